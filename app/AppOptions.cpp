@@ -1,0 +1,148 @@
+#include "AppOptions.h"
+
+#include <charconv>
+#include <fmt/core.h>
+#include <string_view>
+
+namespace app {
+
+namespace {
+bool ParseLong(std::string_view s, long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+} // namespace
+
+const char* HelpText() {
+    return R"(Usage: clearway [options]
+
+  --headless            run without a window, sound or vibration (fixed frame time)
+  --scene N             start at build index N instead of 0
+  --frames N            stop after N frames
+  --frame-time SECONDS  the fixed frame time of a headless run (default 0.0166667)
+  --assets DIR          the content folder (default: assets)
+  --prefs-dir DIR       where the saved progress lives (default: the user's data folder)
+  --pref KEY=VALUE      set an int (digits) or string preference before the first frame
+  --reset-progress      clear the saved progress, keeping a backup of it
+  --events FILE         write one JSON line per game event, scene load, preference write,
+                        sound, vibration and warning
+  --replay FILE         feed recorded input frame by frame
+  --record FILE         record this session's input
+  --screenshot FILE     write a PNG of the last frame
+  --size WxH            window size (default 540x960)
+  --gles                use an OpenGL ES 3.0 context
+  --help                show this text
+)";
+}
+
+std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error) {
+    AppOptions o;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view a = argv[i];
+        auto value = [&](std::string_view name) -> std::optional<std::string> {
+            if (i + 1 >= argc) {
+                error = fmt::format("{} needs a value", name);
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--gles") {
+            o.gles = true;
+        } else if (a == "--reset-progress") {
+            o.resetProgress = true;
+        } else if (a == "--scene" || a == "--frames") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            long n = 0;
+            if (!ParseLong(*v, n) || n < 0) {
+                error = fmt::format("{} needs a whole number of 0 or more, not '{}'", a, *v);
+                return std::nullopt;
+            }
+            if (a == "--scene") {
+                if (n > 100000) {
+                    error = fmt::format("--scene {} is not a build index", n);
+                    return std::nullopt;
+                }
+                o.scene = static_cast<int>(n);
+            } else {
+                o.frames = n;
+            }
+        } else if (a == "--frame-time") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            try {
+                size_t used = 0;
+                double d = std::stod(*v, &used);
+                if (used != v->size() || !(d > 0.0 && d <= 1.0)) {
+                    throw std::invalid_argument("range");
+                }
+                o.frameTime = d;
+            } catch (...) {
+                error = fmt::format("--frame-time needs seconds between 0 and 1, not '{}'", *v);
+                return std::nullopt;
+            }
+        } else if (a == "--assets" || a == "--prefs-dir" || a == "--events" || a == "--replay" || a == "--record" ||
+                   a == "--screenshot") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            if (v->empty()) {
+                error = fmt::format("{} needs a non-empty value", a);
+                return std::nullopt;
+            }
+            if (a == "--assets") {
+                o.assetsDir = *v;
+            } else if (a == "--prefs-dir") {
+                o.prefsDir = *v;
+            } else if (a == "--events") {
+                o.eventsFile = *v;
+            } else if (a == "--replay") {
+                o.replayFile = *v;
+            } else if (a == "--record") {
+                o.recordFile = *v;
+            } else {
+                o.screenshotFile = *v;
+            }
+        } else if (a == "--pref") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            size_t eq = v->find('=');
+            if (eq == std::string::npos || eq == 0) {
+                error = fmt::format("--pref needs KEY=VALUE, not '{}'", *v);
+                return std::nullopt;
+            }
+            o.prefs.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+        } else if (a == "--size") {
+            auto v = value(a);
+            if (!v) {
+                return std::nullopt;
+            }
+            size_t x = v->find('x');
+            long w = 0, h = 0;
+            if (x == std::string::npos || !ParseLong(std::string_view(*v).substr(0, x), w) ||
+                !ParseLong(std::string_view(*v).substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = fmt::format("--size needs WIDTHxHEIGHT between 64 and 8192, not '{}'", *v);
+                return std::nullopt;
+            }
+            o.width = static_cast<int>(w);
+            o.height = static_cast<int>(h);
+        } else {
+            error = fmt::format("unknown option '{}' (see --help)", a);
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace app {
+
+/// The command line of `clearway`.
+struct AppOptions {
+    bool headless = false;
+    bool help = false;
+    int scene = 0;
+    long frames = -1; ///< -1: run until quit
+    std::string assetsDir = "assets";
+    std::string prefsDir;
+    std::vector<std::pair<std::string, std::string>> prefs; ///< --pref KEY=VALUE, in order
+    bool resetProgress = false;
+    std::string eventsFile;
+    std::string replayFile;
+    std::string recordFile;
+    std::string screenshotFile;
+    int width = 540;
+    int height = 960;
+    bool gles = false;
+    double frameTime = 1.0 / 60.0;
+};
+
+/// Parses argv; on a bad option returns nullopt and sets `error`.
+std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error);
+/// The --help text.
+const char* HelpText();
+
+} // namespace app

@@ -1,0 +1,110 @@
+// clearway: the game's executable. Parses the command line, sets up the world and its services,
+// and runs the frame loop.
+
+#include "AppOptions.h"
+
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsLocation.h"
+#include "engine/trace/Trace.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <fmt/core.h>
+
+namespace {
+
+std::atomic<bool> g_quit{false};
+
+void OnSignal(int) { g_quit = true; }
+
+bool IsInteger(const std::string& s) {
+    if (s.empty() || s.size() > 11) {
+        return false;
+    }
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) {
+        return false;
+    }
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            return false;
+        }
+    }
+    long long v = std::stoll(s);
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = app::ParseOptions(argc, argv, error);
+    if (!parsed) {
+        fmt::print(stderr, "clearway: {}\n", error);
+        return 2;
+    }
+    const app::AppOptions& options = *parsed;
+    if (options.help) {
+        fmt::print("{}", app::HelpText());
+        return 0;
+    }
+    if (!options.headless) {
+        engine::Log::Info("no window backend in this build yet; running headless");
+    }
+
+    if (!options.eventsFile.empty() && !engine::Trace::Open(options.eventsFile, error)) {
+        fmt::print(stderr, "clearway: {}\n", error);
+        return 2;
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    int exitCode = 0;
+    {
+        engine::World::Settings settings;
+        settings.assetsDir = options.assetsDir;
+        engine::World world(settings);
+
+        std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
+        auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
+        if (options.resetProgress) {
+            prefs.DeleteAll();
+            prefs.Save();
+        }
+        for (auto& [key, value] : options.prefs) {
+            if (IsInteger(value)) {
+                prefs.SetInt(key, std::stoi(value));
+            } else {
+                prefs.SetString(key, value);
+            }
+        }
+        prefs.Save();
+
+        if (!world.LoadBuildList()) {
+            fmt::print(stderr, "clearway: cannot read the build list in '{}'\n", options.assetsDir);
+            engine::Trace::Close();
+            return 1;
+        }
+        if (options.scene >= static_cast<int>(world.BuildList().size())) {
+            fmt::print(stderr, "clearway: --scene {} is not in the build list (0..{})\n", options.scene,
+                       static_cast<int>(world.BuildList().size()) - 1);
+            engine::Trace::Close();
+            return 2;
+        }
+        world.LoadSceneImmediate(options.scene);
+
+        long frames = 0;
+        while (!g_quit && (options.frames < 0 || frames < options.frames)) {
+            world.Frame(options.frameTime);
+            ++frames;
+        }
+        prefs.Save();
+        fmt::print("clearway: frames={} scene={} hash={:016x}\n", frames, world.ActiveSceneIndex(), world.StateHash());
+    }
+    engine::Trace::Close();
+    return exitCode;
+}

@@ -1,0 +1,692 @@
+#include "engine/content/ContentLoader.h"
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/DataAsset.h"
+#include "engine/content/JsonDocument.h"
+#include "engine/content/ObjectCopier.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Layers.h"
+#include "engine/core/ObjectBuilder.h"
+#include "engine/core/Scene.h"
+
+#include <cmath>
+#include <fmt/core.h>
+#include <limits>
+
+namespace engine {
+
+namespace {
+
+/// A reference by path waiting for the whole file to be built.
+struct PendingRef {
+    RefSlot slot;
+    std::string path;
+    std::string pointer;
+};
+
+struct LoadContext {
+    AssetDatabase& db;
+    const JsonDocument& doc;
+    std::vector<PendingRef> refs;
+};
+
+const char* KindOf(const Json& j) {
+    switch (j.type()) {
+    case Json::value_t::null: return "null";
+    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::number_integer:
+    case Json::value_t::number_unsigned: return "an integer";
+    case Json::value_t::number_float: return "a number";
+    case Json::value_t::string: return "a string";
+    case Json::value_t::array: return "a list";
+    case Json::value_t::object: return "an object";
+    default: return "an unsupported value";
+    }
+}
+
+/// The ValueReader over one JSON document.
+class JsonValueReader final : public ValueReader {
+public:
+    JsonValueReader(LoadContext& ctx, JsonPath& path, const Json& node) : _ctx(ctx), _path(path) {
+        _nodes.push_back(&node);
+    }
+
+    void SetField(const FieldInfo* field) { _field = field; }
+
+    [[noreturn]] void Fail(const std::string& message) const { _ctx.doc.Fail(_path.Pointer(), message); }
+
+    const Json& Node() const { return *_nodes.back(); }
+
+    void Read(bool& v) override {
+        if (!Node().is_boolean()) {
+            Fail(fmt::format("expected true or false, found {}", KindOf(Node())));
+        }
+        v = Node().get<bool>();
+    }
+    void Read(int32_t& v) override {
+        int64_t wide = ReadInteger(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+        v = static_cast<int32_t>(wide);
+    }
+    void Read(int64_t& v) override {
+        v = ReadInteger(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+    }
+    void Read(uint32_t& v) override { v = static_cast<uint32_t>(ReadInteger(0, std::numeric_limits<uint32_t>::max())); }
+    void Read(float& v) override {
+        double d = ReadNumber();
+        if (std::abs(d) > std::numeric_limits<float>::max()) {
+            Fail(fmt::format("{} does not fit a 32-bit float", d));
+        }
+        v = static_cast<float>(d);
+    }
+    void Read(double& v) override { v = ReadNumber(); }
+    void Read(std::string& v) override {
+        if (!Node().is_string()) {
+            Fail(fmt::format("expected a string, found {}", KindOf(Node())));
+        }
+        v = Node().get<std::string>();
+    }
+    void Read(glm::vec2& v) override { ReadFloats(&v[0], 2, 2); }
+    void Read(glm::vec3& v) override { ReadFloats(&v[0], 3, 3); }
+    void Read(glm::vec4& v) override {
+        // Colours may leave out alpha.
+        v.w = 1.0f;
+        ReadFloats(&v[0], 3, 4);
+    }
+    void Read(glm::quat& v) override {
+        float f[4] = {0, 0, 0, 1};
+        size_t n = ReadFloats(f, 3, 4);
+        if (n == 3) {
+            glm::vec3 r = glm::radians(glm::vec3(f[0], f[1], f[2]));
+            v = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
+                glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+        } else {
+            glm::quat q(f[3], f[0], f[1], f[2]);
+            float len = glm::length(q);
+            if (len < 1e-6f) {
+                Fail("a rotation quaternion must not be zero");
+            }
+            v = q / len;
+        }
+    }
+    void Read(LayerMask& v) override {
+        const Json& n = Node();
+        if (n.is_number_integer()) {
+            v.value = static_cast<uint32_t>(ReadInteger(0, std::numeric_limits<uint32_t>::max()));
+            return;
+        }
+        if (!n.is_array()) {
+            Fail(fmt::format("expected a list of layer names or an integer mask, found {}", KindOf(n)));
+        }
+        uint32_t mask = 0;
+        for (size_t i = 0; i < n.size(); ++i) {
+            _path.Push(i);
+            if (!n[i].is_string()) {
+                Fail("a layer name must be a string");
+            }
+            int layer = Layers::NameToLayer(n[i].get<std::string>());
+            if (layer < 0) {
+                Fail(fmt::format("unknown layer '{}'", n[i].get<std::string>()));
+            }
+            mask |= 1u << layer;
+            _path.Pop();
+        }
+        v.value = mask;
+    }
+    void ReadEnum(int64_t& v, std::type_index type) override {
+        const EnumInfo* info = EnumRegistry::Find(type);
+        const Json& n = Node();
+        if (n.is_string()) {
+            std::string name = n.get<std::string>();
+            if (info) {
+                for (auto& [valueName, value] : info->values) {
+                    if (valueName == name) {
+                        v = value;
+                        return;
+                    }
+                }
+            }
+            Fail(fmt::format("'{}' is not a value of {}{}", name, info ? info->name : "this enumeration",
+                             info ? ValueList(*info) : ""));
+        }
+        int64_t value = ReadInteger(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
+        if (info && !info->values.empty() && !info->NameOf(value)) {
+            Fail(fmt::format("{} is not a value of {}{}", value, info->name, ValueList(*info)));
+        }
+        v = value;
+    }
+    void ReadRef(const RefSlot& slot) override {
+        const Json& n = Node();
+        if (n.is_null()) {
+            slot.assign(slot.ref, nullptr);
+            return;
+        }
+        if (!n.is_object() || n.size() != 1 || !(n.contains("ref") || n.contains("asset"))) {
+            Fail("expected a reference: {\"ref\": \"Object/Path[:Component]\"}, {\"asset\": \"path\"} or null");
+        }
+        if (n.contains("ref")) {
+            if (!n["ref"].is_string()) {
+                Fail("the \"ref\" path must be a string");
+            }
+            _ctx.refs.push_back({slot, n["ref"].get<std::string>(), _path.Pointer()});
+            return;
+        }
+        if (!n["asset"].is_string()) {
+            Fail("the \"asset\" path must be a string");
+        }
+        std::string error;
+        std::string assetPath = n["asset"].get<std::string>();
+        Object* asset = _ctx.db.LoadAsset(assetPath, error);
+        if (!asset) {
+            Fail(error);
+        }
+        if (!slot.assign(slot.ref, asset)) {
+            Fail(fmt::format("asset '{}' does not have the type this field needs", assetPath));
+        }
+    }
+    void ReadStruct(void* record, std::type_index type) override {
+        const TypeInfo* info = TypeRegistry::Instance().Find(type);
+        if (!info) {
+            Fail(fmt::format("internal: record type {} is not registered", type.name()));
+        }
+        const Json& n = Node();
+        if (!n.is_object()) {
+            Fail(fmt::format("expected an object ({}), found {}", info->name, KindOf(n)));
+        }
+        const FieldInfo* saved = _field;
+        for (auto it = n.begin(); it != n.end(); ++it) {
+            const FieldInfo* field = info->FindField(it.key());
+            if (!field) {
+                _path.Push(it.key());
+                Fail(fmt::format("unknown field '{}' of {}", it.key(), info->name));
+            }
+            ReadFieldValue(*field, record, it.value(), it.key());
+        }
+        _field = saved;
+    }
+    size_t BeginArray() override {
+        if (!Node().is_array()) {
+            Fail(fmt::format("expected a list, found {}", KindOf(Node())));
+        }
+        return Node().size();
+    }
+    void Element(size_t index) override {
+        const Json& element = Node()[index];
+        _path.Push(index);
+        _nodes.push_back(&element);
+    }
+    void EndElement() override {
+        _nodes.pop_back();
+        _path.Pop();
+    }
+    void EndArray() override {}
+
+    /// Reads one field of `instance` (already converted for the field's declaring type).
+    void ReadFieldValue(const FieldInfo& field, void* instance, const Json& value, const std::string& key) {
+        const FieldInfo* saved = _field;
+        _field = &field;
+        _path.Push(key);
+        _nodes.push_back(&value);
+        field.access->Read(instance, *this);
+        _nodes.pop_back();
+        _path.Pop();
+        _field = saved;
+    }
+
+private:
+    static std::string ValueList(const EnumInfo& info) {
+        std::string out = " (one of";
+        for (size_t i = 0; i < info.values.size(); ++i) {
+            out += (i ? ", " : " ") + info.values[i].first;
+        }
+        return out + ")";
+    }
+
+    void CheckRange(double d) const {
+        if (_field && _field->hasRange && (d < _field->min || d > _field->max)) {
+            Fail(fmt::format("{} is outside the range {} to {} of '{}'", d, _field->min, _field->max, _field->name));
+        }
+    }
+
+    int64_t ReadInteger(int64_t lo, int64_t hi) const {
+        const Json& n = Node();
+        if (n.is_number_float()) {
+            double d = n.get<double>();
+            if (std::floor(d) != d) {
+                Fail(fmt::format("expected a whole number, found {}", d));
+            }
+            if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) {
+                Fail(fmt::format("{} is out of range for this integer", d));
+            }
+            CheckRange(d);
+            return static_cast<int64_t>(d);
+        }
+        if (!n.is_number_integer()) {
+            Fail(fmt::format("expected an integer, found {}", KindOf(n)));
+        }
+        if (n.is_number_unsigned() && n.get<uint64_t>() > static_cast<uint64_t>(hi)) {
+            Fail(fmt::format("{} is out of range for this integer", n.get<uint64_t>()));
+        }
+        int64_t v = n.get<int64_t>();
+        if (v < lo || v > hi) {
+            Fail(fmt::format("{} is out of range for this integer", v));
+        }
+        CheckRange(static_cast<double>(v));
+        return v;
+    }
+
+    double ReadNumber() const {
+        const Json& n = Node();
+        if (!n.is_number()) {
+            Fail(fmt::format("expected a number, found {}", KindOf(n)));
+        }
+        double d = n.get<double>();
+        if (!std::isfinite(d)) {
+            Fail("the number must be finite");
+        }
+        CheckRange(d);
+        return d;
+    }
+
+    size_t ReadFloats(float* out, size_t minCount, size_t maxCount) {
+        const Json& n = Node();
+        if (!n.is_array() || n.size() < minCount || n.size() > maxCount) {
+            Fail(minCount == maxCount ? fmt::format("expected a list of {} numbers", minCount)
+                                      : fmt::format("expected a list of {} to {} numbers", minCount, maxCount));
+        }
+        for (size_t i = 0; i < n.size(); ++i) {
+            _path.Push(i);
+            _nodes.push_back(&n[i]);
+            double d = ReadNumber();
+            if (std::abs(d) > std::numeric_limits<float>::max()) {
+                Fail(fmt::format("{} does not fit a 32-bit float", d));
+            }
+            out[i] = static_cast<float>(d);
+            _nodes.pop_back();
+            _path.Pop();
+        }
+        return n.size();
+    }
+
+    LoadContext& _ctx;
+    JsonPath& _path;
+    std::vector<const Json*> _nodes;
+    const FieldInfo* _field = nullptr;
+};
+
+/// Reads every key of `node` except `skip` into the fields of `instance` of type `type`.
+void ReadObjectFields(LoadContext& ctx, JsonPath& path, const Json& node, const TypeInfo& type, Object* instance,
+                      std::initializer_list<std::string_view> skip) {
+    JsonValueReader reader(ctx, path, node);
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        bool skipped = false;
+        for (auto s : skip) {
+            skipped |= it.key() == s;
+        }
+        if (skipped) {
+            continue;
+        }
+        const TypeInfo* owner = nullptr;
+        const FieldInfo* field = type.FindField(it.key(), &owner);
+        if (!field) {
+            ctx.doc.Fail(path.Pointer(it.key()), fmt::format("unknown field '{}' of {}", it.key(), type.name));
+        }
+        reader.ReadFieldValue(*field, owner->fromObject(instance), it.value(), it.key());
+    }
+}
+
+void RequireObject(LoadContext& ctx, JsonPath& path, const Json& node, const char* what) {
+    if (!node.is_object()) {
+        ctx.doc.Fail(path.Pointer(), fmt::format("{} must be an object, found {}", what, KindOf(node)));
+    }
+}
+
+void ReadTransform(LoadContext& ctx, JsonPath& path, const Json& node, Transform& t) {
+    RequireObject(ctx, path, node, "a transform");
+    JsonValueReader reader(ctx, path, node);
+    glm::vec3 position = t.LocalPosition();
+    glm::quat rotation = t.LocalRotation();
+    glm::vec3 scale = t.LocalScale();
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        path.Push(key);
+        JsonValueReader value(ctx, path, it.value());
+        if (key == "position") {
+            value.Read(position);
+        } else if (key == "rotation") {
+            value.Read(rotation);
+        } else if (key == "scale") {
+            value.Read(scale);
+        } else {
+            ctx.doc.Fail(path.Pointer(), fmt::format("unknown transform key '{}' (use position, rotation, scale)", key));
+        }
+        path.Pop();
+    }
+    t.SetLocal(position, rotation, scale);
+}
+
+std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const Json& node);
+
+void ReadComponents(LoadContext& ctx, JsonPath& path, const Json& list, GameObject& object) {
+    if (!list.is_array()) {
+        ctx.doc.Fail(path.Pointer(), "\"components\" must be a list");
+    }
+    auto& registry = TypeRegistry::Instance();
+    for (size_t i = 0; i < list.size(); ++i) {
+        path.Push(i);
+        const Json& c = list[i];
+        RequireObject(ctx, path, c, "a component");
+        if (!c.contains("type") || !c["type"].is_string()) {
+            ctx.doc.Fail(path.Pointer(), "a component needs a \"type\" string");
+        }
+        std::string typeName = c["type"].get<std::string>();
+        const TypeInfo* type = registry.Find(typeName);
+        if (!type || type->kind != TypeKind::Component) {
+            ctx.doc.Fail(path.Pointer("type"), fmt::format("unknown component type '{}'", typeName));
+        }
+        if (!type->create) {
+            ctx.doc.Fail(path.Pointer("type"), fmt::format("component type '{}' is abstract", typeName));
+        }
+        auto made = type->create();
+        auto* component = static_cast<Component*>(made.get());
+        bool enabled = true;
+        if (c.contains("enabled")) {
+            path.Push("enabled");
+            JsonValueReader(ctx, path, c["enabled"]).Read(enabled);
+            path.Pop();
+        }
+        ReadObjectFields(ctx, path, c, *type, component, {"type", "enabled"});
+        made.release();
+        ObjectBuilder::Attach(object, std::unique_ptr<Component>(component), type->ticks, type->lateTicks, enabled);
+        path.Pop();
+    }
+}
+
+void ReadChildren(LoadContext& ctx, JsonPath& path, const Json& list, GameObject& object) {
+    if (!list.is_array()) {
+        ctx.doc.Fail(path.Pointer(), "\"children\" must be a list");
+    }
+    for (size_t i = 0; i < list.size(); ++i) {
+        path.Push(i);
+        ObjectBuilder::AdoptChild(object, BuildObject(ctx, path, list[i]));
+        path.Pop();
+    }
+}
+
+void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, const Json& value, GameObject& object) {
+    path.Push(key);
+    JsonValueReader reader(ctx, path, value);
+    if (key == "name") {
+        std::string name;
+        reader.Read(name);
+        object.SetName(std::move(name));
+    } else if (key == "tag") {
+        std::string tag;
+        reader.Read(tag);
+        object.SetTag(std::move(tag));
+    } else if (key == "layer") {
+        if (value.is_string()) {
+            int layer = Layers::NameToLayer(value.get<std::string>());
+            if (layer < 0) {
+                ctx.doc.Fail(path.Pointer(), fmt::format("unknown layer '{}'", value.get<std::string>()));
+            }
+            object.SetLayer(layer);
+        } else {
+            int32_t layer = 0;
+            reader.Read(layer);
+            if (layer < 0 || layer > 31) {
+                ctx.doc.Fail(path.Pointer(), fmt::format("layer {} is outside 0..31", layer));
+            }
+            object.SetLayer(layer);
+        }
+    } else if (key == "active") {
+        bool active = true;
+        reader.Read(active);
+        ObjectBuilder::SetActiveSelf(object, active);
+    } else if (key == "transform") {
+        ReadTransform(ctx, path, value, object.GetTransform());
+    }
+    path.Pop();
+}
+
+/// Applies `"set": {"Child/Path:Component.field": value}` to a prefab instance.
+void ApplyOverrides(LoadContext& ctx, JsonPath& path, const Json& set, GameObject& instance) {
+    RequireObject(ctx, path, set, "\"set\"");
+    auto& registry = TypeRegistry::Instance();
+    for (auto it = set.begin(); it != set.end(); ++it) {
+        const std::string& key = it.key();
+        size_t colon = key.rfind(':');
+        std::string objectPath = colon == std::string::npos ? "" : key.substr(0, colon);
+        std::string rest = colon == std::string::npos ? key : key.substr(colon + 1);
+        size_t dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) {
+            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}' must read \"[Child/Path:]Component.field\"", key));
+        }
+        std::string typeName = rest.substr(0, dot);
+        std::string fieldName = rest.substr(dot + 1);
+        Transform* target = instance.GetTransform().Find(objectPath);
+        if (!target) {
+            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': the prefab has no object '{}'", key, objectPath));
+        }
+        Component* component = nullptr;
+        const TypeInfo* type = nullptr;
+        for (auto& c : target->GetGameObject().Components()) {
+            const TypeInfo* t = registry.FindFor(*c);
+            if (t && t->IsA(typeName)) {
+                component = c.get();
+                type = t;
+                break;
+            }
+        }
+        if (!component) {
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("override '{}': '{}' has no component {}", key, target->GetGameObject().Name(), typeName));
+        }
+        const TypeInfo* owner = nullptr;
+        const FieldInfo* field = type->FindField(fieldName, &owner);
+        if (!field) {
+            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': unknown field '{}' of {}", key, fieldName, type->name));
+        }
+        JsonValueReader reader(ctx, path, set);
+        reader.ReadFieldValue(*field, owner->fromObject(component), it.value(), key);
+    }
+}
+
+std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const Json& node) {
+    RequireObject(ctx, path, node, "an object");
+    std::unique_ptr<GameObject> object;
+    if (node.contains("prefab")) {
+        const Json& p = node["prefab"];
+        if (!p.is_string()) {
+            ctx.doc.Fail(path.Pointer("prefab"), "\"prefab\" must be a path string");
+        }
+        std::string error;
+        GameObject* prefab = ctx.db.LoadPrefab(p.get<std::string>(), error);
+        if (!prefab) {
+            // The nested error already names its own file; say where it was asked for.
+            ctx.doc.Fail(path.Pointer("prefab"), error);
+        }
+        object = CopyObjectTree(*prefab);
+    } else {
+        object = std::make_unique<GameObject>("GameObject");
+    }
+    bool isInstance = node.contains("prefab");
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const std::string& key = it.key();
+        if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "transform") {
+            ReadCommonKey(ctx, path, key, it.value(), *object);
+        } else if (key == "components") {
+            path.Push(key);
+            ReadComponents(ctx, path, it.value(), *object);
+            path.Pop();
+        } else if (key == "children") {
+            path.Push(key);
+            ReadChildren(ctx, path, it.value(), *object);
+            path.Pop();
+        } else if (key == "prefab") {
+            continue;
+        } else if (key == "set" && isInstance) {
+            path.Push(key);
+            ApplyOverrides(ctx, path, it.value(), *object);
+            path.Pop();
+        } else {
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("unknown object key '{}' (use name, tag, layer, active, transform, components, "
+                                     "children{})",
+                                     key, isInstance ? ", prefab, set" : ", or prefab"));
+        }
+    }
+    return object;
+}
+
+/// Finds the target of a reference path: "Root/Child" or "Root/Child:Component".
+Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& roots, bool relativeToFirstRoot,
+                    std::string& error) {
+    size_t colon = refPath.rfind(':');
+    std::string objectPath = colon == std::string::npos ? refPath : refPath.substr(0, colon);
+    std::string typeName = colon == std::string::npos ? "" : refPath.substr(colon + 1);
+    GameObject* object = nullptr;
+    if (relativeToFirstRoot) {
+        Transform* t = roots.front()->GetTransform().Find(objectPath);
+        object = t ? &t->GetGameObject() : nullptr;
+    } else {
+        size_t slash = objectPath.find('/');
+        std::string first = objectPath.substr(0, slash);
+        for (GameObject* root : roots) {
+            if (root->Name() != first) {
+                continue;
+            }
+            if (slash == std::string::npos) {
+                object = root;
+            } else if (Transform* t = root->GetTransform().Find(objectPath.substr(slash + 1))) {
+                object = &t->GetGameObject();
+            }
+            if (object) {
+                break;
+            }
+        }
+    }
+    if (!object) {
+        error = fmt::format("no object '{}' for reference '{}'", objectPath, refPath);
+        return nullptr;
+    }
+    if (typeName.empty()) {
+        return object;
+    }
+    for (auto& c : object->Components()) {
+        const TypeInfo* t = TypeRegistry::Instance().FindFor(*c);
+        if (t && t->IsA(typeName)) {
+            return c.get();
+        }
+    }
+    error = fmt::format("'{}' has no component {} for reference '{}'", objectPath, typeName, refPath);
+    return nullptr;
+}
+
+void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& roots, bool relativeToFirstRoot) {
+    for (auto& ref : ctx.refs) {
+        std::string error;
+        Object* target = ResolvePath(ref.path, roots, relativeToFirstRoot, error);
+        if (!target) {
+            ctx.doc.Fail(ref.pointer, error);
+        }
+        if (!ref.slot.assign(ref.slot.ref, target)) {
+            ctx.doc.Fail(ref.pointer, fmt::format("'{}' is not of the type this field needs", ref.path));
+        }
+    }
+    ctx.refs.clear();
+}
+
+JsonDocument ReadDocument(AssetDatabase& db, const std::string& relativePath) {
+    std::string text, error;
+    if (!db.ReadText(relativePath, text, error)) {
+        throw ContentError(error);
+    }
+    return JsonDocument::Parse(db.DisplayPath(relativePath), std::move(text));
+}
+
+} // namespace
+
+void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePath, Scene& scene) {
+    JsonDocument doc = ReadDocument(db, relativePath);
+    LoadContext ctx{db, doc, {}};
+    JsonPath path;
+    if (!doc.root.is_object()) {
+        doc.Fail("", "a scene file must be an object with an \"objects\" list");
+    }
+    std::vector<std::unique_ptr<GameObject>> built;
+    for (auto it = doc.root.begin(); it != doc.root.end(); ++it) {
+        if (it.key() == "objects") {
+            const Json& list = it.value();
+            path.Push("objects");
+            if (!list.is_array()) {
+                doc.Fail(path.Pointer(), "\"objects\" must be a list");
+            }
+            for (size_t i = 0; i < list.size(); ++i) {
+                path.Push(i);
+                built.push_back(BuildObject(ctx, path, list[i]));
+                path.Pop();
+            }
+            path.Pop();
+        } else if (it.key() == "name") {
+            continue;
+        } else {
+            doc.Fail(path.Pointer(it.key()), fmt::format("unknown scene key '{}' (use name, objects)", it.key()));
+        }
+    }
+    std::vector<GameObject*> roots;
+    for (auto& b : built) {
+        roots.push_back(b.get());
+    }
+    if (!roots.empty()) {
+        ResolveRefs(ctx, roots, false);
+    } else if (!ctx.refs.empty()) {
+        doc.Fail(ctx.refs.front().pointer, "no object to refer to");
+    }
+    for (auto& b : built) {
+        ObjectBuilder::AddRoot(scene, std::move(b));
+    }
+}
+
+std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const std::string& relativePath) {
+    JsonDocument doc = ReadDocument(db, relativePath);
+    LoadContext ctx{db, doc, {}};
+    JsonPath path;
+    auto root = BuildObject(ctx, path, doc.root);
+    ResolveRefs(ctx, {root.get()}, true);
+    return root;
+}
+
+std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, const std::string& relativePath) {
+    JsonDocument doc = ReadDocument(db, relativePath);
+    LoadContext ctx{db, doc, {}};
+    JsonPath path;
+    if (!doc.root.is_object() || !doc.root.contains("type") || !doc.root["type"].is_string()) {
+        doc.Fail("", "a data asset must be an object with a \"type\" string");
+    }
+    std::string typeName = doc.root["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
+    if (!type || type->kind != TypeKind::Asset || !type->create) {
+        doc.Fail("/type", fmt::format("unknown asset type '{}'", typeName));
+    }
+    std::unique_ptr<Object> made = type->create();
+    auto* asset = dynamic_cast<DataAsset*>(made.get());
+    if (!asset) {
+        doc.Fail("/type", fmt::format("'{}' is not a data asset type", typeName));
+    }
+    std::unique_ptr<DataAsset> owned(asset);
+    made.release();
+    std::string name = relativePath.substr(relativePath.find_last_of('/') + 1);
+    name = name.substr(0, name.find('.'));
+    owned->SetAssetIdentity(relativePath, name);
+    ReadObjectFields(ctx, path, doc.root, *type, owned.get(), {"type"});
+    if (!ctx.refs.empty()) {
+        doc.Fail(ctx.refs.front().pointer, "a data asset cannot refer to objects by path; use {\"asset\": ...}");
+    }
+    std::string error;
+    if (!owned->OnLoaded(error)) {
+        doc.Fail("", error);
+    }
+    return owned;
+}
+
+} // namespace engine

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Object.h"
+
+#include <string>
+
+namespace engine {
+
+/// Base of authored, read-only data records loaded from `*.asset.json`. Each has an asset name:
+/// its file name without extensions.
+class DataAsset : public Object {
+public:
+    /// The file name without extensions ("Ambulance" for data/vehicles/Ambulance.asset.json).
+    const std::string& AssetName() const { return _assetName; }
+    /// The path relative to the assets folder.
+    const std::string& AssetPath() const { return _assetPath; }
+
+    /// Called once after every field was read; return false with `error` set to refuse the asset
+    /// (the load then fails with that message).
+    virtual bool OnLoaded(std::string& error) { return true; }
+
+    /// Used by loaders and tests that build assets in code.
+    void SetAssetIdentity(std::string path, std::string name) {
+        _assetPath = std::move(path);
+        _assetName = std::move(name);
+    }
+
+private:
+    std::string _assetName;
+    std::string _assetPath;
+};
+
+} // namespace engine

@@ -1,0 +1,216 @@
+#pragma once
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystem.h"
+#include "engine/time/Scheduler.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+class AssetDatabase;
+
+/// How a scene load treats the scenes already loaded.
+enum class LoadSceneMode { Single = 0, Additive = 1 };
+
+/// Frame timing of the running world.
+struct TimeState {
+    double deltaTime = 0.0;       ///< this frame's game time step (clamped to MAX_DELTA)
+    double smoothDeltaTime = 0.0; ///< an exponentially smoothed delta time
+    double unscaledDeltaTime = 0.0;
+    double time = 0.0;      ///< game time since the world started
+    uint64_t frameCount = 0; ///< frames begun so far (the current frame's number)
+    double fixedStep = 1.0 / 60.0;
+    double timeScale = 1.0;
+    static constexpr double MAX_DELTA = 0.1;
+};
+
+/// The running game: scenes and their objects, the frame loop, the lifecycle, routines, scene
+/// loading and the subsystems. One world is current at a time; components reach it through
+/// World::Current() and the free functions below.
+class World {
+public:
+    struct Settings {
+        std::string assetsDir = "assets";
+        double fixedStep = 1.0 / 60.0;
+        uint64_t randomSeed = 12345;
+    };
+
+    explicit World(Settings settings);
+    World() : World(Settings{}) {}
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The world of this process, or null.
+    static World* Current();
+
+    /// Runs one frame whose real duration was `realDeltaSeconds` (clamped to 0.1 s).
+    void Frame(double realDeltaSeconds);
+    const TimeState& Time() const { return _time; }
+    TimeState& MutableTime() { return _time; }
+
+    // ---- objects ----
+    /// A new, active root object in the active scene (created and enabled as it gets components).
+    GameObject* CreateObject(std::string name = "GameObject");
+    /// Destroys at the end of the frame, or once `delay` seconds have passed.
+    void Destroy(GameObject* object, double delay = 0.0);
+    void Destroy(Component* component, double delay = 0.0);
+    /// Destroys now: OnDisable and OnDestroy run, children first, then the object is removed.
+    void DestroyImmediate(GameObject* object);
+    void DestroyImmediate(Component* component);
+    /// Keeps a root object alive across scene loads.
+    void DontDestroyOnLoad(GameObject* object);
+    /// Copies a template or a live object with its children and components; references inside the
+    /// copy point into the copy. The copy is placed under `parent` (or at the root of the active
+    /// scene) with the original's local placement, and is created and enabled inside the call.
+    GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+    /// The same, placed at a world position and rotation.
+    GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                            Transform* parent = nullptr);
+
+    // ---- scenes ----
+    /// Build list: scene files relative to the assets folder, by build index.
+    const std::vector<std::string>& BuildList() const { return _buildList; }
+    void SetBuildList(std::vector<std::string> scenes) { _buildList = std::move(scenes); }
+    /// Reads assets/build.json; false (and an error logged) when it is missing or broken.
+    bool LoadBuildList();
+    /// Asks for a scene load; it completes at the end of this frame. Out-of-range indices are
+    /// refused with an error.
+    bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    /// Loads a scene now (start-up, tests).
+    bool LoadSceneImmediate(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    /// True while a requested load has not completed.
+    bool IsLoadPending() const { return _pendingLoad.index >= 0; }
+    /// The build index of the active scene (-1 when none).
+    int ActiveSceneIndex() const;
+    Scene* ActiveScene() const { return _activeScene; }
+    /// The loaded scenes, the survivors' scene first.
+    const std::vector<std::unique_ptr<Scene>>& Scenes() const { return _scenes; }
+    /// A new empty scene made active (tests and tools build scenes in code).
+    Scene& CreateScene(std::string name, int buildIndex = -1);
+    /// The error of the last failed scene load ("" after a good one).
+    const std::string& LastLoadError() const { return _lastLoadError; }
+
+    /// Builds the activation pass for a freshly built scene: OnCreate/OnEnable in file order.
+    void ActivateScene(Scene& scene);
+
+    // ---- services ----
+    AssetDatabase& Assets() { return *_assets; }
+    Scheduler& GetScheduler() { return _scheduler; }
+    /// Adds a subsystem the world owns; hooks run in the order of adding.
+    template <class T, class... Args> T& AddSubsystem(Args&&... args) {
+        auto s = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *s;
+        _subsystems.push_back({std::type_index(typeid(T)), std::move(s)});
+        return ref;
+    }
+    /// The subsystem of that exact type, or null.
+    template <class T> T* GetSubsystem() const {
+        for (auto& s : _subsystems) {
+            if (s.type == std::type_index(typeid(T))) {
+                return static_cast<T*>(s.subsystem.get());
+            }
+        }
+        return nullptr;
+    }
+    /// Every object of every loaded scene, depth-first in order, for `fn(GameObject&)`.
+    template <class F> void ForEachObject(F&& fn) const {
+        for (auto& scene : _scenes) {
+            for (auto& root : scene->Roots()) {
+                VisitTree(*root, fn);
+            }
+        }
+    }
+    /// A hash of every object's placement and active flag, to compare runs.
+    uint64_t StateHash() const;
+    /// Counts of live lifecycle lists, for tests and the debug overlay.
+    size_t TickingCount() const;
+
+    // ---- called by GameObject / Component ----
+    void OnComponentAdded(Component& component);
+    void OnActiveChanged(GameObject& object);
+    void OnComponentEnabledChanged(Component& component);
+    void OnParentChanged(GameObject& object, Transform* oldParent);
+    /// True when objects of that scene run their lifecycle (false while a scene is being built).
+    bool IsLive(const GameObject& object) const;
+
+private:
+    template <class F> static void VisitTree(GameObject& object, F& fn) {
+        fn(object);
+        for (auto& child : object.Children()) {
+            VisitTree(*child, fn);
+        }
+    }
+
+    struct SubsystemEntry {
+        std::type_index type;
+        std::unique_ptr<Subsystem> subsystem;
+    };
+    struct PendingLoad {
+        int index = -1;
+        LoadSceneMode mode = LoadSceneMode::Single;
+    };
+
+    void RunFirstFrames();
+    void RunTicks(std::vector<Component*>& list, bool late);
+    void CompactList(std::vector<Component*>& list, int Component::*index);
+    void Activate(GameObject& object);
+    void Deactivate(GameObject& object);
+    void EnableComponent(Component& c);
+    void DisableComponent(Component& c);
+    void RemoveFromLists(Component& c);
+    void DestroyCallbacks(GameObject& object);
+    void ComponentDestroyCallbacks(Component& c);
+    void Detach(GameObject& object, std::unique_ptr<GameObject>& owned);
+    void ProcessDestroyQueue();
+    void PerformPendingLoad();
+    bool DoLoad(int buildIndex, LoadSceneMode mode);
+    Scene& PersistentScene();
+
+    Settings _settings;
+    TimeState _time;
+    double _fixedAccumulator = 0.0;
+    std::unique_ptr<AssetDatabase> _assets;
+    Scheduler _scheduler;
+    std::vector<SubsystemEntry> _subsystems;
+    std::vector<std::unique_ptr<Scene>> _scenes;
+    Scene* _activeScene = nullptr;
+    Scene* _building = nullptr;
+    std::vector<std::string> _buildList;
+    PendingLoad _pendingLoad;
+    std::string _lastLoadError;
+
+    std::vector<Component*> _ticking;
+    std::vector<Component*> _lateTicking;
+    std::vector<Component*> _pendingFirstFrame;
+    bool _tickDirty = false;
+    bool _lateTickDirty = false;
+    bool _pendingDirty = false;
+    std::vector<ObjectHandle> _destroyQueue;
+    std::vector<Object*> _destroyQueuePtrs;
+};
+
+// ---- Free functions on the current world, for game code ----
+
+/// Destroys an object or component at the end of the frame (or after `delay` seconds).
+void Destroy(GameObject* object, double delay = 0.0);
+void Destroy(Component* component, double delay = 0.0);
+/// Copies a template or live object into the active scene (see World::Instantiate).
+GameObject* Instantiate(const GameObject& original, Transform* parent = nullptr);
+GameObject* Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
+                        Transform* parent = nullptr);
+/// Copies a template and returns the copy's component of type T (null when it has none).
+template <class T> T* Instantiate(const T& originalComponent, Transform* parent = nullptr) {
+    GameObject* copy = Instantiate(originalComponent.GetGameObject(), parent);
+    return copy ? copy->template GetComponent<T>() : nullptr;
+}
+/// Keeps a root object alive across scene loads.
+void DontDestroyOnLoad(GameObject* object);
+
+} // namespace engine
