@@ -1,0 +1,135 @@
+#include "engine/render/gl/GlFont.h"
+
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
+#include <algorithm>
+#include <fmt/core.h>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+bool GlFont::Load(const std::string& path, float bakePixels, std::string& error) {
+    _loaded = false;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot load the UI font '{}': the file is missing or unreadable", path);
+        return false;
+    }
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    stbtt_fontinfo info;
+    if (data.size() < 12 ||
+        !stbtt_InitFont(&info, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
+        error = fmt::format("cannot load the UI font '{}': it is not a TrueType font", path);
+        return false;
+    }
+    _bakePixels = bakePixels > 4.0f ? bakePixels : 4.0f;
+    _atlasSize = {1024, 512};
+    std::vector<stbtt_bakedchar> baked(CHAR_COUNT);
+    std::vector<uint8_t> pixels;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        pixels.assign(static_cast<size_t>(_atlasSize.x) * _atlasSize.y, 0);
+        int rows = stbtt_BakeFontBitmap(data.data(), 0, _bakePixels, pixels.data(), _atlasSize.x,
+                                        _atlasSize.y, FIRST_CHAR, CHAR_COUNT, baked.data());
+        if (rows > 0) {
+            break;
+        }
+        _atlasSize.y *= 2; // did not fit: a taller atlas
+        if (attempt == 2) {
+            error = fmt::format("cannot load the UI font '{}': {} px glyphs do not fit an atlas", path,
+                                bakePixels);
+            return false;
+        }
+    }
+    int ascent = 0, descent = 0, lineGap = 0;
+    stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+    float scale = stbtt_ScaleForPixelHeight(&info, _bakePixels);
+    _ascent = ascent * scale / _bakePixels;
+    _descent = -descent * scale / _bakePixels;
+    for (int i = 0; i < CHAR_COUNT; ++i) {
+        const stbtt_bakedchar& b = baked[i];
+        _glyphs[i] = {float(b.x0), float(b.y0), float(b.x1), float(b.y1), b.xoff, b.yoff, b.xadvance};
+    }
+    // The atlas is uploaded upside down so that texture v grows upward like our screen y.
+    std::vector<uint8_t> flipped(pixels.size());
+    for (int y = 0; y < _atlasSize.y; ++y) {
+        std::copy_n(&pixels[static_cast<size_t>(y) * _atlasSize.x], _atlasSize.x,
+                    &flipped[static_cast<size_t>(_atlasSize.y - 1 - y) * _atlasSize.x]);
+    }
+    if (!_atlas.Create(_atlasSize.x, _atlasSize.y, GlTexture::Format::R8, flipped, true, error)) {
+        return false;
+    }
+    _loaded = true;
+    return true;
+}
+
+uint32_t GlFont::NextCodePoint(std::string_view text, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    uint8_t c = byte(i++);
+    if (c < 0x80) {
+        return c;
+    }
+    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0) {
+        return '?';
+    }
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) {
+            return '?';
+        }
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+const GlFont::Glyph& GlFont::GlyphFor(uint32_t codePoint) const {
+    if (codePoint < FIRST_CHAR || codePoint >= FIRST_CHAR + CHAR_COUNT) {
+        codePoint = '?';
+    }
+    return _glyphs[codePoint - FIRST_CHAR];
+}
+
+float GlFont::MeasureLine(std::string_view utf8, float size) const {
+    float scale = size / _bakePixels;
+    float width = 0.0f;
+    for (size_t i = 0; i < utf8.size();) {
+        width += GlyphFor(NextCodePoint(utf8, i)).xadvance * scale;
+    }
+    return width;
+}
+
+float GlFont::AppendLine(std::string_view utf8, glm::vec2 origin, float size, const glm::vec4& color,
+                         std::vector<GlVertex>& vertices, std::vector<uint32_t>& indices) const {
+    if (!_loaded) {
+        return 0.0f;
+    }
+    float scale = size / _bakePixels;
+    float x = origin.x;
+    float invW = 1.0f / static_cast<float>(_atlasSize.x);
+    float invH = 1.0f / static_cast<float>(_atlasSize.y);
+    for (size_t i = 0; i < utf8.size();) {
+        const Glyph& g = GlyphFor(NextCodePoint(utf8, i));
+        if (g.x1 > g.x0) {
+            // stb gives offsets with y down from the baseline; ours grows up.
+            float left = x + g.xoff * scale;
+            float right = left + (g.x1 - g.x0) * scale;
+            float top = origin.y - g.yoff * scale;
+            float bottom = top - (g.y1 - g.y0) * scale;
+            float u0 = g.x0 * invW, u1 = g.x1 * invW;
+            float vTop = 1.0f - g.y0 * invH, vBottom = 1.0f - g.y1 * invH;
+            uint32_t base = static_cast<uint32_t>(vertices.size());
+            glm::vec3 n(0.5f, 0.5f, 0.0f);
+            vertices.push_back({{left, bottom, 0.0f}, n, {u0, vBottom}, color});
+            vertices.push_back({{right, bottom, 0.0f}, n, {u1, vBottom}, color});
+            vertices.push_back({{right, top, 0.0f}, n, {u1, vTop}, color});
+            vertices.push_back({{left, top, 0.0f}, n, {u0, vTop}, color});
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        x += g.xadvance * scale;
+    }
+    return x - origin.x;
+}
+
+} // namespace engine

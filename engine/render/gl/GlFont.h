@@ -1,0 +1,57 @@
+#pragma once
+
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlTexture.h"
+
+#include <array>
+#include <glm/glm.hpp>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+/// A TrueType font baked into a single-channel glyph atlas (Latin-1: code points 32–255), laid out
+/// as textured quads in pixels with y up.
+class GlFont {
+public:
+    static constexpr const char* DEFAULT_PATH = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    static constexpr int FIRST_CHAR = 32;
+    static constexpr int CHAR_COUNT = 224;
+
+    /// Reads and bakes the font at `bakePixels` high. False, with the file named in `error`, when
+    /// it is missing or not a font.
+    bool Load(const std::string& path, float bakePixels, std::string& error);
+
+    /// Appends the quads of a single line whose baseline starts at `origin`, `size` pixels high.
+    /// Characters outside the atlas are drawn as '?'. `local` maps each quad into 0–1 of `box`
+    /// (for fills). Returns the advance width.
+    float AppendLine(std::string_view utf8, glm::vec2 origin, float size, const glm::vec4& color,
+                     std::vector<GlVertex>& vertices, std::vector<uint32_t>& indices) const;
+    /// The advance width of a line at `size` pixels.
+    float MeasureLine(std::string_view utf8, float size) const;
+    /// Distance from the baseline up to the top of capitals and down to descenders, at `size`.
+    float Ascent(float size) const { return _ascent * size; }
+    float Descent(float size) const { return _descent * size; }
+
+    const GlTexture& Atlas() const { return _atlas; }
+    bool IsLoaded() const { return _loaded; }
+
+private:
+    struct Glyph {
+        float x0, y0, x1, y1; ///< atlas rectangle in pixels (y down)
+        float xoff, yoff, xadvance;
+    };
+    static uint32_t NextCodePoint(std::string_view text, size_t& i);
+    const Glyph& GlyphFor(uint32_t codePoint) const;
+
+    GlTexture _atlas;
+    std::array<Glyph, CHAR_COUNT> _glyphs{};
+    glm::ivec2 _atlasSize{0};
+    float _bakePixels = 1.0f;
+    float _ascent = 0.8f;
+    float _descent = 0.2f;
+    bool _loaded = false;
+};
+
+} // namespace engine

@@ -1,0 +1,554 @@
+#include "engine/render/gl/GlRenderer.h"
+
+#include "engine/render/gl/GlFont.h"
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlShaderSources.h"
+
+#include <algorithm>
+#include <cmath>
+#include <epoxy/gl.h>
+#include <fmt/core.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace engine {
+
+namespace {
+
+/// Frustum planes (a, b, c, d with the normal pointing inside) of a view-projection matrix.
+struct Frustum {
+    glm::vec4 planes[6];
+    explicit Frustum(const glm::mat4& m) {
+        glm::mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (glm::vec4& p : planes) {
+            float len = glm::length(glm::vec3(p));
+            p /= len > 0.0f ? len : 1.0f;
+        }
+    }
+    bool Sees(const glm::vec3& center, float radius) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+float MaxScale(const glm::mat4& m) {
+    return std::sqrt(
+        std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                  glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+void SetMat4(const GlShader& s, GlUniform u, const glm::mat4& m) {
+    if (int loc = s.Location(u); loc >= 0) {
+        glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
+    }
+}
+void SetVec4(const GlShader& s, GlUniform u, const glm::vec4& v) {
+    if (int loc = s.Location(u); loc >= 0) {
+        glUniform4fv(loc, 1, glm::value_ptr(v));
+    }
+}
+void SetVec3(const GlShader& s, GlUniform u, const glm::vec3& v) {
+    if (int loc = s.Location(u); loc >= 0) {
+        glUniform3fv(loc, 1, glm::value_ptr(v));
+    }
+}
+void SetVec2(const GlShader& s, GlUniform u, const glm::vec2& v) {
+    if (int loc = s.Location(u); loc >= 0) {
+        glUniform2fv(loc, 1, glm::value_ptr(v));
+    }
+}
+void SetFloat(const GlShader& s, GlUniform u, float v) {
+    if (int loc = s.Location(u); loc >= 0) {
+        glUniform1f(loc, v);
+    }
+}
+
+glm::vec3 SafeDirection(glm::vec3 d) {
+    float len = glm::length(d);
+    if (!(len > 1e-6f) || !std::isfinite(len)) {
+        return glm::vec3(0.0f, -1.0f, 0.0f);
+    }
+    return d / len;
+}
+
+} // namespace
+
+GlRenderer::GlRenderer() = default;
+
+GlRenderer::~GlRenderer() {
+    if (_shadowFbo) {
+        glDeleteFramebuffers(1, &_shadowFbo);
+        glDeleteTextures(1, &_shadowTex);
+    }
+    if (_dynVao) {
+        glDeleteBuffers(1, &_dynVbo);
+        glDeleteBuffers(1, &_dynIbo);
+        glDeleteVertexArrays(1, &_dynVao);
+    }
+}
+
+bool GlRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::string& error) {
+    _gles = gles;
+    _msaa = std::max(1, msaaSamples);
+    _shadowSize = std::clamp(shadowMapSize, 64, 4096);
+    struct Program {
+        std::unique_ptr<GlShader>& slot;
+        const char* name;
+        const char* vs;
+        const char* fs;
+    };
+    Program programs[] = {
+        {_lit, "Lit", gl_sources::MESH_VERTEX, gl_sources::LIT_FRAGMENT},
+        {_unlit, "Unlit", gl_sources::MESH_VERTEX, gl_sources::UNLIT_FRAGMENT},
+        {_scroll, "ScrollingTexture", gl_sources::MESH_VERTEX, gl_sources::SCROLL_FRAGMENT},
+        {_shadow, "ShadowDepth", gl_sources::SHADOW_VERTEX, gl_sources::SHADOW_FRAGMENT},
+        {_ui, "UI", gl_sources::UI_VERTEX, gl_sources::UI_FRAGMENT},
+    };
+    for (Program& p : programs) {
+        p.slot = std::make_unique<GlShader>();
+        if (!p.slot->Build(p.name, p.vs, p.fs, gles, error)) {
+            return false;
+        }
+    }
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    if (!_white.Create(1, 1, GlTexture::Format::Rgba8, white, false, error)) {
+        return false;
+    }
+    // A soft round dot for particles.
+    constexpr int DOT = 32;
+    std::vector<uint8_t> dot(DOT * DOT * 4);
+    for (int y = 0; y < DOT; ++y) {
+        for (int x = 0; x < DOT; ++x) {
+            float dx = (x + 0.5f) / DOT * 2.0f - 1.0f, dy = (y + 0.5f) / DOT * 2.0f - 1.0f;
+            float a = std::clamp((1.0f - std::sqrt(dx * dx + dy * dy)) * 2.5f, 0.0f, 1.0f);
+            uint8_t* p = &dot[(y * DOT + x) * 4];
+            p[0] = p[1] = p[2] = 255;
+            p[3] = static_cast<uint8_t>(a * 255.0f + 0.5f);
+        }
+    }
+    if (!_particleTexture.Create(DOT, DOT, GlTexture::Format::Rgba8, dot, true, error)) {
+        return false;
+    }
+
+    glGenTextures(1, &_shadowTex);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, _shadowSize, _shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glGenFramebuffers(1, &_shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, _shadowTex, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        error = "the shadow map framebuffer is incomplete on this driver";
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    glGenVertexArrays(1, &_dynVao);
+    glGenBuffers(1, &_dynVbo);
+    glGenBuffers(1, &_dynIbo);
+    glBindVertexArray(_dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _dynIbo);
+    GlMesh::SetVertexLayout();
+    glBindVertexArray(0);
+    return true;
+}
+
+void GlRenderer::BeginFrame(glm::ivec2 drawableSize, float time) {
+    drawableSize = glm::max(drawableSize, glm::ivec2(1));
+    if (_target.Size() != drawableSize) {
+        _target.Create(drawableSize, _msaa);
+    }
+    _time = std::isfinite(time) ? time : 0.0f;
+    _stats = RenderStats{};
+    _shadowsDrawn = false;
+    _target.BindForDrawing();
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawItem> items) {
+    if (!_lighting.shadows || _lighting.shadowStrength <= 0.0f) {
+        return;
+    }
+    glm::vec3 dir = SafeDirection(_lighting.direction);
+    glm::vec3 camForward = SafeDirection(glm::vec3(glm::inverse(mainView.view)[2]));
+    float radius = std::max(1.0f, _lighting.shadowDistance * 0.5f);
+    glm::vec3 center = mainView.position + camForward * radius;
+    glm::vec3 up = std::abs(dir.y) > 0.95f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+    glm::mat4 lightView = glm::lookAtLH(glm::vec3(0.0f), dir, up);
+    // Snap the centre to whole shadow texels so that the shadows do not shimmer as the camera moves.
+    float texel = 2.0f * radius / static_cast<float>(_shadowSize);
+    glm::vec3 lc = glm::vec3(lightView * glm::vec4(center, 1.0f));
+    lc.x = std::floor(lc.x / texel) * texel;
+    lc.y = std::floor(lc.y / texel) * texel;
+    float depthRange = radius * 6.0f;
+    glm::mat4 proj = glm::orthoLH_NO(lc.x - radius, lc.x + radius, lc.y - radius, lc.y + radius,
+                                     lc.z - depthRange * 0.5f, lc.z + depthRange * 0.5f);
+    _lightViewProj = proj * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, _shadowFbo);
+    glViewport(0, 0, _shadowSize, _shadowSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    _shadow->Use();
+    SetMat4(*_shadow, GlUniform::ViewProj, _lightViewProj);
+    Frustum frustum(_lightViewProj);
+    for (const DrawItem& item : items) {
+        if (!item.mesh || !item.castShadows || item.material.transparent ||
+            !(mainView.cullingMask & (1u << (item.layer & 31)))) {
+            continue;
+        }
+        glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
+        if (!frustum.Sees(c, item.mesh->BoundsRadius() * MaxScale(item.model))) {
+            continue;
+        }
+        SetMat4(*_shadow, GlUniform::Model, item.model);
+        int calls = item.mesh->Draw(item.subMesh);
+        _stats.drawCalls += calls;
+        _stats.shadowDrawCalls += calls;
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    _target.BindForDrawing();
+    _shadowsDrawn = true;
+}
+
+void GlRenderer::ApplyMaterial(const GlShader& s, const DrawMaterial& m, const CameraView& view) {
+    SetVec4(s, GlUniform::BaseColor, m.baseColor);
+    SetVec4(s, GlUniform::Tint, m.tint);
+    SetFloat(s, GlUniform::Intensity, m.intensity);
+    SetVec4(s, GlUniform::Emission, m.emission);
+    SetVec2(s, GlUniform::Speed, m.speed);
+    SetFloat(s, GlUniform::BaseAlpha, m.baseAlpha);
+    (m.albedo ? m.albedo : &_white)->Bind(0);
+}
+
+void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> items,
+                           std::span<const Sorted> order) {
+    glm::mat4 viewProj = view.projection * view.view;
+    const GlShader* current = nullptr;
+    for (const Sorted& entry : order) {
+        const DrawItem& item = items[entry.index];
+        const GlShader* shader = item.material.kind == GlShaderKind::Unlit    ? _unlit.get()
+                                 : item.material.kind == GlShaderKind::Scroll ? _scroll.get()
+                                                                              : _lit.get();
+        if (shader != current) {
+            current = shader;
+            shader->Use();
+            SetMat4(*shader, GlUniform::ViewProj, viewProj);
+            SetMat4(*shader, GlUniform::LightViewProj, _lightViewProj);
+            SetVec3(*shader, GlUniform::LightDir, SafeDirection(_lighting.direction));
+            SetVec3(*shader, GlUniform::LightColor, _lighting.color);
+            SetVec3(*shader, GlUniform::Ambient, _lighting.ambient);
+            SetVec3(*shader, GlUniform::CameraPos, view.position);
+            SetVec4(*shader, GlUniform::FogColor, _lighting.fogColor);
+            SetVec3(*shader, GlUniform::FogParams,
+                    glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
+            SetVec3(*shader, GlUniform::ShadowParams,
+                    glm::vec3(_shadowsDrawn ? _lighting.shadowStrength : 0.0f,
+                              1.0f / static_cast<float>(_shadowSize), 0.0006f));
+            SetFloat(*shader, GlUniform::Time, _time);
+        }
+        SetMat4(*shader, GlUniform::Model, item.model);
+        if (int loc = shader->Location(GlUniform::NormalMatrix); loc >= 0) {
+            glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+            glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(normal));
+        }
+        ApplyMaterial(*shader, item.material, view);
+        _stats.drawCalls += item.mesh->Draw(item.subMesh);
+    }
+}
+
+void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> items) {
+    glm::ivec2 size = _target.Size();
+    glm::vec4 r = glm::clamp(view.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
+    int x = static_cast<int>(std::lround(r.x * size.x));
+    int y = static_cast<int>(std::lround(r.y * size.y));
+    int w = std::max(1, static_cast<int>(std::lround(std::min(r.z, 1.0f - r.x) * size.x)));
+    int h = std::max(1, static_cast<int>(std::lround(std::min(r.w, 1.0f - r.y) * size.y)));
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    GLbitfield clear = 0;
+    if (view.clearColor) {
+        glClearColor(view.background.r, view.background.g, view.background.b, 1.0f);
+        clear |= GL_COLOR_BUFFER_BIT;
+    }
+    if (view.clearDepth) {
+        glDepthMask(GL_TRUE);
+        clear |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (clear) {
+        glClear(clear);
+    }
+    glDisable(GL_SCISSOR_TEST);
+
+    glm::mat4 viewProj = view.projection * view.view;
+    Frustum frustum(viewProj);
+    _opaque.clear();
+    _transparent.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
+        if (!item.mesh || !(view.cullingMask & (1u << (item.layer & 31)))) {
+            continue;
+        }
+        glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
+        if (!frustum.Sees(c, item.mesh->BoundsRadius() * MaxScale(item.model))) {
+            ++_stats.culled;
+            continue;
+        }
+        float depth = (view.view * glm::vec4(c, 1.0f)).z;
+        (item.material.transparent ? _transparent : _opaque).push_back({depth, i});
+    }
+    // Opaque front to back (early depth rejection), transparent back to front (correct blending).
+    std::sort(_opaque.begin(), _opaque.end(),
+              [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
+    std::sort(_transparent.begin(), _transparent.end(),
+              [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, _shadowTex);
+    DrawItems(view, items, _opaque);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawItems(view, items, _transparent);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+}
+
+void GlRenderer::UploadDynamic(std::span<const GlVertex> vertices, std::span<const uint32_t> indices) {
+    glBindVertexArray(_dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, _dynVbo);
+    // Orphan and refill: the driver hands us fresh storage instead of waiting on the last draw.
+    size_t vb = std::max<size_t>(vertices.size_bytes(), 1);
+    if (vb > _dynVboBytes) {
+        _dynVboBytes = std::max(vb, _dynVboBytes * 2);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynVboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size_bytes()), vertices.data());
+    size_t ib = std::max<size_t>(indices.size_bytes(), 1);
+    if (ib > _dynIboBytes) {
+        _dynIboBytes = std::max(ib, _dynIboBytes * 2);
+    }
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(_dynIboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(indices.size_bytes()),
+                    indices.data());
+}
+
+void GlRenderer::RenderParticles(const CameraView& view, std::span<const BillboardParticle> particles,
+                                 int layer) {
+    if (particles.empty() || !(view.cullingMask & (1u << (layer & 31)))) {
+        return;
+    }
+    glm::mat4 camWorld = glm::inverse(view.view);
+    glm::vec3 right = glm::vec3(camWorld[0]), up = glm::vec3(camWorld[1]);
+    glm::vec3 toCamera = -glm::vec3(camWorld[2]);
+    _scratchVertices.clear();
+    _scratchIndices.clear();
+    for (const BillboardParticle& p : particles) {
+        if (!(p.size > 0.0f) || !std::isfinite(p.size)) {
+            continue;
+        }
+        float a = glm::radians(p.rotationDegrees);
+        float cs = std::cos(a) * p.size * 0.5f, sn = std::sin(a) * p.size * 0.5f;
+        glm::vec3 ax = right * cs + up * sn, ay = up * cs - right * sn;
+        uint32_t base = static_cast<uint32_t>(_scratchVertices.size());
+        _scratchVertices.push_back({p.position - ax - ay, toCamera, {0, 0}, p.color});
+        _scratchVertices.push_back({p.position + ax - ay, toCamera, {1, 0}, p.color});
+        _scratchVertices.push_back({p.position + ax + ay, toCamera, {1, 1}, p.color});
+        _scratchVertices.push_back({p.position - ax + ay, toCamera, {0, 1}, p.color});
+        _scratchIndices.insert(_scratchIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    if (_scratchIndices.empty()) {
+        return;
+    }
+    UploadDynamic(_scratchVertices, _scratchIndices);
+    _unlit->Use();
+    SetMat4(*_unlit, GlUniform::ViewProj, view.projection * view.view);
+    SetMat4(*_unlit, GlUniform::Model, glm::mat4(1.0f));
+    SetVec4(*_unlit, GlUniform::BaseColor, glm::vec4(1.0f));
+    SetVec4(*_unlit, GlUniform::Tint, glm::vec4(1.0f));
+    SetFloat(*_unlit, GlUniform::Intensity, 1.0f);
+    SetVec3(*_unlit, GlUniform::CameraPos, view.position);
+    SetVec4(*_unlit, GlUniform::FogColor, _lighting.fogColor);
+    SetVec3(*_unlit, GlUniform::FogParams,
+            glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
+    _particleTexture.Bind(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(_scratchIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::RenderLines(const CameraView& view, std::span<const glm::vec3> points,
+                             const glm::vec4& color) {
+    if (points.size() < 2) {
+        return;
+    }
+    _scratchVertices.clear();
+    _scratchIndices.clear();
+    for (size_t i = 0; i + 1 < points.size(); i += 2) {
+        uint32_t base = static_cast<uint32_t>(_scratchVertices.size());
+        _scratchVertices.push_back({points[i], glm::vec3(0, 1, 0), {0, 0}, color});
+        _scratchVertices.push_back({points[i + 1], glm::vec3(0, 1, 0), {0, 0}, color});
+        _scratchIndices.insert(_scratchIndices.end(), {base, base + 1});
+    }
+    UploadDynamic(_scratchVertices, _scratchIndices);
+    _unlit->Use();
+    SetMat4(*_unlit, GlUniform::ViewProj, view.projection * view.view);
+    SetMat4(*_unlit, GlUniform::Model, glm::mat4(1.0f));
+    SetVec4(*_unlit, GlUniform::BaseColor, glm::vec4(1.0f));
+    SetVec4(*_unlit, GlUniform::Tint, glm::vec4(1.0f));
+    SetFloat(*_unlit, GlUniform::Intensity, 1.0f);
+    SetVec3(*_unlit, GlUniform::FogParams, glm::vec3(0.0f));
+    _white.Bind(0);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glDrawElements(GL_LINES, static_cast<GLsizei>(_scratchIndices.size()), GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::BeginUi() {
+    _uiVertices.clear();
+    _uiIndices.clear();
+    _uiCommands.clear();
+}
+
+void GlRenderer::UiImage(const UiQuad& q) {
+    if (!(q.max.x > q.min.x) || !(q.max.y > q.min.y) || q.color.a <= 0.0f) {
+        return;
+    }
+    uint32_t base = static_cast<uint32_t>(_uiVertices.size());
+    glm::vec4 uv = q.uvRect;
+    _uiVertices.push_back({{q.min.x, q.min.y, 0.0f}, {0, 0, 0}, {uv.x, uv.y}, q.color});
+    _uiVertices.push_back({{q.max.x, q.min.y, 0.0f}, {1, 0, 0}, {uv.z, uv.y}, q.color});
+    _uiVertices.push_back({{q.max.x, q.max.y, 0.0f}, {1, 1, 0}, {uv.z, uv.w}, q.color});
+    _uiVertices.push_back({{q.min.x, q.max.y, 0.0f}, {0, 1, 0}, {uv.x, uv.w}, q.color});
+    uint32_t first = static_cast<uint32_t>(_uiIndices.size());
+    _uiIndices.insert(_uiIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    float fill = std::isfinite(q.fillAmount) ? std::clamp(q.fillAmount, 0.0f, 1.0f) : 1.0f;
+    float progress = std::isfinite(q.progress) ? std::clamp(q.progress, 0.0f, 1.0f) : 1.0f;
+    float dissolve = std::isfinite(q.dissolve) ? std::clamp(q.dissolve, 0.0f, 1.0f) : 0.0f;
+    _uiCommands.push_back(
+        {first, 6, q.texture, false, glm::vec2(fill, static_cast<float>(q.fillMethod)), progress, dissolve});
+}
+
+void GlRenderer::UiText(const GlFont& font, std::string_view text, glm::vec2 origin, float size,
+                        const glm::vec4& color, const glm::vec4* outlineColor, glm::vec2 outlineDistance) {
+    if (!font.IsLoaded() || text.empty() || !(size > 0.0f)) {
+        return;
+    }
+    uint32_t first = static_cast<uint32_t>(_uiIndices.size());
+    if (outlineColor) {
+        const glm::vec2 offsets[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+        for (glm::vec2 o : offsets) {
+            font.AppendLine(text, origin + o * outlineDistance, size, *outlineColor, _uiVertices, _uiIndices);
+        }
+    }
+    font.AppendLine(text, origin, size, color, _uiVertices, _uiIndices);
+    uint32_t count = static_cast<uint32_t>(_uiIndices.size()) - first;
+    if (count > 0) {
+        _uiCommands.push_back({first, count, &font.Atlas(), true, glm::vec2(1.0f, 0.0f), 1.0f, 0.0f});
+    }
+}
+
+void GlRenderer::EndUi() {
+    if (_uiCommands.empty()) {
+        return;
+    }
+    glm::ivec2 size = _target.Size();
+    glViewport(0, 0, size.x, size.y);
+    UploadDynamic(_uiVertices, _uiIndices);
+    _ui->Use();
+    SetMat4(*_ui, GlUniform::ViewProj, glm::ortho(0.0f, float(size.x), 0.0f, float(size.y), -1.0f, 1.0f));
+    SetVec4(*_ui, GlUniform::BaseColor, glm::vec4(1.0f));
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (const UiCommand& c : _uiCommands) {
+        (c.texture ? c.texture : &_white)->Bind(0);
+        SetFloat(*_ui, GlUniform::TextMode, c.text ? 1.0f : 0.0f);
+        SetVec2(*_ui, GlUniform::Fill, c.fill);
+        SetFloat(*_ui, GlUniform::Progress, c.progress);
+        SetFloat(*_ui, GlUniform::Dissolve, c.dissolve);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
+        ++_stats.drawCalls;
+    }
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::EndFrame(glm::ivec2 windowDrawableSize) {
+    _target.Resolve();
+    _target.BlitToWindow(glm::max(windowDrawableSize, glm::ivec2(1)));
+    _frameDrawn = true;
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) const {
+    if (!_frameDrawn) {
+        return false;
+    }
+    size = _target.Size();
+    std::vector<uint8_t> raw(static_cast<size_t>(size.x) * size.y * 4);
+    _target.BindResolvedForReading();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    // GL rows run bottom to top; pictures run top to bottom.
+    rgba.resize(raw.size());
+    size_t row = static_cast<size_t>(size.x) * 4;
+    for (int y = 0; y < size.y; ++y) {
+        std::copy_n(&raw[static_cast<size_t>(size.y - 1 - y) * row], row,
+                    &rgba[static_cast<size_t>(y) * row]);
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "engine/render/gl/GlFramebuffer.h"
+#include "engine/render/gl/GlMesh.h"
+#include "engine/render/gl/GlShader.h"
+#include "engine/render/gl/GlTexture.h"
+#include "engine/render/gl/RenderTypes.h"
+
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class GlFont;
+
+/// The forward renderer. A frame is: BeginFrame, the shadow pass of the main camera, one
+/// RenderView (+ particles, lines) per camera in depth order, the UI canvas between BeginUi and
+/// EndUi, then EndFrame, which resolves the multisampled target and copies it to the window.
+/// Each visible sub-mesh costs one draw call; the shadow pass adds one per shadow caster.
+class GlRenderer {
+public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    /// Builds the shaders and targets in the current context. False with the first shader's log.
+    bool Init(bool gles, int msaaSamples, int shadowMapSize, std::string& error);
+
+    /// Starts a frame `drawableSize` pixels large; `time` drives scrolling textures.
+    void BeginFrame(glm::ivec2 drawableSize, float time);
+    void SetLighting(const SceneLighting& lighting) { _lighting = lighting; }
+    /// Draws the shadow map seen from the light over the part of the world in front of `mainView`.
+    void RenderShadows(const CameraView& mainView, std::span<const DrawItem> items);
+    /// Clears the camera's viewport as it asks, then draws the opaque items front to back and the
+    /// transparent ones back to front. Items outside its culling mask or frustum are skipped.
+    void RenderView(const CameraView& view, std::span<const DrawItem> items);
+    /// Draws particles as camera-facing quads, blended (one draw call).
+    void RenderParticles(const CameraView& view, std::span<const BillboardParticle> particles, int layer = 0);
+    /// Draws line segments (pairs of points) in one colour per point, over the picture.
+    void RenderLines(const CameraView& view, std::span<const glm::vec3> points, const glm::vec4& color);
+
+    /// Starts the UI canvas; quads and text are collected and drawn by EndUi.
+    void BeginUi();
+    void UiImage(const UiQuad& quad);
+    /// One line of text with its baseline at `origin`; an outline draws the text under it offset
+    /// by `outlineDistance` pixels in four directions.
+    void UiText(const GlFont& font, std::string_view text, glm::vec2 origin, float size,
+                const glm::vec4& color, const glm::vec4* outlineColor = nullptr,
+                glm::vec2 outlineDistance = {1.0f, 1.0f});
+    void EndUi();
+
+    /// Resolves the frame and copies it to the window's back buffer.
+    void EndFrame(glm::ivec2 windowDrawableSize);
+
+    /// The last resolved frame, RGBA rows from the top. False before the first frame.
+    bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
+    /// Writes the last frame as a PNG. False with the reason.
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+
+    const RenderStats& Stats() const { return _stats; }
+    int Samples() const { return _target.Samples(); }
+    glm::ivec2 FrameSize() const { return _target.Size(); }
+    /// The white texture used when a material has none.
+    const GlTexture& WhiteTexture() const { return _white; }
+
+private:
+    struct UiCommand {
+        uint32_t firstIndex;
+        uint32_t indexCount;
+        const GlTexture* texture;
+        bool text;
+        glm::vec2 fill;
+        float progress;
+        float dissolve;
+    };
+    struct Sorted {
+        float depth;
+        uint32_t index;
+    };
+    void ApplyMaterial(const GlShader& shader, const DrawMaterial& m, const CameraView& view);
+    void DrawItems(const CameraView& view, std::span<const DrawItem> items, std::span<const Sorted> order);
+    void UploadDynamic(std::span<const GlVertex> vertices, std::span<const uint32_t> indices);
+
+    bool _gles = false;
+    float _time = 0.0f;
+    GlFramebuffer _target;
+    int _msaa = 4;
+    std::unique_ptr<GlShader> _lit, _unlit, _scroll, _shadow, _ui;
+    GlTexture _white;
+    GlTexture _particleTexture;
+    unsigned _shadowFbo = 0;
+    unsigned _shadowTex = 0;
+    int _shadowSize = 2048;
+    bool _shadowsDrawn = false;
+    glm::mat4 _lightViewProj{1.0f};
+    SceneLighting _lighting;
+    RenderStats _stats;
+
+    unsigned _dynVao = 0, _dynVbo = 0, _dynIbo = 0;
+    size_t _dynVboBytes = 0, _dynIboBytes = 0;
+    std::vector<Sorted> _opaque, _transparent;
+    std::vector<GlVertex> _scratchVertices;
+    std::vector<uint32_t> _scratchIndices;
+    std::vector<GlVertex> _uiVertices;
+    std::vector<uint32_t> _uiIndices;
+    std::vector<UiCommand> _uiCommands;
+    bool _frameDrawn = false;
+};
+
+} // namespace engine

@@ -1,0 +1,225 @@
+#include "engine/render/gl/GlShaderSources.h"
+
+namespace engine::gl_sources {
+
+const char* const MESH_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMatrix;
+uniform mat4 uLightViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vShadowPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
+// Distance fog shared by the world shaders: x = start, y = end, z = 1 when on.
+#define FOG_FUNCTION                                                                                         \
+    "uniform vec3 uCameraPos;\n"                                                                             \
+    "uniform vec4 uFogColor;\n"                                                                              \
+    "uniform vec3 uFogParams;\n"                                                                             \
+    "vec3 ApplyFog(vec3 color, vec3 worldPos) {\n"                                                           \
+    "    float d = distance(worldPos, uCameraPos);\n"                                                        \
+    "    float f = clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 0.001), 0.0, 1.0);\n"         \
+    "    return mix(color, uFogColor.rgb, f * uFogParams.z * uFogColor.a);\n"                                \
+    "}\n"
+
+const char* const LIT_FRAGMENT = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadowPos;
+layout(location = 0) out vec4 oColor;
+uniform vec4 uBaseColor;
+uniform sampler2D uAlbedoMap;
+uniform vec4 uEmission;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbient;
+uniform sampler2DShadow uShadowMap;
+uniform vec3 uShadowParams; // strength, texel size, depth bias
+)" FOG_FUNCTION R"(
+float ShadowFactor(float ndl) {
+    if (uShadowParams.x <= 0.0) {
+        return 1.0;
+    }
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) {
+        return 1.0;
+    }
+    // Steeper surfaces need more bias against acne.
+    float bias = uShadowParams.z * (1.0 + 3.0 * (1.0 - ndl));
+    float t = uShadowParams.y * 0.5;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z - bias));
+    lit += texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z - bias));
+    return mix(1.0, lit * 0.25, uShadowParams.x);
+}
+void main() {
+    vec4 albedo = uBaseColor * texture(uAlbedoMap, vUv) * vColor;
+    vec3 n = normalize(vNormal);
+    float ndl = max(dot(n, -uLightDir), 0.0);
+    float shadow = ndl > 0.0 ? ShadowFactor(ndl) : 1.0;
+    vec3 color = albedo.rgb * (uAmbient + uLightColor * (ndl * shadow)) + uEmission.rgb;
+    oColor = vec4(ApplyFog(color, vWorldPos), albedo.a);
+}
+)";
+
+const char* const UNLIT_FRAGMENT = R"(
+in vec3 vWorldPos;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+uniform vec4 uBaseColor;
+uniform vec4 uTint;
+uniform float uIntensity;
+uniform sampler2D uAlbedoMap;
+)" FOG_FUNCTION R"(
+void main() {
+    vec4 c = uBaseColor * uTint * texture(uAlbedoMap, vUv) * vColor;
+    c.a *= uIntensity;
+    oColor = vec4(ApplyFog(c.rgb, vWorldPos), c.a);
+}
+)";
+
+const char* const SCROLL_FRAGMENT = R"(
+in vec3 vWorldPos;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+uniform vec4 uBaseColor;
+uniform sampler2D uAlbedoMap;
+uniform vec2 uSpeed;
+uniform float uBaseAlpha;
+uniform float uTime;
+)" FOG_FUNCTION R"(
+void main() {
+    vec2 uv = vUv + fract(uSpeed * uTime);
+    vec4 c = uBaseColor * texture(uAlbedoMap, uv) * vColor;
+    c.a *= uBaseAlpha;
+    oColor = vec4(ApplyFog(c.rgb, vWorldPos), c.a);
+}
+)";
+
+const char* const SHADOW_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() {
+    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+}
+)";
+
+const char* const SHADOW_FRAGMENT = R"(
+layout(location = 0) out vec4 oColor;
+void main() {
+    oColor = vec4(1.0);
+}
+)";
+
+const char* const UI_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vLocal = aNormal.xy;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Fill: x = amount, y = method (0 none, 1 horizontal, 2 vertical, 3 radial from the top,
+// clockwise). Progress builds the picture up in blocks from the bottom (0 nothing, 1 all);
+// dissolve eats it away in noise (1 nothing, 0 all).
+const char* const UI_FRAGMENT = R"(
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+uniform vec4 uBaseColor;
+uniform sampler2D uAlbedoMap;
+uniform vec2 uFill;
+uniform float uProgress;
+uniform float uDissolve;
+uniform float uTextMode;
+float Hash(vec2 p) {
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+float Noise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = Hash(i);
+    float b = Hash(i + vec2(1.0, 0.0));
+    float c = Hash(i + vec2(0.0, 1.0));
+    float d = Hash(i + vec2(1.0, 1.0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+void main() {
+    vec4 t = texture(uAlbedoMap, vUv);
+    if (uTextMode > 0.5) {
+        t = vec4(1.0, 1.0, 1.0, t.r);
+    }
+    vec4 c = uBaseColor * vColor * t;
+    int method = int(uFill.y + 0.5);
+    if (method == 1 && vLocal.x > uFill.x) {
+        discard;
+    }
+    if (method == 2 && vLocal.y > uFill.x) {
+        discard;
+    }
+    if (method == 3) {
+        vec2 d = vLocal - vec2(0.5);
+        float a = atan(d.x, d.y) / 6.2831853;
+        if (a < 0.0) {
+            a += 1.0;
+        }
+        if (a > uFill.x || uFill.x <= 0.0) {
+            discard;
+        }
+    }
+    if (uProgress < 1.0) {
+        vec2 cell = floor(vLocal * 8.0);
+        float order = (cell.y + 0.999 * Hash(cell)) / 8.0;
+        if (order >= uProgress) {
+            discard;
+        }
+    }
+    if (uDissolve > 0.0) {
+        float n = 0.999 * Noise(vLocal * 12.0);
+        if (n < uDissolve) {
+            discard;
+        }
+        // A warm rim where the picture is being eaten.
+        c.rgb = mix(c.rgb, vec3(1.0, 0.6, 0.1), clamp(1.0 - (n - uDissolve) * 12.0, 0.0, 1.0));
+    }
+    if (c.a <= 0.002) {
+        discard;
+    }
+    oColor = c;
+}
+)";
+
+} // namespace engine::gl_sources
