@@ -1,0 +1,251 @@
+#include "engine/platform/sdl/MixerAudio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <fmt/core.h>
+
+namespace engine {
+
+struct MixerAudio::Impl {
+    struct Channel {
+        uint32_t voice = 0;
+        bool positional = false;
+        glm::vec3 position{0.0f};
+    };
+    Channel channels[CHANNELS];
+    uint32_t nextVoice = 1;
+    glm::vec3 listenerPosition{0.0f};
+    glm::quat listenerRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool audioInitialised = false;
+};
+
+MixerAudio::MixerAudio() : _impl(std::make_unique<Impl>()) {}
+
+MixerAudio::~MixerAudio() {
+    Close();
+}
+
+bool MixerAudio::Open(std::string& error) {
+    Close();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = fmt::format("no audio device ({})", SDL_GetError());
+        return false;
+    }
+    _impl->audioInitialised = true;
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+        error = fmt::format("cannot open the audio device ({})", Mix_GetError());
+        Close();
+        return false;
+    }
+    Mix_AllocateChannels(CHANNELS);
+    Mix_ReserveChannels(1); // channel 0: the interface channel, never picked for one-shots
+    _open = true;
+    return true;
+}
+
+void MixerAudio::Close() {
+    if (_open) {
+        Mix_HaltChannel(-1);
+        for (auto& [key, chunk] : _chunks) {
+            Mix_FreeChunk(static_cast<Mix_Chunk*>(chunk));
+        }
+        _chunks.clear();
+        Mix_CloseAudio();
+        _open = false;
+    }
+    if (_impl->audioInitialised) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _impl->audioInitialised = false;
+    }
+    for (auto& c : _impl->channels) {
+        c = Impl::Channel{};
+    }
+}
+
+std::vector<uint8_t> MixerAudio::MakeWav(std::span<const float> samples, int sampleRate) {
+    sampleRate = std::max(sampleRate, 1);
+    uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
+    std::vector<uint8_t> wav(44 + dataBytes);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) {
+            wav[at + i] = static_cast<uint8_t>(v >> (8 * i));
+        }
+    };
+    auto put16 = [&](size_t at, uint16_t v) {
+        wav[at] = static_cast<uint8_t>(v);
+        wav[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    std::memcpy(&wav[0], "RIFF", 4);
+    put32(4, 36 + dataBytes);
+    std::memcpy(&wav[8], "WAVEfmt ", 8);
+    put32(16, 16); // fmt chunk size
+    put16(20, 1);  // PCM
+    put16(22, 1);  // mono
+    put32(24, static_cast<uint32_t>(sampleRate));
+    put32(28, static_cast<uint32_t>(sampleRate) * 2);
+    put16(32, 2);  // block align
+    put16(34, 16); // bits per sample
+    std::memcpy(&wav[36], "data", 4);
+    put32(40, dataBytes);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        float s = std::isfinite(samples[i]) ? std::clamp(samples[i], -1.0f, 1.0f) : 0.0f;
+        put16(44 + i * 2, static_cast<uint16_t>(static_cast<int16_t>(std::lround(s * 32767.0f))));
+    }
+    return wav;
+}
+
+void MixerAudio::Spatialize(const glm::vec3& point, const glm::vec3& listener, const glm::quat& rotation,
+                            int16_t& angle, uint8_t& distance) {
+    glm::vec3 local = glm::inverse(rotation) * (point - listener);
+    float d = glm::length(local);
+    if (!std::isfinite(d)) {
+        angle = 0;
+        distance = 0;
+        return;
+    }
+    // Left-handed, +Z ahead, +X right: the angle turns clockwise seen from above, as the mixer's.
+    float degrees =
+        (std::abs(local.x) + std::abs(local.z) > 1e-6f) ? glm::degrees(std::atan2(local.x, local.z)) : 0.0f;
+    int a = static_cast<int>(std::lround(degrees));
+    angle = static_cast<int16_t>((a % 360 + 360) % 360);
+    distance = static_cast<uint8_t>(std::clamp(d / MAX_DISTANCE * 255.0f, 0.0f, 255.0f));
+}
+
+void MixerAudio::ApplyPosition(int channel) {
+    const Impl::Channel& c = _impl->channels[channel];
+    if (!c.positional) {
+        Mix_SetPosition(channel, 0, 0); // clears the effect a previous sound left on the channel
+        return;
+    }
+    int16_t angle = 0;
+    uint8_t distance = 0;
+    Spatialize(c.position, _impl->listenerPosition, _impl->listenerRotation, angle, distance);
+    Mix_SetPosition(channel, angle, distance);
+}
+
+uint32_t MixerAudio::Play(const void* clipKey, std::span<const float> samples, int sampleRate,
+                          const MixerPlayback& playback) {
+    if (!_open || samples.empty()) {
+        return 0;
+    }
+    Mix_Chunk* chunk = nullptr;
+    for (auto& [key, c] : _chunks) {
+        if (key == clipKey) {
+            chunk = static_cast<Mix_Chunk*>(c);
+            break;
+        }
+    }
+    if (!chunk) {
+        std::vector<uint8_t> wav = MakeWav(samples, sampleRate);
+        // The mixer converts the WAV to the device format and keeps its own copy.
+        chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+        if (!chunk) {
+            return 0;
+        }
+        _chunks.emplace_back(clipKey, chunk);
+    }
+    int channel = -1;
+    if (playback.interface) {
+        channel = INTERFACE_CHANNEL;
+    } else {
+        for (int i = 1; i < CHANNELS; ++i) {
+            if (!Mix_Playing(i)) {
+                channel = i;
+                break;
+            }
+        }
+        if (channel < 0) {
+            return 0; // every channel busy: a one-shot more or less is not heard in the din
+        }
+    }
+    Impl::Channel& c = _impl->channels[channel];
+    c.voice = _impl->nextVoice++;
+    c.positional = playback.positional && !playback.interface;
+    c.position = playback.position;
+    ApplyPosition(channel);
+    float volume = std::isfinite(playback.volume) ? std::clamp(playback.volume, 0.0f, 1.0f) : 0.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(channel, chunk, playback.loop ? -1 : 0) < 0) {
+        c.voice = 0;
+        return 0;
+    }
+    return c.voice;
+}
+
+int MixerAudio::ChannelOf(uint32_t voice) const {
+    if (!_open || voice == 0) {
+        return -1;
+    }
+    for (int i = 0; i < CHANNELS; ++i) {
+        if (_impl->channels[i].voice == voice) {
+            return Mix_Playing(i) ? i : -1;
+        }
+    }
+    return -1;
+}
+
+void MixerAudio::Stop(uint32_t voice) {
+    if (int ch = ChannelOf(voice); ch >= 0) {
+        Mix_HaltChannel(ch);
+        _impl->channels[ch].voice = 0;
+    }
+}
+
+void MixerAudio::SetVolume(uint32_t voice, float volume) {
+    if (int ch = ChannelOf(voice); ch >= 0) {
+        volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+        Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    }
+}
+
+void MixerAudio::SetPosition(uint32_t voice, const glm::vec3& position) {
+    if (int ch = ChannelOf(voice); ch >= 0 && _impl->channels[ch].positional) {
+        _impl->channels[ch].position = position;
+        ApplyPosition(ch);
+    }
+}
+
+void MixerAudio::SetListener(const glm::vec3& position, const glm::quat& rotation) {
+    _impl->listenerPosition = position;
+    _impl->listenerRotation = rotation;
+    if (!_open) {
+        return;
+    }
+    for (int i = 1; i < CHANNELS; ++i) {
+        if (_impl->channels[i].positional && Mix_Playing(i)) {
+            ApplyPosition(i);
+        }
+    }
+}
+
+void MixerAudio::PauseAll() {
+    if (_open) {
+        Mix_Pause(-1);
+    }
+}
+
+void MixerAudio::ResumeAll() {
+    if (_open) {
+        Mix_Resume(-1);
+    }
+}
+
+void MixerAudio::Forget(const void* clipKey) {
+    for (size_t i = 0; i < _chunks.size(); ++i) {
+        if (_chunks[i].first == clipKey) {
+            for (int ch = 0; ch < CHANNELS; ++ch) {
+                if (Mix_GetChunk(ch) == _chunks[i].second) {
+                    Mix_HaltChannel(ch);
+                }
+            }
+            Mix_FreeChunk(static_cast<Mix_Chunk*>(_chunks[i].second));
+            _chunks.erase(_chunks.begin() + static_cast<long>(i));
+            return;
+        }
+    }
+}
+
+} // namespace engine

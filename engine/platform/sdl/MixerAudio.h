@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// How one sound is played on the mixer.
+struct MixerPlayback {
+    float volume = 1.0f;
+    bool loop = false;
+    bool interface = false;  ///< on the reserved interface channel (replaces the sound there)
+    bool positional = false; ///< panned and attenuated from `position` relative to the listener
+    glm::vec3 position{0.0f};
+};
+
+/// SDL2_mixer output: a stereo device with one reserved interface channel (a new interface sound
+/// replaces the old one) and positional one-shots on the other channels. Clips are synthesized
+/// PCM, turned into mixer chunks on first play through an in-memory WAV file and kept.
+class MixerAudio {
+public:
+    static constexpr int CHANNELS = 24;
+    static constexpr int INTERFACE_CHANNEL = 0;
+    /// Distance (world units) at which a positional sound has faded to the mixer's quietest.
+    static constexpr float MAX_DISTANCE = 60.0f;
+
+    MixerAudio();
+    ~MixerAudio();
+    MixerAudio(const MixerAudio&) = delete;
+    MixerAudio& operator=(const MixerAudio&) = delete;
+
+    /// Opens the default device in stereo. False with the reason (no device: the caller falls back
+    /// to silence).
+    bool Open(std::string& error);
+    void Close();
+    bool IsOpen() const { return _open; }
+
+    /// Starts a clip; `clipKey` identifies the clip for the chunk cache (its samples must stay the
+    /// same while the key lives). Returns a voice id (never reused), 0 when it cannot play.
+    uint32_t Play(const void* clipKey, std::span<const float> monoSamples, int sampleRate,
+                  const MixerPlayback& playback);
+    void Stop(uint32_t voice);
+    void SetVolume(uint32_t voice, float volume);
+    void SetPosition(uint32_t voice, const glm::vec3& position);
+    void SetListener(const glm::vec3& position, const glm::quat& rotation);
+    void PauseAll();
+    void ResumeAll();
+    /// Drops the cached chunk of a clip that is going away.
+    void Forget(const void* clipKey);
+
+    /// The channel a voice plays on, or -1 when it has ended.
+    int ChannelOf(uint32_t voice) const;
+    /// Chunks made so far.
+    size_t CachedClips() const { return _chunks.size(); }
+
+    /// A mono 16-bit WAV file of the samples (clamped to [-1, 1], NaN as silence).
+    static std::vector<uint8_t> MakeWav(std::span<const float> monoSamples, int sampleRate);
+    /// Mixer pan angle (degrees clockwise from straight ahead) and distance (0–255) of a point
+    /// relative to a listener.
+    static void Spatialize(const glm::vec3& point, const glm::vec3& listener, const glm::quat& rotation,
+                           int16_t& angle, uint8_t& distance);
+
+private:
+    struct Impl;
+    void ApplyPosition(int channel);
+    std::unique_ptr<Impl> _impl;
+    bool _open = false;
+    std::vector<std::pair<const void*, void*>> _chunks; // clip key → Mix_Chunk
+};
+
+} // namespace engine
