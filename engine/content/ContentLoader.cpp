@@ -32,15 +32,23 @@ struct LoadContext {
 
 const char* KindOf(const Json& j) {
     switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
+    case Json::value_t::null:
+        return "null";
+    case Json::value_t::boolean:
+        return "a boolean";
     case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case Json::value_t::number_unsigned:
+        return "an integer";
+    case Json::value_t::number_float:
+        return "a number";
+    case Json::value_t::string:
+        return "a string";
+    case Json::value_t::array:
+        return "a list";
+    case Json::value_t::object:
+        return "an object";
+    default:
+        return "an unsupported value";
     }
 }
 
@@ -70,7 +78,9 @@ public:
     void Read(int64_t& v) override {
         v = ReadInteger(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
     }
-    void Read(uint32_t& v) override { v = static_cast<uint32_t>(ReadInteger(0, std::numeric_limits<uint32_t>::max())); }
+    void Read(uint32_t& v) override {
+        v = static_cast<uint32_t>(ReadInteger(0, std::numeric_limits<uint32_t>::max()));
+    }
     void Read(float& v) override {
         double d = ReadNumber();
         if (std::abs(d) > std::numeric_limits<float>::max()) {
@@ -161,7 +171,8 @@ public:
             return;
         }
         if (!n.is_object() || n.size() != 1 || !(n.contains("ref") || n.contains("asset"))) {
-            Fail("expected a reference: {\"ref\": \"Object/Path[:Component]\"}, {\"asset\": \"path\"} or null");
+            Fail("expected a reference: {\"ref\": \"Object/Path[:Component]\"}, {\"asset\": \"path\"} or "
+                 "null");
         }
         if (n.contains("ref")) {
             if (!n["ref"].is_string()) {
@@ -243,7 +254,8 @@ private:
 
     void CheckRange(double d) const {
         if (_field && _field->hasRange && (d < _field->min || d > _field->max)) {
-            Fail(fmt::format("{} is outside the range {} to {} of '{}'", d, _field->min, _field->max, _field->name));
+            Fail(fmt::format("{} is outside the range {} to {} of '{}'", d, _field->min, _field->max,
+                             _field->name));
         }
     }
 
@@ -290,8 +302,9 @@ private:
     size_t ReadFloats(float* out, size_t minCount, size_t maxCount) {
         const Json& n = Node();
         if (!n.is_array() || n.size() < minCount || n.size() > maxCount) {
-            Fail(minCount == maxCount ? fmt::format("expected a list of {} numbers", minCount)
-                                      : fmt::format("expected a list of {} to {} numbers", minCount, maxCount));
+            Fail(minCount == maxCount
+                     ? fmt::format("expected a list of {} numbers", minCount)
+                     : fmt::format("expected a list of {} to {} numbers", minCount, maxCount));
         }
         for (size_t i = 0; i < n.size(); ++i) {
             _path.Push(i);
@@ -314,8 +327,8 @@ private:
 };
 
 /// Reads every key of `node` except `skip` into the fields of `instance` of type `type`.
-void ReadObjectFields(LoadContext& ctx, JsonPath& path, const Json& node, const TypeInfo& type, Object* instance,
-                      std::initializer_list<std::string_view> skip) {
+void ReadObjectFields(LoadContext& ctx, JsonPath& path, const Json& node, const TypeInfo& type,
+                      Object* instance, std::initializer_list<std::string_view> skip) {
     JsonValueReader reader(ctx, path, node);
     for (auto it = node.begin(); it != node.end(); ++it) {
         bool skipped = false;
@@ -328,7 +341,8 @@ void ReadObjectFields(LoadContext& ctx, JsonPath& path, const Json& node, const 
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = type.FindField(it.key(), &owner);
         if (!field) {
-            ctx.doc.Fail(path.Pointer(it.key()), fmt::format("unknown field '{}' of {}", it.key(), type.name));
+            ctx.doc.Fail(path.Pointer(it.key()),
+                         fmt::format("unknown field '{}' of {}", it.key(), type.name));
         }
         reader.ReadFieldValue(*field, owner->fromObject(instance), it.value(), it.key());
     }
@@ -357,7 +371,8 @@ void ReadTransform(LoadContext& ctx, JsonPath& path, const Json& node, Transform
         } else if (key == "scale") {
             value.Read(scale);
         } else {
-            ctx.doc.Fail(path.Pointer(), fmt::format("unknown transform key '{}' (use position, rotation, scale)", key));
+            ctx.doc.Fail(path.Pointer(),
+                         fmt::format("unknown transform key '{}' (use position, rotation, scale)", key));
         }
         path.Pop();
     }
@@ -396,7 +411,8 @@ void ReadComponents(LoadContext& ctx, JsonPath& path, const Json& list, GameObje
         }
         ReadObjectFields(ctx, path, c, *type, component, {"type", "enabled"});
         made.release();
-        ObjectBuilder::Attach(object, std::unique_ptr<Component>(component), type->ticks, type->lateTicks, enabled);
+        ObjectBuilder::Attach(object, std::unique_ptr<Component>(component), type->ticks, type->lateTicks,
+                              enabled);
         path.Pop();
     }
 }
@@ -412,7 +428,8 @@ void ReadChildren(LoadContext& ctx, JsonPath& path, const Json& list, GameObject
     }
 }
 
-void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, const Json& value, GameObject& object) {
+void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, const Json& value,
+                   GameObject& object) {
     path.Push(key);
     JsonValueReader reader(ctx, path, value);
     if (key == "name") {
@@ -459,13 +476,15 @@ void ApplyOverrides(LoadContext& ctx, JsonPath& path, const Json& set, GameObjec
         std::string rest = colon == std::string::npos ? key : key.substr(colon + 1);
         size_t dot = rest.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) {
-            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}' must read \"[Child/Path:]Component.field\"", key));
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("override '{}' must read \"[Child/Path:]Component.field\"", key));
         }
         std::string typeName = rest.substr(0, dot);
         std::string fieldName = rest.substr(dot + 1);
         Transform* target = instance.GetTransform().Find(objectPath);
         if (!target) {
-            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': the prefab has no object '{}'", key, objectPath));
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("override '{}': the prefab has no object '{}'", key, objectPath));
         }
         Component* component = nullptr;
         const TypeInfo* type = nullptr;
@@ -478,13 +497,14 @@ void ApplyOverrides(LoadContext& ctx, JsonPath& path, const Json& set, GameObjec
             }
         }
         if (!component) {
-            ctx.doc.Fail(path.Pointer(key),
-                         fmt::format("override '{}': '{}' has no component {}", key, target->GetGameObject().Name(), typeName));
+            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': '{}' has no component {}", key,
+                                                        target->GetGameObject().Name(), typeName));
         }
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = type->FindField(fieldName, &owner);
         if (!field) {
-            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': unknown field '{}' of {}", key, fieldName, type->name));
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("override '{}': unknown field '{}' of {}", key, fieldName, type->name));
         }
         JsonValueReader reader(ctx, path, set);
         reader.ReadFieldValue(*field, owner->fromObject(component), it.value(), key);
@@ -529,18 +549,19 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
             ApplyOverrides(ctx, path, it.value(), *object);
             path.Pop();
         } else {
-            ctx.doc.Fail(path.Pointer(key),
-                         fmt::format("unknown object key '{}' (use name, tag, layer, active, transform, components, "
-                                     "children{})",
-                                     key, isInstance ? ", prefab, set" : ", or prefab"));
+            ctx.doc.Fail(
+                path.Pointer(key),
+                fmt::format("unknown object key '{}' (use name, tag, layer, active, transform, components, "
+                            "children{})",
+                            key, isInstance ? ", prefab, set" : ", or prefab"));
         }
     }
     return object;
 }
 
 /// Finds the target of a reference path: "Root/Child" or "Root/Child:Component".
-Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& roots, bool relativeToFirstRoot,
-                    std::string& error) {
+Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& roots,
+                    bool relativeToFirstRoot, std::string& error) {
     size_t colon = refPath.rfind(':');
     std::string objectPath = colon == std::string::npos ? refPath : refPath.substr(0, colon);
     std::string typeName = colon == std::string::npos ? "" : refPath.substr(colon + 1);
@@ -630,7 +651,8 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
         } else if (it.key() == "name") {
             continue;
         } else {
-            doc.Fail(path.Pointer(it.key()), fmt::format("unknown scene key '{}' (use name, objects)", it.key()));
+            doc.Fail(path.Pointer(it.key()),
+                     fmt::format("unknown scene key '{}' (use name, objects)", it.key()));
         }
     }
     std::vector<GameObject*> roots;
@@ -680,7 +702,8 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     owned->SetAssetIdentity(relativePath, name);
     ReadObjectFields(ctx, path, doc.root, *type, owned.get(), {"type"});
     if (!ctx.refs.empty()) {
-        doc.Fail(ctx.refs.front().pointer, "a data asset cannot refer to objects by path; use {\"asset\": ...}");
+        doc.Fail(ctx.refs.front().pointer,
+                 "a data asset cannot refer to objects by path; use {\"asset\": ...}");
     }
     std::string error;
     if (!owned->OnLoaded(error)) {

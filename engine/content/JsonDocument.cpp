@@ -29,7 +29,9 @@ std::string JsonPath::Pointer() const {
     return out;
 }
 
-std::string JsonPath::Pointer(std::string_view key) const { return Pointer() + "/" + EscapePointerSegment(key); }
+std::string JsonPath::Pointer(std::string_view key) const {
+    return Pointer() + "/" + EscapePointerSegment(key);
+}
 
 void LineColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
     line = 1;

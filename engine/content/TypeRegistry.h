@@ -138,7 +138,7 @@ template <class T> TypeInfo& RegisterType(const char* name) {
         }
     }
     TypeInfo& registered = TypeRegistry::Instance().Add(std::move(info));
-    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
         TypeBuilder<T> builder(registered);
         T::Reflect(builder);
     }
@@ -153,8 +153,10 @@ template <class T> struct Registrar {
 
 /// Registers a type once at start-up under its content name; call inside the type's namespace,
 /// in its .cpp. The type may define `static void Reflect(engine::TypeBuilder<T>&)` for its fields.
-#define CLEARWAY_REGISTER_NAMED(TYPE, NAME)                                                             \
-    static const ::engine::detail::Registrar<TYPE> CLEARWAY_CONCAT(s_clearwayRegistrar, __LINE__){NAME}
+#define CLEARWAY_REGISTER_NAMED(TYPE, NAME)                                                                  \
+    static const ::engine::detail::Registrar<TYPE> CLEARWAY_CONCAT(s_clearwayRegistrar, __LINE__) {          \
+        NAME                                                                                                 \
+    }
 #define CLEARWAY_REGISTER(TYPE) CLEARWAY_REGISTER_NAMED(TYPE, #TYPE)
 #define CLEARWAY_CONCAT_INNER(a, b) a##b
 #define CLEARWAY_CONCAT(a, b) CLEARWAY_CONCAT_INNER(a, b)
