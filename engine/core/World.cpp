@@ -605,22 +605,22 @@ bool World::LoadBuildList() {
     }
     try {
         JsonDocument doc = JsonDocument::Parse(_assets->DisplayPath("build.json"), std::move(text));
-        if (!doc.root.is_object() || !doc.root.contains("scenes") || !doc.root["scenes"].is_array()) {
+        if (!doc.Root().is_object() || !doc.Root().contains("scenes") || !doc.Root()["scenes"].is_array()) {
             doc.Fail("", "the build list must be an object with a \"scenes\" list");
         }
-        for (auto it = doc.root.begin(); it != doc.root.end(); ++it) {
-            if (it.key() != "scenes") {
-                doc.Fail("/" + EscapePointerSegment(it.key()), "unknown key '" + it.key() + "' (use scenes)");
+        for (const JsonMember& m : doc.Root().Members()) {
+            if (m.key != "scenes") {
+                doc.Fail("/" + EscapePointerSegment(m.key), "unknown key '" + std::string(m.key) + "' (use scenes)");
             }
         }
         std::vector<std::string> scenes;
-        const Json& list = doc.root["scenes"];
+        const JsonValue& list = doc.Root()["scenes"];
         for (size_t i = 0; i < list.size(); ++i) {
             std::string pointer = "/scenes/" + std::to_string(i);
             if (!list[i].is_string()) {
                 doc.Fail(pointer, "a scene entry must be a path string");
             }
-            std::string file = _assets->FindFile(list[i].get<std::string>(), error);
+            std::string file = _assets->FindFile(list[i].String(), error);
             if (file.empty()) {
                 doc.Fail(pointer, error);
             }

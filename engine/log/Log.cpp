@@ -12,7 +12,11 @@ namespace {
 
 struct LogState {
     std::vector<LogSink*> sinks;
+#ifdef CLEARWAY_DEVICE_BUILD
+    bool console = false; // a device build prints nothing
+#else
     bool console = true;
+#endif
     bool colour = isatty(fileno(stderr)) != 0;
 };
 
