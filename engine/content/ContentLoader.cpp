@@ -32,13 +32,20 @@ struct LoadContext {
 
 const char* KindOf(const JsonValue& j) {
     switch (j.GetType()) {
-    case JsonValue::Type::Null: return "null";
-    case JsonValue::Type::Bool: return "a boolean";
-    case JsonValue::Type::Int: return "an integer";
-    case JsonValue::Type::Float: return "a number";
-    case JsonValue::Type::String: return "a string";
-    case JsonValue::Type::Array: return "a list";
-    case JsonValue::Type::Object: return "an object";
+    case JsonValue::Type::Null:
+        return "null";
+    case JsonValue::Type::Bool:
+        return "a boolean";
+    case JsonValue::Type::Int:
+        return "an integer";
+    case JsonValue::Type::Float:
+        return "a number";
+    case JsonValue::Type::String:
+        return "a string";
+    case JsonValue::Type::Array:
+        return "a list";
+    case JsonValue::Type::Object:
+        return "an object";
     }
     return "an unsupported value";
 }
@@ -223,7 +230,8 @@ public:
     void EndArray() override {}
 
     /// Reads one field of `instance` (already converted for the field's declaring type).
-    void ReadFieldValue(const FieldInfo& field, void* instance, const JsonValue& value, std::string_view key) {
+    void ReadFieldValue(const FieldInfo& field, void* instance, const JsonValue& value,
+                        std::string_view key) {
         const FieldInfo* saved = _field;
         _field = &field;
         _path.Push(key);
@@ -332,8 +340,7 @@ void ReadObjectFields(LoadContext& ctx, JsonPath& path, const JsonValue& node, c
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = type.FindField(it.key, &owner);
         if (!field) {
-            ctx.doc.Fail(path.Pointer(it.key),
-                         fmt::format("unknown field '{}' of {}", it.key, type.name));
+            ctx.doc.Fail(path.Pointer(it.key), fmt::format("unknown field '{}' of {}", it.key, type.name));
         }
         reader.ReadFieldValue(*field, owner->fromObject(instance), it.value, it.key);
     }
@@ -642,8 +649,7 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
         } else if (it.key == "name") {
             continue;
         } else {
-            doc.Fail(path.Pointer(it.key),
-                     fmt::format("unknown scene key '{}' (use name, objects)", it.key));
+            doc.Fail(path.Pointer(it.key), fmt::format("unknown scene key '{}' (use name, objects)", it.key));
         }
     }
     std::vector<GameObject*> roots;

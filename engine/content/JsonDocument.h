@@ -20,7 +20,7 @@ public:
 
 /// A parsed file with its text kept for locating values.
 struct JsonDocument {
-    std::string file; ///< display path used in messages
+    std::string file;                  ///< display path used in messages
     std::unique_ptr<std::string> text; ///< on the heap so that the tree's views survive moves
     std::unique_ptr<JsonTree> tree;
 

@@ -106,8 +106,10 @@ private:
         out._offset = static_cast<uint32_t>(_p);
         char c = _t[_p];
         switch (c) {
-        case '{': return ParseObject(out, depth);
-        case '[': return ParseArray(out, depth);
+        case '{':
+            return ParseObject(out, depth);
+        case '[':
+            return ParseArray(out, depth);
         case '"': {
             out._type = JsonValue::Type::String;
             std::string_view s;
@@ -126,7 +128,9 @@ private:
             out._type = JsonValue::Type::Bool;
             out._b = false;
             return Literal("false");
-        case 'n': out._type = JsonValue::Type::Null; return Literal("null");
+        case 'n':
+            out._type = JsonValue::Type::Null;
+            return Literal("null");
         default:
             if (c == '-' || (c >= '0' && c <= '9')) {
                 return ParseNumber(out);
@@ -269,14 +273,30 @@ private:
             char e = _t[_p + 1];
             _p += 2;
             switch (e) {
-            case '"': buffer += '"'; break;
-            case '\\': buffer += '\\'; break;
-            case '/': buffer += '/'; break;
-            case 'b': buffer += '\b'; break;
-            case 'f': buffer += '\f'; break;
-            case 'n': buffer += '\n'; break;
-            case 'r': buffer += '\r'; break;
-            case 't': buffer += '\t'; break;
+            case '"':
+                buffer += '"';
+                break;
+            case '\\':
+                buffer += '\\';
+                break;
+            case '/':
+                buffer += '/';
+                break;
+            case 'b':
+                buffer += '\b';
+                break;
+            case 'f':
+                buffer += '\f';
+                break;
+            case 'n':
+                buffer += '\n';
+                break;
+            case 'r':
+                buffer += '\r';
+                break;
+            case 't':
+                buffer += '\t';
+                break;
             case 'u': {
                 uint32_t cp;
                 if (!ReadHex4(_p, cp)) {
@@ -310,7 +330,8 @@ private:
                 }
                 break;
             }
-            default: return Fail(_p - 2, "unknown escape in a string");
+            default:
+                return Fail(_p - 2, "unknown escape in a string");
             }
         }
         return Fail(start, "unterminated string");

@@ -34,7 +34,9 @@ public:
     int64_t Int() const { return _i; }
     uint64_t UInt() const { return static_cast<uint64_t>(_i); }
     double Number() const { return _type == Type::Int ? (_unsigned ? double(UInt()) : double(_i)) : _d; }
-    std::string_view String() const { return _type == Type::String ? std::string_view{_str, _count} : std::string_view{}; }
+    std::string_view String() const {
+        return _type == Type::String ? std::string_view{_str, _count} : std::string_view{};
+    }
     std::string Str() const { return std::string(String()); }
 
     /// Elements of an array or members of an object.

@@ -90,10 +90,12 @@ public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
     /// Registers a member as a field under `name` (the C++ member's name by convention).
-    template <class F> TypeBuilder& Field(const char* name, F C::*member) {
+    template <class F, class M> TypeBuilder& Field(const char* name, F M::*member) {
+        static_assert(std::is_base_of_v<M, C> || std::is_same_v<M, C>,
+                      "the member must belong to C or a base");
         FieldInfo f;
         f.name = name;
-        f.access = std::make_unique<MemberAccess<C, F>>(member);
+        f.access = std::make_unique<MemberAccess<C, F>>(static_cast<F C::*>(member));
         _info.fields.push_back(std::move(f));
         return *this;
     }

@@ -610,7 +610,8 @@ bool World::LoadBuildList() {
         }
         for (const JsonMember& m : doc.Root().Members()) {
             if (m.key != "scenes") {
-                doc.Fail("/" + EscapePointerSegment(m.key), "unknown key '" + std::string(m.key) + "' (use scenes)");
+                doc.Fail("/" + EscapePointerSegment(m.key),
+                         "unknown key '" + std::string(m.key) + "' (use scenes)");
             }
         }
         std::vector<std::string> scenes;

@@ -54,7 +54,8 @@ CLEARWAY_REGISTER(BenchPeer);
 
 std::string TempAssets() {
     static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("clearway-bench-" + std::to_string(std::random_device{}()));
+        auto d = std::filesystem::temp_directory_path() /
+                 ("clearway-bench-" + std::to_string(std::random_device{}()));
         std::filesystem::create_directories(d / "scenes");
         // 200 roots with 9 children each: 2,000 objects, 3 components each, references included.
         std::ofstream out(d / "scenes/Big.scene.json");
@@ -63,19 +64,22 @@ std::string TempAssets() {
             out << (r ? "," : "") << "{\"name\": \"R" << r << "\", \"transform\": {\"position\": [" << r
                 << ", 0, 1]}, \"components\": [{\"type\": \"BenchTicker\", \"_value\": " << r
                 << ", \"_link\": {\"ref\": \"R" << r << "/C0\"}}, {\"type\": \"BenchData\", \"_speed\": 2.5, "
-                << "\"_offset\": [1, 2, 3], \"_label\": \"root\"}, {\"type\": \"BenchPeer\", \"_data\": {\"ref\": \"R" << r
-                << ":BenchData\"}}], \"children\": [";
+                << "\"_offset\": [1, 2, 3], \"_label\": \"root\"}, {\"type\": \"BenchPeer\", \"_data\": "
+                   "{\"ref\": \"R"
+                << r << ":BenchData\"}}], \"children\": [";
             for (int c = 0; c < 9; ++c) {
-                out << (c ? "," : "") << "{\"name\": \"C" << c << "\", \"transform\": {\"position\": [0, " << c
-                    << ", 0], \"rotation\": [0, 45, 0]}, \"components\": [{\"type\": \"BenchTicker\"}, "
-                    << "{\"type\": \"BenchData\", \"_label\": \"child\"}, {\"type\": \"BenchPeer\", \"_parent\": {\"ref\": \"R"
+                out << (c ? "," : "") << "{\"name\": \"C" << c << "\", \"transform\": {\"position\": [0, "
+                    << c << ", 0], \"rotation\": [0, 45, 0]}, \"components\": [{\"type\": \"BenchTicker\"}, "
+                    << "{\"type\": \"BenchData\", \"_label\": \"child\"}, {\"type\": \"BenchPeer\", "
+                       "\"_parent\": {\"ref\": \"R"
                     << r << "\"}, \"_data\": {\"ref\": \"R" << r << "/C" << c << ":BenchData\"}}]}";
             }
             out << "]}";
         }
         out << "]}";
         std::ofstream(d / "scenes/Empty.scene.json") << "{\"objects\": []}";
-        std::ofstream(d / "build.json") << "{\"scenes\": [\"scenes/Big.scene.json\", \"scenes/Empty.scene.json\"]}";
+        std::ofstream(d / "build.json")
+            << "{\"scenes\": [\"scenes/Big.scene.json\", \"scenes/Empty.scene.json\"]}";
         return d.string();
     }();
     return dir;
@@ -118,7 +122,8 @@ void BM_Frame5000TickingComponents(benchmark::State& state) {
     for (auto _ : state) {
         world.Frame(1.0 / 60.0);
     }
-    state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Frame5000TickingComponents)->Unit(benchmark::kMicrosecond);
 

@@ -8,7 +8,8 @@ using namespace engine;
 namespace {
 
 TEST(JsonValueTest, ParsesValuesEscapesAndOffsets) {
-    std::string text = R"({"a": [1, -2, 3.5, 1e2, 18446744073709551615], "s": "q\"\\\n\u00e9\ud83d\ude97", "t": true, "n": null,
+    std::string text =
+        R"({"a": [1, -2, 3.5, 1e2, 18446744073709551615], "s": "q\"\\\n\u00e9\ud83d\ude97", "t": true, "n": null,
  "o": {"k": false}})";
     JsonTree tree;
     size_t at;
@@ -39,11 +40,12 @@ TEST(JsonValueTest, RejectsMalformedTextAtTheRightPlace) {
         size_t offset;
         const char* message;
     };
-    for (const Case& c : {Case{"{\"a\": 1,}", 8, "expected a key"}, Case{"[1 2]", 3, "expected ',' or ']'"},
-                          Case{"{\"a\": 1, \"a\": 2}", 9, "duplicate key"}, Case{"\"abc", 0, "unterminated string"},
-                          Case{"[01]", 1, "leading zeros"}, Case{"{\"a\": tru}", 6, "unexpected character"},
-                          Case{"[1] x", 4, "unexpected text after"}, Case{"\"\\ud800\"", 7, "unpaired surrogate"},
-                          Case{"[1e999]", 1, "out of range"}, Case{"// comment\n{}", 0, "unexpected character"}}) {
+    for (const Case& c :
+         {Case{"{\"a\": 1,}", 8, "expected a key"}, Case{"[1 2]", 3, "expected ',' or ']'"},
+          Case{"{\"a\": 1, \"a\": 2}", 9, "duplicate key"}, Case{"\"abc", 0, "unterminated string"},
+          Case{"[01]", 1, "leading zeros"}, Case{"{\"a\": tru}", 6, "unexpected character"},
+          Case{"[1] x", 4, "unexpected text after"}, Case{"\"\\ud800\"", 7, "unpaired surrogate"},
+          Case{"[1e999]", 1, "out of range"}, Case{"// comment\n{}", 0, "unexpected character"}}) {
         SCOPED_TRACE(c.text);
         JsonTree tree;
         size_t at = 0;

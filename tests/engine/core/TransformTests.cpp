@@ -27,7 +27,8 @@ TEST_F(TransformTest, EulerAnglesApplyZThenXThenYAndReadBackInRange) {
     glm::quat composed = Transform::EulerToQuat({0, 40, 0}) * Transform::EulerToQuat({30, 0, 0}) *
                          Transform::EulerToQuat({0, 0, 50});
     EXPECT_NEAR(std::abs(glm::dot(q, composed)), 1.0f, 1e-5f);
-    for (glm::vec3 e : {glm::vec3(30, 40, 50), glm::vec3(-10, -20, -30), glm::vec3(0, 359.5f, 0), glm::vec3(80, 200, 10)}) {
+    for (glm::vec3 e :
+         {glm::vec3(30, 40, 50), glm::vec3(-10, -20, -30), glm::vec3(0, 359.5f, 0), glm::vec3(80, 200, 10)}) {
         glm::vec3 back = Transform::QuatToEuler(Transform::EulerToQuat(e));
         for (int i = 0; i < 3; ++i) {
             EXPECT_GE(back[i], 0.0f);
@@ -56,7 +57,8 @@ TEST_F(TransformTest, ParentingKeepsWorldOrLocalPlacementAsAsked) {
     EXPECT_TRUE(Near(b->GetTransform().Forward(), {1, 0, 0}));
 
     glm::vec3 local{0.5f, 1, -1};
-    EXPECT_TRUE(Near(parent->GetTransform().InverseTransformPoint(parent->GetTransform().TransformPoint(local)), local));
+    EXPECT_TRUE(Near(
+        parent->GetTransform().InverseTransformPoint(parent->GetTransform().TransformPoint(local)), local));
     EXPECT_EQ(&b->GetTransform().Root(), &parent->GetTransform());
     EXPECT_EQ(parent->GetTransform().ChildCount(), 2u);
     b->GetTransform().SetAsFirstSibling();

@@ -34,8 +34,10 @@ TEST_F(TraceTest, EventLinesCarryFrameTimeSenderPositionAndArguments) {
     Lander::OnLand.Raise(lander, args);
     Trace::Close();
     std::string line = dir.Read("events.jsonl");
-    EXPECT_EQ(line, "{\"frame\":2,\"time\":0.03333333333333333,\"kind\":\"event\",\"name\":\"OnLand\",\"sender\":\"Car\","
-                    "\"position\":[1.0,2.0,3.0],\"args\":{\"playerPosition\":[4.0,5.0,6.0]}}\n");
+    EXPECT_EQ(
+        line,
+        "{\"frame\":2,\"time\":0.03333333333333333,\"kind\":\"event\",\"name\":\"OnLand\",\"sender\":\"Car\","
+        "\"position\":[1.0,2.0,3.0],\"args\":{\"playerPosition\":[4.0,5.0,6.0]}}\n");
 }
 
 TEST_F(TraceTest, NothingIsWrittenOrObservedWhenClosed) {
