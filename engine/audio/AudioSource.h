@@ -1,0 +1,58 @@
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+namespace engine {
+
+/// Plays a clip from this object: engine sounds, sirens, looping ambience. Whether it is playing is
+/// decided in game time (a non-looping clip ends once its length has passed), so it is the same
+/// with or without a sound device. Deactivating or destroying the object stops it.
+class AudioSource : public Component {
+public:
+    /// Starts the clip from its beginning (restarting it if it was playing). Warns and does nothing
+    /// without a clip or on an inactive object.
+    void Play();
+    /// Stops at once.
+    void Stop();
+    /// True from Play until Stop, or until a non-looping clip's length has passed.
+    bool IsPlaying() const;
+
+    /// Volume 0..1 (clamped; NaN counts as 0), applied at once to a playing voice.
+    void SetVolume(float volume);
+    float Volume() const { return _volume; }
+    void SetClip(AudioClip* clip) { _clip.Reset(clip); }
+    AudioClip* Clip() const { return _clip.Get(); }
+    void SetLoop(bool loop) { _loop = loop; }
+    bool Loop() const { return _loop; }
+    /// 0 = heard the same everywhere, 1 = fully positional (clamped; NaN counts as 0).
+    void SetSpatialBlend(float blend);
+    float SpatialBlend() const { return _spatialBlend; }
+    void SetPlayOnAwake(bool playOnAwake) { _playOnAwake = playOnAwake; }
+    bool PlayOnAwake() const { return _playOnAwake; }
+    /// The backend voice while playing (0 otherwise).
+    VoiceId Voice() const { return _voice; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    static void Reflect(TypeBuilder<AudioSource>& t);
+
+private:
+    friend class AudioSystem;
+
+    Ref<AudioClip> _clip;
+    float _volume = 1.0f;
+    bool _loop = false;
+    bool _playOnAwake = false;
+    float _spatialBlend = 0.0f;
+
+    bool _playing = false;
+    double _startTime = 0.0;
+    VoiceId _voice = 0;
+};
+
+} // namespace engine
