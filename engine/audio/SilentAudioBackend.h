@@ -15,9 +15,9 @@ public:
     /// One sound started on this backend.
     struct Record {
         VoiceId voice = 0;
-        std::string clip; ///< the clip's asset name
-        glm::vec3 position{0.0f};
-        float volume = 0.0f;
+        std::string clip;         ///< the clip's asset name
+        glm::vec3 position{0.0f}; ///< where it started (SetPosition moves it)
+        float volume = 0.0f;      ///< how loud it started (SetVolume changes it)
         float spatialBlend = 0.0f;
         bool interface = false;
         bool loop = false;
