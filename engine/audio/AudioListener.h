@@ -9,9 +9,12 @@ namespace engine {
 /// enabled last is used; without one, the listener stays at the origin.
 class AudioListener : public Component {
 public:
+    /// Becomes the world's listener.
     void OnEnable() override;
+    /// Hands back to the listener enabled before it, if any.
     void OnDisable() override;
 
+    /// No authored fields.
     static void Reflect(TypeBuilder<AudioListener>&) {}
 };
 

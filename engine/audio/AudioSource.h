@@ -24,19 +24,25 @@ public:
     /// Volume 0..1 (clamped; NaN counts as 0), applied at once to a playing voice.
     void SetVolume(float volume);
     float Volume() const { return _volume; }
+    /// The clip played (null when none or when its asset is gone); a change applies from the next Play.
     void SetClip(AudioClip* clip) { _clip.Reset(clip); }
     AudioClip* Clip() const { return _clip.Get(); }
+    /// Whether the clip repeats until stopped; a change applies from the next Play.
     void SetLoop(bool loop) { _loop = loop; }
     bool Loop() const { return _loop; }
-    /// 0 = heard the same everywhere, 1 = fully positional (clamped; NaN counts as 0).
+    /// 0 = heard the same everywhere, 1 = fully positional (clamped; NaN counts as 0); applies from
+    /// the next Play.
     void SetSpatialBlend(float blend);
     float SpatialBlend() const { return _spatialBlend; }
+    /// Whether the source plays when its object becomes active (default off).
     void SetPlayOnAwake(bool playOnAwake) { _playOnAwake = playOnAwake; }
     bool PlayOnAwake() const { return _playOnAwake; }
     /// The backend voice while playing (0 otherwise).
     VoiceId Voice() const { return _voice; }
 
+    /// Plays with `_playOnAwake`.
     void OnEnable() override;
+    /// Stops.
     void OnDisable() override;
 
     static void Reflect(TypeBuilder<AudioSource>& t);

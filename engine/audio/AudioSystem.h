@@ -26,6 +26,7 @@ public:
     /// The audio system of the current world, or null.
     static AudioSystem* Current();
 
+    /// The device backend in use (never null).
     AudioBackend& Backend() { return *_backend; }
     /// Replaces the backend (the platform puts in the device backend once it opens); voices of
     /// the old backend are forgotten.
@@ -44,8 +45,11 @@ public:
     void OnAfterLateTick(double deltaTime) override;
 
     // ---- called by AudioSource / AudioListener ----
+    /// Starts a source's clip with its settings and follows it until it ends.
     VoiceId StartSource(AudioSource& source);
+    /// Stops one voice (0 does nothing).
     void StopVoice(VoiceId voice);
+    /// An enabled listener; the one added last is used.
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
 

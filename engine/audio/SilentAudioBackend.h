@@ -25,6 +25,7 @@ public:
         bool stopped = false; ///< Stop was called for its voice
     };
 
+    /// AudioBackend: each call updates the records instead of a device.
     VoiceId Play(const AudioClip& clip, const VoicePlayback& playback) override;
     void Stop(VoiceId voice) override;
     void SetVolume(VoiceId voice, float volume) override;

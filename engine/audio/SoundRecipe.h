@@ -19,8 +19,11 @@ public:
     /// Checks the values the field ranges cannot express and synthesizes the samples.
     bool OnLoaded(std::string& error) override;
 
+    /// The authored duration in seconds.
     float Duration() const { return _duration; }
+    /// The gain applied to the mix of the layers.
     float MasterGain() const { return _masterGain; }
+    /// The oscillator layers.
     const std::vector<SoundLayer>& Layers() const { return _layers; }
 
     /// The longest sound a recipe may describe, in seconds.

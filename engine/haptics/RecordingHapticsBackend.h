@@ -16,9 +16,11 @@ public:
         double time = 0.0; ///< game time when it was played
     };
 
+    /// HapticsBackend: records instead of vibrating.
     void Play(HapticImpact impact, const HapticPulse& pulse) override;
     void StopAll() override { ++_stopCount; }
 
+    /// Every impact played, in order.
     const std::vector<Record>& Records() const { return _records; }
     /// The impacts alone, in order.
     std::vector<HapticImpact> Impacts() const;

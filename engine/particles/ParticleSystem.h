@@ -54,45 +54,64 @@ public:
     void Simulate(float deltaTime);
 
     // ---- authored settings ----
+    /// Seconds per cycle (0.05..3600).
     float Duration() const { return _duration; }
     void SetDuration(float seconds);
+    /// Whether a new cycle starts when one ends.
     bool Looping() const { return _looping; }
     void SetLooping(bool looping) { _looping = looping; }
+    /// Whether the system plays when its object becomes active (default on).
     bool PlayOnAwake() const { return _playOnAwake; }
     void SetPlayOnAwake(bool playOnAwake) { _playOnAwake = playOnAwake; }
+    /// Seconds each new particle lives (0.01..3600).
     float StartLifetime() const { return _startLifetime; }
     void SetStartLifetime(float seconds);
+    /// Speed along the shape's direction at birth (-1000..1000).
     float StartSpeed() const { return _startSpeed; }
     void SetStartSpeed(float speed);
+    /// Size at birth, before the size over lifetime (0..1000).
     float StartSize() const { return _startSize; }
     void SetStartSize(float size);
+    /// Colour at birth, before the colour over lifetime (components 0..100).
     const glm::vec4& StartColor() const { return _startColor; }
     void SetStartColor(const glm::vec4& color);
+    /// Colour multiplier from birth to death.
     const ParticleColorOverLifetime& ColorOverLifetime() const { return _colorOverLifetime; }
     void SetColorOverLifetime(const ParticleColorOverLifetime& colors);
+    /// Size multiplier from birth to death.
     const ParticleSizeOverLifetime& SizeOverLifetime() const { return _sizeOverLifetime; }
     void SetSizeOverLifetime(const ParticleSizeOverLifetime& sizes);
+    /// Multiple of GRAVITY pulling particles world-down (-100..100).
     float GravityModifier() const { return _gravityModifier; }
     void SetGravityModifier(float modifier);
+    /// Particles born per second while emitting (0..100000).
     float RateOverTime() const { return _rateOverTime; }
     void SetRateOverTime(float perSecond);
+    /// Particles born at once at times in each cycle (NaN times are dropped, the rest clamped).
     const std::vector<ParticleBurst>& Bursts() const { return _bursts; }
     void SetBursts(std::vector<ParticleBurst> bursts);
+    /// Capacity of the particle storage (0..100000).
     int32_t MaxParticles() const { return _maxParticles; }
-    /// Resizes the storage, which clears the live particles.
+    /// Resizes the storage at once, which clears the live particles.
     void SetMaxParticles(int32_t count);
+    /// Where particles are born and which way they fly.
     const ParticleShape& Shape() const { return _shape; }
     void SetShape(const ParticleShape& shape);
+    /// Whether live particles move with the object.
     ParticleSimulationSpace SimulationSpace() const { return _simulationSpace; }
     void SetSimulationSpace(ParticleSimulationSpace space) { _simulationSpace = space; }
+    /// Seed of the random numbers, used from the next Play.
     uint32_t Seed() const { return _seed; }
     void SetSeed(uint32_t seed) { _seed = seed; }
 
     /// Earth's gravity that `_gravityModifier` scales, in m/s².
     static constexpr float GRAVITY = 9.81f;
 
+    /// Plays with `_playOnAwake`.
     void OnEnable() override;
+    /// Stops and clears.
     void OnDisable() override;
+    /// Simulates one frame of Time::DeltaTime.
     void OnTick() override;
 
     static void Reflect(TypeBuilder<ParticleSystem>& t);
