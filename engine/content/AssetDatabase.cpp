@@ -17,7 +17,9 @@ namespace engine {
 struct AssetDatabase::Entry {
     std::unique_ptr<DataAsset> asset;
     std::unique_ptr<GameObject> prefab;
-    Object* Get() const { return asset ? static_cast<Object*>(asset.get()) : static_cast<Object*>(prefab.get()); }
+    Object* Get() const {
+        return asset ? static_cast<Object*>(asset.get()) : static_cast<Object*>(prefab.get());
+    }
 };
 
 namespace {
@@ -29,7 +31,9 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
 } // namespace
 
 AssetDatabase::AssetDatabase(std::string root) : _root(std::move(root)) {}
-AssetDatabase::~AssetDatabase() { Clear(); }
+AssetDatabase::~AssetDatabase() {
+    Clear();
+}
 
 std::optional<std::string> AssetDatabase::Normalize(std::string_view path, std::string& error) const {
     if (path.empty()) {
@@ -184,7 +188,8 @@ std::vector<std::string> AssetDatabase::ListFiles() const {
     if (!fs::is_directory(_root, ec)) {
         return files;
     }
-    for (auto it = fs::recursive_directory_iterator(_root, ec); it != fs::recursive_directory_iterator(); ++it) {
+    for (auto it = fs::recursive_directory_iterator(_root, ec); it != fs::recursive_directory_iterator();
+         ++it) {
         if (it->is_regular_file(ec) && EndsWith(it->path().string(), ".json")) {
             files.push_back(fs::relative(it->path(), _root, ec).generic_string());
         }

@@ -30,24 +30,30 @@ struct LoadContext {
     std::vector<PendingRef> refs;
 };
 
-const char* KindOf(const Json& j) {
-    switch (j.type()) {
-    case Json::value_t::null: return "null";
-    case Json::value_t::boolean: return "a boolean";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned: return "an integer";
-    case Json::value_t::number_float: return "a number";
-    case Json::value_t::string: return "a string";
-    case Json::value_t::array: return "a list";
-    case Json::value_t::object: return "an object";
-    default: return "an unsupported value";
+const char* KindOf(const JsonValue& j) {
+    switch (j.GetType()) {
+    case JsonValue::Type::Null:
+        return "null";
+    case JsonValue::Type::Bool:
+        return "a boolean";
+    case JsonValue::Type::Int:
+        return "an integer";
+    case JsonValue::Type::Float:
+        return "a number";
+    case JsonValue::Type::String:
+        return "a string";
+    case JsonValue::Type::Array:
+        return "a list";
+    case JsonValue::Type::Object:
+        return "an object";
     }
+    return "an unsupported value";
 }
 
 /// The ValueReader over one JSON document.
 class JsonValueReader final : public ValueReader {
 public:
-    JsonValueReader(LoadContext& ctx, JsonPath& path, const Json& node) : _ctx(ctx), _path(path) {
+    JsonValueReader(LoadContext& ctx, JsonPath& path, const JsonValue& node) : _ctx(ctx), _path(path) {
         _nodes.push_back(&node);
     }
 
@@ -55,13 +61,13 @@ public:
 
     [[noreturn]] void Fail(const std::string& message) const { _ctx.doc.Fail(_path.Pointer(), message); }
 
-    const Json& Node() const { return *_nodes.back(); }
+    const JsonValue& Node() const { return *_nodes.back(); }
 
     void Read(bool& v) override {
         if (!Node().is_boolean()) {
             Fail(fmt::format("expected true or false, found {}", KindOf(Node())));
         }
-        v = Node().get<bool>();
+        v = Node().Bool();
     }
     void Read(int32_t& v) override {
         int64_t wide = ReadInteger(std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
@@ -70,7 +76,9 @@ public:
     void Read(int64_t& v) override {
         v = ReadInteger(std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max());
     }
-    void Read(uint32_t& v) override { v = static_cast<uint32_t>(ReadInteger(0, std::numeric_limits<uint32_t>::max())); }
+    void Read(uint32_t& v) override {
+        v = static_cast<uint32_t>(ReadInteger(0, std::numeric_limits<uint32_t>::max()));
+    }
     void Read(float& v) override {
         double d = ReadNumber();
         if (std::abs(d) > std::numeric_limits<float>::max()) {
@@ -83,7 +91,7 @@ public:
         if (!Node().is_string()) {
             Fail(fmt::format("expected a string, found {}", KindOf(Node())));
         }
-        v = Node().get<std::string>();
+        v = Node().Str();
     }
     void Read(glm::vec2& v) override { ReadFloats(&v[0], 2, 2); }
     void Read(glm::vec3& v) override { ReadFloats(&v[0], 3, 3); }
@@ -109,7 +117,7 @@ public:
         }
     }
     void Read(LayerMask& v) override {
-        const Json& n = Node();
+        const JsonValue& n = Node();
         if (n.is_number_integer()) {
             v.value = static_cast<uint32_t>(ReadInteger(0, std::numeric_limits<uint32_t>::max()));
             return;
@@ -123,9 +131,9 @@ public:
             if (!n[i].is_string()) {
                 Fail("a layer name must be a string");
             }
-            int layer = Layers::NameToLayer(n[i].get<std::string>());
+            int layer = Layers::NameToLayer(n[i].Str());
             if (layer < 0) {
-                Fail(fmt::format("unknown layer '{}'", n[i].get<std::string>()));
+                Fail(fmt::format("unknown layer '{}'", n[i].Str()));
             }
             mask |= 1u << layer;
             _path.Pop();
@@ -134,9 +142,9 @@ public:
     }
     void ReadEnum(int64_t& v, std::type_index type) override {
         const EnumInfo* info = EnumRegistry::Find(type);
-        const Json& n = Node();
+        const JsonValue& n = Node();
         if (n.is_string()) {
-            std::string name = n.get<std::string>();
+            std::string name = n.Str();
             if (info) {
                 for (auto& [valueName, value] : info->values) {
                     if (valueName == name) {
@@ -155,26 +163,27 @@ public:
         v = value;
     }
     void ReadRef(const RefSlot& slot) override {
-        const Json& n = Node();
+        const JsonValue& n = Node();
         if (n.is_null()) {
             slot.assign(slot.ref, nullptr);
             return;
         }
         if (!n.is_object() || n.size() != 1 || !(n.contains("ref") || n.contains("asset"))) {
-            Fail("expected a reference: {\"ref\": \"Object/Path[:Component]\"}, {\"asset\": \"path\"} or null");
+            Fail("expected a reference: {\"ref\": \"Object/Path[:Component]\"}, {\"asset\": \"path\"} or "
+                 "null");
         }
         if (n.contains("ref")) {
             if (!n["ref"].is_string()) {
                 Fail("the \"ref\" path must be a string");
             }
-            _ctx.refs.push_back({slot, n["ref"].get<std::string>(), _path.Pointer()});
+            _ctx.refs.push_back({slot, n["ref"].Str(), _path.Pointer()});
             return;
         }
         if (!n["asset"].is_string()) {
             Fail("the \"asset\" path must be a string");
         }
         std::string error;
-        std::string assetPath = n["asset"].get<std::string>();
+        std::string assetPath = n["asset"].Str();
         Object* asset = _ctx.db.LoadAsset(assetPath, error);
         if (!asset) {
             Fail(error);
@@ -188,18 +197,18 @@ public:
         if (!info) {
             Fail(fmt::format("internal: record type {} is not registered", type.name()));
         }
-        const Json& n = Node();
+        const JsonValue& n = Node();
         if (!n.is_object()) {
             Fail(fmt::format("expected an object ({}), found {}", info->name, KindOf(n)));
         }
         const FieldInfo* saved = _field;
-        for (auto it = n.begin(); it != n.end(); ++it) {
-            const FieldInfo* field = info->FindField(it.key());
+        for (const JsonMember& it : n.Members()) {
+            const FieldInfo* field = info->FindField(it.key);
             if (!field) {
-                _path.Push(it.key());
-                Fail(fmt::format("unknown field '{}' of {}", it.key(), info->name));
+                _path.Push(it.key);
+                Fail(fmt::format("unknown field '{}' of {}", it.key, info->name));
             }
-            ReadFieldValue(*field, record, it.value(), it.key());
+            ReadFieldValue(*field, record, it.value, it.key);
         }
         _field = saved;
     }
@@ -210,7 +219,7 @@ public:
         return Node().size();
     }
     void Element(size_t index) override {
-        const Json& element = Node()[index];
+        const JsonValue& element = Node()[index];
         _path.Push(index);
         _nodes.push_back(&element);
     }
@@ -221,7 +230,8 @@ public:
     void EndArray() override {}
 
     /// Reads one field of `instance` (already converted for the field's declaring type).
-    void ReadFieldValue(const FieldInfo& field, void* instance, const Json& value, const std::string& key) {
+    void ReadFieldValue(const FieldInfo& field, void* instance, const JsonValue& value,
+                        std::string_view key) {
         const FieldInfo* saved = _field;
         _field = &field;
         _path.Push(key);
@@ -243,14 +253,15 @@ private:
 
     void CheckRange(double d) const {
         if (_field && _field->hasRange && (d < _field->min || d > _field->max)) {
-            Fail(fmt::format("{} is outside the range {} to {} of '{}'", d, _field->min, _field->max, _field->name));
+            Fail(fmt::format("{} is outside the range {} to {} of '{}'", d, _field->min, _field->max,
+                             _field->name));
         }
     }
 
     int64_t ReadInteger(int64_t lo, int64_t hi) const {
-        const Json& n = Node();
+        const JsonValue& n = Node();
         if (n.is_number_float()) {
-            double d = n.get<double>();
+            double d = n.Number();
             if (std::floor(d) != d) {
                 Fail(fmt::format("expected a whole number, found {}", d));
             }
@@ -263,10 +274,10 @@ private:
         if (!n.is_number_integer()) {
             Fail(fmt::format("expected an integer, found {}", KindOf(n)));
         }
-        if (n.is_number_unsigned() && n.get<uint64_t>() > static_cast<uint64_t>(hi)) {
-            Fail(fmt::format("{} is out of range for this integer", n.get<uint64_t>()));
+        if (n.is_number_unsigned() && n.UInt() > static_cast<uint64_t>(hi)) {
+            Fail(fmt::format("{} is out of range for this integer", n.UInt()));
         }
-        int64_t v = n.get<int64_t>();
+        int64_t v = n.Int();
         if (v < lo || v > hi) {
             Fail(fmt::format("{} is out of range for this integer", v));
         }
@@ -275,11 +286,11 @@ private:
     }
 
     double ReadNumber() const {
-        const Json& n = Node();
+        const JsonValue& n = Node();
         if (!n.is_number()) {
             Fail(fmt::format("expected a number, found {}", KindOf(n)));
         }
-        double d = n.get<double>();
+        double d = n.Number();
         if (!std::isfinite(d)) {
             Fail("the number must be finite");
         }
@@ -288,10 +299,11 @@ private:
     }
 
     size_t ReadFloats(float* out, size_t minCount, size_t maxCount) {
-        const Json& n = Node();
+        const JsonValue& n = Node();
         if (!n.is_array() || n.size() < minCount || n.size() > maxCount) {
-            Fail(minCount == maxCount ? fmt::format("expected a list of {} numbers", minCount)
-                                      : fmt::format("expected a list of {} to {} numbers", minCount, maxCount));
+            Fail(minCount == maxCount
+                     ? fmt::format("expected a list of {} numbers", minCount)
+                     : fmt::format("expected a list of {} to {} numbers", minCount, maxCount));
         }
         for (size_t i = 0; i < n.size(); ++i) {
             _path.Push(i);
@@ -309,47 +321,47 @@ private:
 
     LoadContext& _ctx;
     JsonPath& _path;
-    std::vector<const Json*> _nodes;
+    std::vector<const JsonValue*> _nodes;
     const FieldInfo* _field = nullptr;
 };
 
 /// Reads every key of `node` except `skip` into the fields of `instance` of type `type`.
-void ReadObjectFields(LoadContext& ctx, JsonPath& path, const Json& node, const TypeInfo& type, Object* instance,
-                      std::initializer_list<std::string_view> skip) {
+void ReadObjectFields(LoadContext& ctx, JsonPath& path, const JsonValue& node, const TypeInfo& type,
+                      Object* instance, std::initializer_list<std::string_view> skip) {
     JsonValueReader reader(ctx, path, node);
-    for (auto it = node.begin(); it != node.end(); ++it) {
+    for (const JsonMember& it : node.Members()) {
         bool skipped = false;
         for (auto s : skip) {
-            skipped |= it.key() == s;
+            skipped |= it.key == s;
         }
         if (skipped) {
             continue;
         }
         const TypeInfo* owner = nullptr;
-        const FieldInfo* field = type.FindField(it.key(), &owner);
+        const FieldInfo* field = type.FindField(it.key, &owner);
         if (!field) {
-            ctx.doc.Fail(path.Pointer(it.key()), fmt::format("unknown field '{}' of {}", it.key(), type.name));
+            ctx.doc.Fail(path.Pointer(it.key), fmt::format("unknown field '{}' of {}", it.key, type.name));
         }
-        reader.ReadFieldValue(*field, owner->fromObject(instance), it.value(), it.key());
+        reader.ReadFieldValue(*field, owner->fromObject(instance), it.value, it.key);
     }
 }
 
-void RequireObject(LoadContext& ctx, JsonPath& path, const Json& node, const char* what) {
+void RequireObject(LoadContext& ctx, JsonPath& path, const JsonValue& node, const char* what) {
     if (!node.is_object()) {
         ctx.doc.Fail(path.Pointer(), fmt::format("{} must be an object, found {}", what, KindOf(node)));
     }
 }
 
-void ReadTransform(LoadContext& ctx, JsonPath& path, const Json& node, Transform& t) {
+void ReadTransform(LoadContext& ctx, JsonPath& path, const JsonValue& node, Transform& t) {
     RequireObject(ctx, path, node, "a transform");
     JsonValueReader reader(ctx, path, node);
     glm::vec3 position = t.LocalPosition();
     glm::quat rotation = t.LocalRotation();
     glm::vec3 scale = t.LocalScale();
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& key = it.key();
+    for (const JsonMember& it : node.Members()) {
+        const std::string key(it.key);
         path.Push(key);
-        JsonValueReader value(ctx, path, it.value());
+        JsonValueReader value(ctx, path, it.value);
         if (key == "position") {
             value.Read(position);
         } else if (key == "rotation") {
@@ -357,28 +369,29 @@ void ReadTransform(LoadContext& ctx, JsonPath& path, const Json& node, Transform
         } else if (key == "scale") {
             value.Read(scale);
         } else {
-            ctx.doc.Fail(path.Pointer(), fmt::format("unknown transform key '{}' (use position, rotation, scale)", key));
+            ctx.doc.Fail(path.Pointer(),
+                         fmt::format("unknown transform key '{}' (use position, rotation, scale)", key));
         }
         path.Pop();
     }
     t.SetLocal(position, rotation, scale);
 }
 
-std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const Json& node);
+std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const JsonValue& node);
 
-void ReadComponents(LoadContext& ctx, JsonPath& path, const Json& list, GameObject& object) {
+void ReadComponents(LoadContext& ctx, JsonPath& path, const JsonValue& list, GameObject& object) {
     if (!list.is_array()) {
         ctx.doc.Fail(path.Pointer(), "\"components\" must be a list");
     }
     auto& registry = TypeRegistry::Instance();
     for (size_t i = 0; i < list.size(); ++i) {
         path.Push(i);
-        const Json& c = list[i];
+        const JsonValue& c = list[i];
         RequireObject(ctx, path, c, "a component");
         if (!c.contains("type") || !c["type"].is_string()) {
             ctx.doc.Fail(path.Pointer(), "a component needs a \"type\" string");
         }
-        std::string typeName = c["type"].get<std::string>();
+        std::string typeName = c["type"].Str();
         const TypeInfo* type = registry.Find(typeName);
         if (!type || type->kind != TypeKind::Component) {
             ctx.doc.Fail(path.Pointer("type"), fmt::format("unknown component type '{}'", typeName));
@@ -396,12 +409,13 @@ void ReadComponents(LoadContext& ctx, JsonPath& path, const Json& list, GameObje
         }
         ReadObjectFields(ctx, path, c, *type, component, {"type", "enabled"});
         made.release();
-        ObjectBuilder::Attach(object, std::unique_ptr<Component>(component), type->ticks, type->lateTicks, enabled);
+        ObjectBuilder::Attach(object, std::unique_ptr<Component>(component), type->ticks, type->lateTicks,
+                              enabled);
         path.Pop();
     }
 }
 
-void ReadChildren(LoadContext& ctx, JsonPath& path, const Json& list, GameObject& object) {
+void ReadChildren(LoadContext& ctx, JsonPath& path, const JsonValue& list, GameObject& object) {
     if (!list.is_array()) {
         ctx.doc.Fail(path.Pointer(), "\"children\" must be a list");
     }
@@ -412,7 +426,8 @@ void ReadChildren(LoadContext& ctx, JsonPath& path, const Json& list, GameObject
     }
 }
 
-void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, const Json& value, GameObject& object) {
+void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, const JsonValue& value,
+                   GameObject& object) {
     path.Push(key);
     JsonValueReader reader(ctx, path, value);
     if (key == "name") {
@@ -425,9 +440,9 @@ void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, con
         object.SetTag(std::move(tag));
     } else if (key == "layer") {
         if (value.is_string()) {
-            int layer = Layers::NameToLayer(value.get<std::string>());
+            int layer = Layers::NameToLayer(value.Str());
             if (layer < 0) {
-                ctx.doc.Fail(path.Pointer(), fmt::format("unknown layer '{}'", value.get<std::string>()));
+                ctx.doc.Fail(path.Pointer(), fmt::format("unknown layer '{}'", value.Str()));
             }
             object.SetLayer(layer);
         } else {
@@ -449,23 +464,25 @@ void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, con
 }
 
 /// Applies `"set": {"Child/Path:Component.field": value}` to a prefab instance.
-void ApplyOverrides(LoadContext& ctx, JsonPath& path, const Json& set, GameObject& instance) {
+void ApplyOverrides(LoadContext& ctx, JsonPath& path, const JsonValue& set, GameObject& instance) {
     RequireObject(ctx, path, set, "\"set\"");
     auto& registry = TypeRegistry::Instance();
-    for (auto it = set.begin(); it != set.end(); ++it) {
-        const std::string& key = it.key();
+    for (const JsonMember& it : set.Members()) {
+        const std::string key(it.key);
         size_t colon = key.rfind(':');
         std::string objectPath = colon == std::string::npos ? "" : key.substr(0, colon);
         std::string rest = colon == std::string::npos ? key : key.substr(colon + 1);
         size_t dot = rest.find('.');
         if (dot == std::string::npos || dot == 0 || dot + 1 == rest.size()) {
-            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}' must read \"[Child/Path:]Component.field\"", key));
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("override '{}' must read \"[Child/Path:]Component.field\"", key));
         }
         std::string typeName = rest.substr(0, dot);
         std::string fieldName = rest.substr(dot + 1);
         Transform* target = instance.GetTransform().Find(objectPath);
         if (!target) {
-            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': the prefab has no object '{}'", key, objectPath));
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("override '{}': the prefab has no object '{}'", key, objectPath));
         }
         Component* component = nullptr;
         const TypeInfo* type = nullptr;
@@ -478,29 +495,30 @@ void ApplyOverrides(LoadContext& ctx, JsonPath& path, const Json& set, GameObjec
             }
         }
         if (!component) {
-            ctx.doc.Fail(path.Pointer(key),
-                         fmt::format("override '{}': '{}' has no component {}", key, target->GetGameObject().Name(), typeName));
+            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': '{}' has no component {}", key,
+                                                        target->GetGameObject().Name(), typeName));
         }
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = type->FindField(fieldName, &owner);
         if (!field) {
-            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': unknown field '{}' of {}", key, fieldName, type->name));
+            ctx.doc.Fail(path.Pointer(key),
+                         fmt::format("override '{}': unknown field '{}' of {}", key, fieldName, type->name));
         }
         JsonValueReader reader(ctx, path, set);
-        reader.ReadFieldValue(*field, owner->fromObject(component), it.value(), key);
+        reader.ReadFieldValue(*field, owner->fromObject(component), it.value, key);
     }
 }
 
-std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const Json& node) {
+std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const JsonValue& node) {
     RequireObject(ctx, path, node, "an object");
     std::unique_ptr<GameObject> object;
     if (node.contains("prefab")) {
-        const Json& p = node["prefab"];
+        const JsonValue& p = node["prefab"];
         if (!p.is_string()) {
             ctx.doc.Fail(path.Pointer("prefab"), "\"prefab\" must be a path string");
         }
         std::string error;
-        GameObject* prefab = ctx.db.LoadPrefab(p.get<std::string>(), error);
+        GameObject* prefab = ctx.db.LoadPrefab(p.Str(), error);
         if (!prefab) {
             // The nested error already names its own file; say where it was asked for.
             ctx.doc.Fail(path.Pointer("prefab"), error);
@@ -510,37 +528,38 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
         object = std::make_unique<GameObject>("GameObject");
     }
     bool isInstance = node.contains("prefab");
-    for (auto it = node.begin(); it != node.end(); ++it) {
-        const std::string& key = it.key();
+    for (const JsonMember& it : node.Members()) {
+        const std::string key(it.key);
         if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "transform") {
-            ReadCommonKey(ctx, path, key, it.value(), *object);
+            ReadCommonKey(ctx, path, key, it.value, *object);
         } else if (key == "components") {
             path.Push(key);
-            ReadComponents(ctx, path, it.value(), *object);
+            ReadComponents(ctx, path, it.value, *object);
             path.Pop();
         } else if (key == "children") {
             path.Push(key);
-            ReadChildren(ctx, path, it.value(), *object);
+            ReadChildren(ctx, path, it.value, *object);
             path.Pop();
         } else if (key == "prefab") {
             continue;
         } else if (key == "set" && isInstance) {
             path.Push(key);
-            ApplyOverrides(ctx, path, it.value(), *object);
+            ApplyOverrides(ctx, path, it.value, *object);
             path.Pop();
         } else {
-            ctx.doc.Fail(path.Pointer(key),
-                         fmt::format("unknown object key '{}' (use name, tag, layer, active, transform, components, "
-                                     "children{})",
-                                     key, isInstance ? ", prefab, set" : ", or prefab"));
+            ctx.doc.Fail(
+                path.Pointer(key),
+                fmt::format("unknown object key '{}' (use name, tag, layer, active, transform, components, "
+                            "children{})",
+                            key, isInstance ? ", prefab, set" : ", or prefab"));
         }
     }
     return object;
 }
 
 /// Finds the target of a reference path: "Root/Child" or "Root/Child:Component".
-Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& roots, bool relativeToFirstRoot,
-                    std::string& error) {
+Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& roots,
+                    bool relativeToFirstRoot, std::string& error) {
     size_t colon = refPath.rfind(':');
     std::string objectPath = colon == std::string::npos ? refPath : refPath.substr(0, colon);
     std::string typeName = colon == std::string::npos ? "" : refPath.substr(colon + 1);
@@ -610,13 +629,13 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
     JsonDocument doc = ReadDocument(db, relativePath);
     LoadContext ctx{db, doc, {}};
     JsonPath path;
-    if (!doc.root.is_object()) {
+    if (!doc.Root().is_object()) {
         doc.Fail("", "a scene file must be an object with an \"objects\" list");
     }
     std::vector<std::unique_ptr<GameObject>> built;
-    for (auto it = doc.root.begin(); it != doc.root.end(); ++it) {
-        if (it.key() == "objects") {
-            const Json& list = it.value();
+    for (const JsonMember& it : doc.Root().Members()) {
+        if (it.key == "objects") {
+            const JsonValue& list = it.value;
             path.Push("objects");
             if (!list.is_array()) {
                 doc.Fail(path.Pointer(), "\"objects\" must be a list");
@@ -627,10 +646,10 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
                 path.Pop();
             }
             path.Pop();
-        } else if (it.key() == "name") {
+        } else if (it.key == "name") {
             continue;
         } else {
-            doc.Fail(path.Pointer(it.key()), fmt::format("unknown scene key '{}' (use name, objects)", it.key()));
+            doc.Fail(path.Pointer(it.key), fmt::format("unknown scene key '{}' (use name, objects)", it.key));
         }
     }
     std::vector<GameObject*> roots;
@@ -651,7 +670,7 @@ std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const 
     JsonDocument doc = ReadDocument(db, relativePath);
     LoadContext ctx{db, doc, {}};
     JsonPath path;
-    auto root = BuildObject(ctx, path, doc.root);
+    auto root = BuildObject(ctx, path, doc.Root());
     ResolveRefs(ctx, {root.get()}, true);
     return root;
 }
@@ -660,10 +679,10 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     JsonDocument doc = ReadDocument(db, relativePath);
     LoadContext ctx{db, doc, {}};
     JsonPath path;
-    if (!doc.root.is_object() || !doc.root.contains("type") || !doc.root["type"].is_string()) {
+    if (!doc.Root().is_object() || !doc.Root().contains("type") || !doc.Root()["type"].is_string()) {
         doc.Fail("", "a data asset must be an object with a \"type\" string");
     }
-    std::string typeName = doc.root["type"].get<std::string>();
+    std::string typeName = doc.Root()["type"].Str();
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
     if (!type || type->kind != TypeKind::Asset || !type->create) {
         doc.Fail("/type", fmt::format("unknown asset type '{}'", typeName));
@@ -678,9 +697,10 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     std::string name = relativePath.substr(relativePath.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
     owned->SetAssetIdentity(relativePath, name);
-    ReadObjectFields(ctx, path, doc.root, *type, owned.get(), {"type"});
+    ReadObjectFields(ctx, path, doc.Root(), *type, owned.get(), {"type"});
     if (!ctx.refs.empty()) {
-        doc.Fail(ctx.refs.front().pointer, "a data asset cannot refer to objects by path; use {\"asset\": ...}");
+        doc.Fail(ctx.refs.front().pointer,
+                 "a data asset cannot refer to objects by path; use {\"asset\": ...}");
     }
     std::string error;
     if (!owned->OnLoaded(error)) {

@@ -29,7 +29,9 @@ std::string JsonPath::Pointer() const {
     return out;
 }
 
-std::string JsonPath::Pointer(std::string_view key) const { return Pointer() + "/" + EscapePointerSegment(key); }
+std::string JsonPath::Pointer(std::string_view key) const {
+    return Pointer() + "/" + EscapePointerSegment(key);
+}
 
 void LineColumn(std::string_view text, size_t offset, size_t& line, size_t& column) {
     line = 1;
@@ -211,32 +213,26 @@ std::vector<std::string> SplitPointer(const std::string& pointer) {
 JsonDocument JsonDocument::Parse(std::string file, std::string text) {
     JsonDocument doc;
     doc.file = std::move(file);
-    doc.text = std::move(text);
-    if (doc.text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    doc.text = std::make_unique<std::string>(std::move(text));
+    doc.tree = std::make_unique<JsonTree>();
+    if (doc.text->find_first_not_of(" \t\r\n") == std::string::npos) {
         throw ContentError(fmt::format("{}:1:1: /: the file is empty", doc.file));
     }
-    try {
-        doc.root = Json::parse(doc.text);
-    } catch (const Json::parse_error& e) {
+    size_t offset = 0;
+    std::string problem;
+    if (!doc.tree->Parse(*doc.text, offset, problem)) {
         size_t line, column;
-        // `byte` counts from 1 and points just past the offending character.
-        size_t offset = e.byte > 0 ? e.byte - 1 : 0;
-        LineColumn(doc.text, offset, line, column);
-        std::string what = e.what();
-        // Drop nlohmann's "[json.exception.parse_error.101] parse error at line 1, column 2: " prefix.
-        if (auto pos = what.find(": ", what.find("column")); pos != std::string::npos) {
-            what = what.substr(pos + 2);
-        }
-        throw ContentError(fmt::format("{}:{}:{}: /: malformed JSON: {}", doc.file, line, column, what));
+        LineColumn(*doc.text, offset, line, column);
+        throw ContentError(fmt::format("{}:{}:{}: /: malformed JSON: {}", doc.file, line, column, problem));
     }
     return doc;
 }
 
 std::string JsonDocument::Format(const std::string& pointer, const std::string& message) const {
-    Locator locator(text);
+    Locator locator(*text);
     size_t offset = locator.Find(SplitPointer(pointer));
     size_t line, column;
-    LineColumn(text, offset, line, column);
+    LineColumn(*text, offset, line, column);
     return fmt::format("{}:{}:{}: {}: {}", file, line, column, pointer.empty() ? "/" : pointer, message);
 }
 

@@ -2,15 +2,15 @@
 
 // Engine-internal: JSON documents with positions for error messages. Not for game code.
 
-#include <nlohmann/json.hpp>
+#include "engine/content/JsonValue.h"
+
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace engine {
-
-using Json = nlohmann::json;
 
 /// A content error whose message is already in `file:line:column: /pointer: problem` form.
 class ContentError : public std::runtime_error {
@@ -20,9 +20,11 @@ public:
 
 /// A parsed file with its text kept for locating values.
 struct JsonDocument {
-    std::string file; ///< display path used in messages
-    std::string text;
-    Json root;
+    std::string file;                  ///< display path used in messages
+    std::unique_ptr<std::string> text; ///< on the heap so that the tree's views survive moves
+    std::unique_ptr<JsonTree> tree;
+
+    const JsonValue& Root() const { return tree->Root(); }
 
     /// Parses `text`; on failure throws ContentError with the line and column of the fault.
     static JsonDocument Parse(std::string file, std::string text);

@@ -17,8 +17,9 @@ public:
     void Seal() { std::sort(_map.begin(), _map.end()); }
 
     Object* Remap(Object* source) const override {
-        auto it = std::lower_bound(_map.begin(), _map.end(), std::pair<const Object*, Object*>(source, nullptr),
-                                   [](const auto& a, const auto& b) { return a.first < b.first; });
+        auto it =
+            std::lower_bound(_map.begin(), _map.end(), std::pair<const Object*, Object*>(source, nullptr),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
         if (it != _map.end() && it->first == source) {
             return it->second;
         }
@@ -53,8 +54,8 @@ std::unique_ptr<GameObject> CloneStructure(const GameObject& src, TreeCopyContex
     for (auto& c : src.Components()) {
         const TypeInfo* type = registry.FindFor(*c);
         if (!type || !type->create) {
-            Log::Error("Instantiate: component type '" + std::string(typeid(*c).name()) + "' on '" + src.Name() +
-                       "' is not registered and was left out of the copy");
+            Log::Error("Instantiate: component type '" + std::string(typeid(*c).name()) + "' on '" +
+                       src.Name() + "' is not registered and was left out of the copy");
             continue;
         }
         std::unique_ptr<Object> made = type->create();

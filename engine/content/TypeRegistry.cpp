@@ -19,7 +19,9 @@ const TypeInfo* TypeRegistry::Find(std::type_index type) const {
     return it == _byType.end() ? nullptr : it->second;
 }
 
-const TypeInfo* TypeRegistry::FindFor(const Object& object) const { return Find(std::type_index(typeid(object))); }
+const TypeInfo* TypeRegistry::FindFor(const Object& object) const {
+    return Find(std::type_index(typeid(object)));
+}
 
 TypeInfo& TypeRegistry::Add(std::unique_ptr<TypeInfo> info) {
     TypeInfo& ref = *info;
@@ -79,7 +81,9 @@ std::unordered_map<std::type_index, EnumInfo>& Enums() {
 }
 } // namespace
 
-void EnumRegistry::Add(std::type_index type, EnumInfo info) { Enums()[type] = std::move(info); }
+void EnumRegistry::Add(std::type_index type, EnumInfo info) {
+    Enums()[type] = std::move(info);
+}
 
 const EnumInfo* EnumRegistry::Find(std::type_index type) {
     auto& e = Enums();

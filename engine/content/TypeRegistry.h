@@ -90,10 +90,12 @@ public:
     explicit TypeBuilder(TypeInfo& info) : _info(info) {}
 
     /// Registers a member as a field under `name` (the C++ member's name by convention).
-    template <class F> TypeBuilder& Field(const char* name, F C::*member) {
+    template <class F, class M> TypeBuilder& Field(const char* name, F M::*member) {
+        static_assert(std::is_base_of_v<M, C> || std::is_same_v<M, C>,
+                      "the member must belong to C or a base");
         FieldInfo f;
         f.name = name;
-        f.access = std::make_unique<MemberAccess<C, F>>(member);
+        f.access = std::make_unique<MemberAccess<C, F>>(static_cast<F C::*>(member));
         _info.fields.push_back(std::move(f));
         return *this;
     }
@@ -138,7 +140,7 @@ template <class T> TypeInfo& RegisterType(const char* name) {
         }
     }
     TypeInfo& registered = TypeRegistry::Instance().Add(std::move(info));
-    if constexpr (requires(TypeBuilder<T>& b) { T::Reflect(b); }) {
+    if constexpr (requires(TypeBuilder<T> & b) { T::Reflect(b); }) {
         TypeBuilder<T> builder(registered);
         T::Reflect(builder);
     }
@@ -153,8 +155,10 @@ template <class T> struct Registrar {
 
 /// Registers a type once at start-up under its content name; call inside the type's namespace,
 /// in its .cpp. The type may define `static void Reflect(engine::TypeBuilder<T>&)` for its fields.
-#define CLEARWAY_REGISTER_NAMED(TYPE, NAME)                                                             \
-    static const ::engine::detail::Registrar<TYPE> CLEARWAY_CONCAT(s_clearwayRegistrar, __LINE__){NAME}
+#define CLEARWAY_REGISTER_NAMED(TYPE, NAME)                                                                  \
+    static const ::engine::detail::Registrar<TYPE> CLEARWAY_CONCAT(s_clearwayRegistrar, __LINE__) {          \
+        NAME                                                                                                 \
+    }
 #define CLEARWAY_REGISTER(TYPE) CLEARWAY_REGISTER_NAMED(TYPE, #TYPE)
 #define CLEARWAY_CONCAT_INNER(a, b) a##b
 #define CLEARWAY_CONCAT(a, b) CLEARWAY_CONCAT_INNER(a, b)

@@ -6,9 +6,13 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return _gameObject->GetTransform(); }
+Transform& Component::GetTransform() const {
+    return _gameObject->GetTransform();
+}
 
-const std::string& Component::Name() const { return _gameObject->Name(); }
+const std::string& Component::Name() const {
+    return _gameObject->Name();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (_enabled == enabled) {
@@ -30,7 +34,8 @@ void Component::StartRoutine(Routine routine) {
         // Like a routine stopped by deactivation: an inactive object runs none.
         return;
     }
-    world->GetScheduler().StartRoutine(this, std::move(routine), world->Time().time, world->Time().frameCount);
+    world->GetScheduler().StartRoutine(this, std::move(routine), world->Time().time,
+                                       world->Time().frameCount);
 }
 
 void Component::StopAllRoutines() {

@@ -31,7 +31,8 @@ void GameObject::SetActive(bool active) {
     }
 }
 
-Component* GameObject::AddComponentInternal(std::unique_ptr<Component> component, bool ticks, bool lateTicks) {
+Component* GameObject::AddComponentInternal(std::unique_ptr<Component> component, bool ticks,
+                                            bool lateTicks) {
     Component* raw = component.get();
     raw->_gameObject = this;
     raw->_ticks = ticks;

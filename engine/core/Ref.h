@@ -16,8 +16,8 @@ public:
     /// Takes a handle to `target` (which may be null).
     Ref(T* target) { Reset(target); }
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : _ptr(other.RawUnchecked()), _handle(other.Handle()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other)
+        : _ptr(other.RawUnchecked()), _handle(other.Handle()) {}
 
     /// The target, or null when none was set or it has been removed.
     T* Get() const { return _handle.Alive() ? _ptr : nullptr; }

@@ -80,8 +80,12 @@ void Transform::SetLocalScale(const glm::vec3& s) {
     _localScale = s;
     Invalidate();
 }
-glm::vec3 Transform::LocalEulerAngles() const { return QuatToEuler(_localRotation); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return QuatToEuler(_localRotation);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(EulerToQuat(degrees));
+}
 
 void Transform::SetLocal(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale) {
     _localPosition = position;
@@ -95,7 +99,9 @@ const glm::mat4& Transform::LocalToWorldMatrix() const {
     return _localToWorld;
 }
 
-glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorldMatrix()[3]); }
+glm::vec3 Transform::Position() const {
+    return glm::vec3(LocalToWorldMatrix()[3]);
+}
 
 void Transform::SetPosition(const glm::vec3& p) {
     if (_parent) {
@@ -117,8 +123,12 @@ void Transform::SetRotation(const glm::quat& q) {
     Invalidate();
 }
 
-glm::vec3 Transform::EulerAngles() const { return QuatToEuler(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(EulerToQuat(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return QuatToEuler(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(EulerToQuat(degrees));
+}
 
 void Transform::SetPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     SetPosition(p);
@@ -185,7 +195,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     for (Transform* t = parent; t; t = t->_parent) {
         if (t == this) {
-            Log::Error("SetParent: '" + _gameObject->Name() + "' cannot become a child of its own descendant");
+            Log::Error("SetParent: '" + _gameObject->Name() +
+                       "' cannot become a child of its own descendant");
             return;
         }
     }
@@ -262,7 +273,9 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
 }
 
-size_t Transform::ChildCount() const { return _gameObject->_children.size(); }
+size_t Transform::ChildCount() const {
+    return _gameObject->_children.size();
+}
 
 Transform* Transform::GetChild(size_t index) const {
     auto& c = _gameObject->_children;

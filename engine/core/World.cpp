@@ -63,7 +63,9 @@ World::~World() {
     }
 }
 
-World* World::Current() { return g_current; }
+World* World::Current() {
+    return g_current;
+}
 
 // ---------------------------------------------------------------------------------------------
 // The frame
@@ -75,7 +77,8 @@ void World::Frame(double realDeltaSeconds) {
     _time.deltaTime = dt;
     _time.time += dt;
     _time.frameCount += 1;
-    _time.smoothDeltaTime = _time.frameCount == 1 ? dt : _time.smoothDeltaTime + (dt - _time.smoothDeltaTime) * 0.2;
+    _time.smoothDeltaTime =
+        _time.frameCount == 1 ? dt : _time.smoothDeltaTime + (dt - _time.smoothDeltaTime) * 0.2;
 
     for (auto& s : _subsystems) {
         s.subsystem->OnBeginFrame(dt);
@@ -398,13 +401,14 @@ void World::Destroy(GameObject* object, double delay) {
     }
     if (delay > 0.0) {
         ObjectHandle h = object->Handle();
-        _scheduler.Invoke(nullptr, delay,
-                          [this, h] {
-                              if (auto* o = dynamic_cast<GameObject*>(Object::Resolve(h))) {
-                                  Destroy(o);
-                              }
-                          },
-                          _time.time, _time.frameCount);
+        _scheduler.Invoke(
+            nullptr, delay,
+            [this, h] {
+                if (auto* o = dynamic_cast<GameObject*>(Object::Resolve(h))) {
+                    Destroy(o);
+                }
+            },
+            _time.time, _time.frameCount);
         return;
     }
     if (object->_destroyRequested) {
@@ -420,13 +424,14 @@ void World::Destroy(Component* component, double delay) {
     }
     if (delay > 0.0) {
         ObjectHandle h = component->Handle();
-        _scheduler.Invoke(nullptr, delay,
-                          [this, h] {
-                              if (auto* c = dynamic_cast<Component*>(Object::Resolve(h))) {
-                                  Destroy(c);
-                              }
-                          },
-                          _time.time, _time.frameCount);
+        _scheduler.Invoke(
+            nullptr, delay,
+            [this, h] {
+                if (auto* c = dynamic_cast<Component*>(Object::Resolve(h))) {
+                    Destroy(c);
+                }
+            },
+            _time.time, _time.frameCount);
         return;
     }
     if (component->_destroyRequested) {
@@ -542,7 +547,8 @@ void World::DontDestroyOnLoad(GameObject* object) {
         return;
     }
     if (object->_transform.Parent()) {
-        Log::Warning("DontDestroyOnLoad: '" + object->Name() + "' is not a root object; keeping its root instead");
+        Log::Warning("DontDestroyOnLoad: '" + object->Name() +
+                     "' is not a root object; keeping its root instead");
         object = &object->_transform.Root().GetGameObject();
     }
     Scene& persistent = PersistentScene();
@@ -571,8 +577,8 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
     return raw;
 }
 
-GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position, const glm::quat& rotation,
-                               Transform* parent) {
+GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
     std::unique_ptr<GameObject> copy = CopyObjectTree(original);
     GameObject* raw = copy.get();
     if (parent) {
@@ -599,22 +605,23 @@ bool World::LoadBuildList() {
     }
     try {
         JsonDocument doc = JsonDocument::Parse(_assets->DisplayPath("build.json"), std::move(text));
-        if (!doc.root.is_object() || !doc.root.contains("scenes") || !doc.root["scenes"].is_array()) {
+        if (!doc.Root().is_object() || !doc.Root().contains("scenes") || !doc.Root()["scenes"].is_array()) {
             doc.Fail("", "the build list must be an object with a \"scenes\" list");
         }
-        for (auto it = doc.root.begin(); it != doc.root.end(); ++it) {
-            if (it.key() != "scenes") {
-                doc.Fail("/" + EscapePointerSegment(it.key()), "unknown key '" + it.key() + "' (use scenes)");
+        for (const JsonMember& m : doc.Root().Members()) {
+            if (m.key != "scenes") {
+                doc.Fail("/" + EscapePointerSegment(m.key),
+                         "unknown key '" + std::string(m.key) + "' (use scenes)");
             }
         }
         std::vector<std::string> scenes;
-        const Json& list = doc.root["scenes"];
+        const JsonValue& list = doc.Root()["scenes"];
         for (size_t i = 0; i < list.size(); ++i) {
             std::string pointer = "/scenes/" + std::to_string(i);
             if (!list[i].is_string()) {
                 doc.Fail(pointer, "a scene entry must be a path string");
             }
-            std::string file = _assets->FindFile(list[i].get<std::string>(), error);
+            std::string file = _assets->FindFile(list[i].String(), error);
             if (file.empty()) {
                 doc.Fail(pointer, error);
             }
@@ -647,7 +654,9 @@ bool World::LoadSceneImmediate(int buildIndex, LoadSceneMode mode) {
     return DoLoad(buildIndex, mode);
 }
 
-int World::ActiveSceneIndex() const { return _activeScene ? _activeScene->_buildIndex : -1; }
+int World::ActiveSceneIndex() const {
+    return _activeScene ? _activeScene->_buildIndex : -1;
+}
 
 void World::PerformPendingLoad() {
     if (_pendingLoad.index < 0) {

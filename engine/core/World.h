@@ -23,7 +23,7 @@ struct TimeState {
     double deltaTime = 0.0;       ///< this frame's game time step (clamped to MAX_DELTA)
     double smoothDeltaTime = 0.0; ///< an exponentially smoothed delta time
     double unscaledDeltaTime = 0.0;
-    double time = 0.0;      ///< game time since the world started
+    double time = 0.0;       ///< game time since the world started
     uint64_t frameCount = 0; ///< frames begun so far (the current frame's number)
     double fixedStep = 1.0 / 60.0;
     double timeScale = 1.0;

@@ -116,9 +116,7 @@ public:
     }
 
     /// True when at least one handler is subscribed.
-    bool HasSubscribers() const {
-        return SubscriberCount() != 0;
-    }
+    bool HasSubscribers() const { return SubscriberCount() != 0; }
     size_t SubscriberCount() const {
         size_t n = 0;
         for (auto& e : _core->entries) {

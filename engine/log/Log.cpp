@@ -12,7 +12,11 @@ namespace {
 
 struct LogState {
     std::vector<LogSink*> sinks;
+#ifdef CLEARWAY_DEVICE_BUILD
+    bool console = false; // a device build prints nothing
+#else
     bool console = true;
+#endif
     bool colour = isatty(fileno(stderr)) != 0;
 };
 
@@ -23,9 +27,12 @@ LogState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Info: return "info";
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
+    case LogLevel::Info:
+        return "info";
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
     }
     return "log";
 }
@@ -58,15 +65,21 @@ void Log::Write(LogLevel level, std::string_view message, const LogColor* color)
     }
 }
 
-void Log::AddSink(LogSink* sink) { State().sinks.push_back(sink); }
+void Log::AddSink(LogSink* sink) {
+    State().sinks.push_back(sink);
+}
 
 void Log::RemoveSink(LogSink* sink) {
     auto& v = State().sinks;
     v.erase(std::remove(v.begin(), v.end(), sink), v.end());
 }
 
-void Log::SetConsoleEnabled(bool enabled) { State().console = enabled; }
-bool Log::ConsoleEnabled() { return State().console; }
+void Log::SetConsoleEnabled(bool enabled) {
+    State().console = enabled;
+}
+bool Log::ConsoleEnabled() {
+    return State().console;
+}
 
 bool RecordingLogSink::Contains(std::string_view text, LogLevel level) const {
     return std::any_of(lines.begin(), lines.end(), [&](const Line& l) {

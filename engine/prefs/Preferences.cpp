@@ -53,7 +53,8 @@ bool FsyncDirectory(const std::string& dir) {
 }
 
 /// Writes `data` to `path` durably: temp file, fsync, rename, directory fsync.
-bool WriteDurably(const std::string& dir, const std::string& path, const std::string& data, std::string& problem) {
+bool WriteDurably(const std::string& dir, const std::string& path, const std::string& data,
+                  std::string& problem) {
     std::string temp = path + TEMP_SUFFIX;
     int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
@@ -78,7 +79,9 @@ bool WriteDurably(const std::string& dir, const std::string& path, const std::st
 
 } // namespace
 
-Preferences::Preferences(std::string directory) : _directory(std::move(directory)) { Load(); }
+Preferences::Preferences(std::string directory) : _directory(std::move(directory)) {
+    Load();
+}
 
 Preferences::~Preferences() {
     if (_dirty) {
@@ -91,8 +94,12 @@ Preferences* Preferences::Current() {
     return w ? w->GetSubsystem<Preferences>() : nullptr;
 }
 
-std::string Preferences::FilePath() const { return (fs::path(_directory) / FILE_NAME).string(); }
-std::string Preferences::BackupPath() const { return FilePath() + BACKUP_SUFFIX; }
+std::string Preferences::FilePath() const {
+    return (fs::path(_directory) / FILE_NAME).string();
+}
+std::string Preferences::BackupPath() const {
+    return FilePath() + BACKUP_SUFFIX;
+}
 
 bool Preferences::TryRead(const std::string& path, std::map<std::string, Value, std::less<>>& out,
                           std::string& problem) const {
@@ -130,8 +137,9 @@ bool Preferences::TryRead(const std::string& path, std::map<std::string, Value, 
 }
 
 void Preferences::KeepAside(const std::string& path) {
-    auto stamp = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                     .count();
+    auto stamp =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
     std::string aside = fmt::format("{}.corrupt-{}", path, stamp);
     for (int n = 1; fs::exists(aside); ++n) {
         aside = fmt::format("{}.corrupt-{}-{}", path, stamp, n);
@@ -167,8 +175,8 @@ void Preferences::Load() {
         return;
     }
     if (fs::exists(BackupPath(), ec)) {
-        Log::Warning(fmt::format("preferences: the backup '{}' is {} too; starting from defaults", BackupPath(),
-                                 backupProblem));
+        Log::Warning(fmt::format("preferences: the backup '{}' is {} too; starting from defaults",
+                                 BackupPath(), backupProblem));
         KeepAside(BackupPath());
     } else if (mainExists) {
         Log::Warning("preferences: no backup; starting from defaults");
@@ -196,7 +204,8 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
     if (auto* v = std::get_if<std::string>(&it->second)) {
         return *v;
     }
-    Log::Warning(fmt::format("preferences: '{}' holds an int, not a string; using \"{}\"", key, defaultValue));
+    Log::Warning(
+        fmt::format("preferences: '{}' holds an int, not a string; using \"{}\"", key, defaultValue));
     return std::string(defaultValue);
 }
 
@@ -231,7 +240,9 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
     Changed(key, v);
 }
 
-bool Preferences::HasKey(std::string_view key) const { return _values.find(key) != _values.end(); }
+bool Preferences::HasKey(std::string_view key) const {
+    return _values.find(key) != _values.end();
+}
 
 void Preferences::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
@@ -280,7 +291,8 @@ bool Preferences::Save() {
     }
     if (!ok) {
         if (!_writeFailedReported) {
-            Log::Warning(fmt::format("preferences: saving failed ({}); the game goes on and will retry", problem));
+            Log::Warning(
+                fmt::format("preferences: saving failed ({}); the game goes on and will retry", problem));
             _writeFailedReported = true;
         }
         return false;

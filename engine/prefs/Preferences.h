@@ -54,7 +54,8 @@ public:
 private:
     using Value = std::variant<int, std::string>;
     void Load();
-    bool TryRead(const std::string& path, std::map<std::string, Value, std::less<>>& out, std::string& problem) const;
+    bool TryRead(const std::string& path, std::map<std::string, Value, std::less<>>& out,
+                 std::string& problem) const;
     void KeepAside(const std::string& path);
     void Changed(std::string_view key, const Value& value);
 

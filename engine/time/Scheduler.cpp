@@ -9,7 +9,9 @@ namespace {
 constexpr double TIME_EPSILON = 1e-6;
 } // namespace
 
-Scheduler::~Scheduler() { Clear(); }
+Scheduler::~Scheduler() {
+    Clear();
+}
 
 void Scheduler::StartRoutine(Component* owner, Routine routine, double now, uint64_t frame) {
     Routine::Handle handle = routine.Release();
@@ -113,8 +115,11 @@ void Scheduler::Stop(Component* owner, bool includeCalls) {
             continue;
         }
         if (static_cast<long>(i) == _running) {
-            // It is on the stack right now: destroy it once it suspends.
+            // It is on the stack right now: destroy it once it suspends. Its owner may be gone by
+            // then, so forget the owner now.
             _stopRunning = true;
+            --entry.owner->_scheduledCount;
+            entry.owner = nullptr;
             continue;
         }
         Kill(i);
@@ -124,8 +129,12 @@ void Scheduler::Stop(Component* owner, bool includeCalls) {
     }
 }
 
-void Scheduler::StopRoutines(Component* owner) { Stop(owner, false); }
-void Scheduler::StopAll(Component* owner) { Stop(owner, true); }
+void Scheduler::StopRoutines(Component* owner) {
+    Stop(owner, false);
+}
+void Scheduler::StopAll(Component* owner) {
+    Stop(owner, true);
+}
 
 void Scheduler::Compact() {
     if (!_dirty || _running >= 0) {

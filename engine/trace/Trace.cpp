@@ -29,7 +29,9 @@ public:
     void Set(std::string_view key, double value) override { json[std::string(key)] = value; }
     void Set(std::string_view key, int64_t value) override { json[std::string(key)] = value; }
     void Set(std::string_view key, bool value) override { json[std::string(key)] = value; }
-    void Set(std::string_view key, std::string_view value) override { json[std::string(key)] = std::string(value); }
+    void Set(std::string_view key, std::string_view value) override {
+        json[std::string(key)] = std::string(value);
+    }
     void Set(std::string_view key, const glm::vec3& v) override { json[std::string(key)] = {v.x, v.y, v.z}; }
     Json json;
 };
@@ -89,7 +91,8 @@ private:
     std::vector<Json*> _stack;
 };
 
-void ObserveEvent(const char* eventName, const Object* sender, const void* args, const std::type_info& argsType) {
+void ObserveEvent(const char* eventName, const Object* sender, const void* args,
+                  const std::type_info& argsType) {
     Trace::Write("event", [&](TraceRecord& r) {
         r.Set("name", eventName);
         Trace::SetSender(r, sender);
@@ -130,7 +133,9 @@ void Trace::Close() {
     detail::CurrentEventObserver() = nullptr;
 }
 
-bool Trace::Enabled() { return State().file != nullptr; }
+bool Trace::Enabled() {
+    return State().file != nullptr;
+}
 
 std::unique_ptr<TraceRecord> Trace::Begin(std::string_view kind) {
     auto r = std::make_unique<JsonTraceRecord>();
@@ -145,8 +150,8 @@ void Trace::End(std::unique_ptr<TraceRecord> record) {
     if (!s.file) {
         return;
     }
-    std::string line = static_cast<JsonTraceRecord&>(*record).json.dump(-1, ' ', false,
-                                                                        Json::error_handler_t::replace);
+    std::string line =
+        static_cast<JsonTraceRecord&>(*record).json.dump(-1, ' ', false, Json::error_handler_t::replace);
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), s.file);
     std::fflush(s.file);

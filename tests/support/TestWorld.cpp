@@ -10,7 +10,8 @@ namespace testing_support {
 
 TempDir::TempDir() {
     std::random_device rd;
-    fs::path base = fs::temp_directory_path() / ("clearway-test-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::path base =
+        fs::temp_directory_path() / ("clearway-test-" + std::to_string(rd()) + std::to_string(rd()));
     fs::create_directories(base);
     _path = base.string();
 }

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace engine {
+
+class AudioClip;
+
+/// Identifies one playing sound on a backend; 0 is "no voice".
+using VoiceId = uint32_t;
+
+/// What to play and how: everything a device needs to start a voice.
+struct VoicePlayback {
+    float volume = 1.0f;       ///< 0..1
+    bool loop = false;         ///< repeat until stopped
+    glm::vec3 position{0.0f};  ///< world position of the sound
+    float spatialBlend = 0.0f; ///< 0 = flat (no position), 1 = fully positional
+    bool interface = false;    ///< the reserved interface channel (never positional)
+};
+
+/// The device side of audio. The headless engine talks only to this interface; the SDL mixer
+/// backend and the silent backend implement it. Every call comes from the game thread. Voice ids
+/// are chosen by the backend and never reused within its lifetime; calls with an id that already
+/// ended or was never issued do nothing.
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+
+    /// Starts `clip` from its beginning on a free voice; returns its id, or 0 when it cannot play
+    /// (no free voice, no device).
+    virtual VoiceId Play(const AudioClip& clip, const VoicePlayback& playback) = 0;
+    /// Stops a voice at once.
+    virtual void Stop(VoiceId voice) = 0;
+    /// Changes a playing voice's volume (0..1).
+    virtual void SetVolume(VoiceId voice, float volume) = 0;
+    /// Moves a playing positional voice.
+    virtual void SetPosition(VoiceId voice, const glm::vec3& position) = 0;
+    /// Where the listener is (usually the main camera), for positional voices.
+    virtual void SetListener(const glm::vec3& position, const glm::quat& rotation) = 0;
+    /// Pauses every voice (the window lost focus) and resumes them where they were.
+    virtual void PauseAll() = 0;
+    virtual void ResumeAll() = 0;
+};
+
+} // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/audio/AudioBackend.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Subsystem.h"
+
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+class AudioListener;
+class AudioSource;
+
+/// The world's audio: owns the device backend, starts one-shots and AudioSource voices, keeps the
+/// reserved interface channel (a new interface sound replaces the one before), follows the
+/// listener and moving sources after the camera rig, and writes every sound started to the
+/// `--events` trace (whatever the backend, so a run traces the same with or without a device).
+/// Without a backend given it uses a SilentAudioBackend.
+class AudioSystem : public Subsystem {
+public:
+    explicit AudioSystem(std::unique_ptr<AudioBackend> backend = nullptr);
+    ~AudioSystem() override;
+
+    /// The audio system of the current world, or null.
+    static AudioSystem* Current();
+
+    /// The device backend in use (never null).
+    AudioBackend& Backend() { return *_backend; }
+    /// Replaces the backend (the platform puts in the device backend once it opens); voices of
+    /// the old backend are forgotten.
+    void SetBackend(std::unique_ptr<AudioBackend> backend);
+
+    /// A positional sound at a world point; returns its voice (0 when it could not play).
+    VoiceId PlayClipAtPoint(const AudioClip& clip, const glm::vec3& position, float volume);
+    /// A sound on the interface channel, stopping the interface sound still playing.
+    VoiceId PlayInterface(const AudioClip& clip, float volume);
+
+    /// Pauses every voice (window focus lost) or resumes them.
+    void SetPaused(bool paused);
+    bool Paused() const { return _paused; }
+
+    /// Follows the listener and the positions of playing spatial sources.
+    void OnAfterLateTick(double deltaTime) override;
+
+    // ---- called by AudioSource / AudioListener ----
+    /// Starts a source's clip with its settings and follows it until it ends.
+    VoiceId StartSource(AudioSource& source);
+    /// Stops one voice (0 does nothing).
+    void StopVoice(VoiceId voice);
+    /// An enabled listener; the one added last is used.
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+
+private:
+    VoiceId Start(const AudioClip& clip, const VoicePlayback& playback, const Object* sender);
+
+    std::unique_ptr<AudioBackend> _backend;
+    std::vector<Ref<AudioSource>> _playingSources;
+    std::vector<Ref<AudioListener>> _listeners;
+    VoiceId _interfaceVoice = 0;
+    bool _paused = false;
+};
+
+} // namespace engine

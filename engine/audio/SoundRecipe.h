@@ -1,0 +1,45 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundLayer.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+/// A synthesized sound, authored as a data asset (`"type": "SoundRecipe"`): a sample rate, a
+/// duration, oscillator layers with pitch sweeps and envelopes, and a master gain. The recipe IS
+/// the clip: its samples are synthesized when it is loaded, so a reference to the recipe's path is
+/// a reference to an AudioClip. Noise layers use a seeded generator, so a recipe always gives the
+/// same samples. The mix is clamped to [-1, 1] after the master gain.
+class SoundRecipe : public AudioClip {
+public:
+    /// Checks the values the field ranges cannot express and synthesizes the samples.
+    bool OnLoaded(std::string& error) override;
+
+    /// The authored duration in seconds.
+    float Duration() const { return _duration; }
+    /// The gain applied to the mix of the layers.
+    float MasterGain() const { return _masterGain; }
+    /// The oscillator layers.
+    const std::vector<SoundLayer>& Layers() const { return _layers; }
+
+    /// The longest sound a recipe may describe, in seconds.
+    static constexpr float MAX_DURATION = 30.0f;
+
+    static void Reflect(TypeBuilder<SoundRecipe>& t);
+
+private:
+    bool Validate(std::string& error) const;
+    std::vector<float> Synthesize() const;
+
+    int32_t _sampleRate = 44100;
+    float _duration = 1.0f;
+    std::vector<SoundLayer> _layers;
+    float _masterGain = 1.0f;
+    uint32_t _seed = 1;
+};
+
+} // namespace engine

@@ -1,0 +1,45 @@
+#include "game/flow/GameManager.h"
+
+#include "foundation/extensions/ComponentExtensions.h"
+#include "foundation/scene/SceneUtils.h"
+#include "game/flow/LevelManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+void GameManager::LevelStart() {
+    OnLevelStart.Raise(this);
+}
+
+void GameManager::LevelComplete() {
+    OnLevelComplete.Raise(this);
+    LevelManager* levelManager = LevelManager::Instance();
+    if (!tools::ComponentExtensions::IsNotNull(levelManager, "LevelManager")) {
+        // Without a level manager there is no next level to go to.
+        return;
+    }
+    int next = levelManager->GetNextSceneIndex();
+    UIManager* ui = UIManager::Instance();
+    if (!tools::ComponentExtensions::IsNotNull(ui, "UIManager")) {
+        return;
+    }
+    ui->LevelComplete(_levelLoadDelay, [next] { tools::SceneUtils::LoadSpecificScene(next); });
+}
+
+void GameManager::LevelFail() {
+    OnLevelFail.Raise(this);
+    UIManager* ui = UIManager::Instance();
+    if (!tools::ComponentExtensions::IsNotNull(ui, "UIManager")) {
+        return;
+    }
+    ui->LevelReloadTransition(_levelLoadDelay, [] { tools::SceneUtils::ReloadScene(); });
+}
+
+void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {
+    t.Field("_dontDestroyOnLoad", &GameManager::_dontDestroyOnLoad);
+    t.Field("_levelLoadDelay", &GameManager::_levelLoadDelay).Range(0, 5);
+}
+
+CLEARWAY_REGISTER(GameManager);
+
+} // namespace game

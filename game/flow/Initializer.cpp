@@ -1,0 +1,31 @@
+#include "game/flow/Initializer.h"
+
+#include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
+#include "foundation/scene/SceneUtils.h"
+#include "game/flow/ConstUtils.h"
+#include "game/flow/SceneIndex.h"
+
+namespace game {
+
+void Initializer::OnCreate() {
+    engine::DontDestroyOnLoad(&GetGameObject());
+    engine::Prefs::SetInt(ConstUtils::TOTAL_SCENE_COUNT, _totalSceneCount);
+    engine::Prefs::SetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX, _firstLevelSceneIndex);
+    if (engine::Prefs::GetInt(ConstUtils::FIRST_TIME_PLAYING, 0) != 0) {
+        tools::SceneUtils::LoadSpecificScene(engine::Prefs::GetInt(
+            ConstUtils::LAST_PLAYED_SCENE_INDEX, ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX));
+        return;
+    }
+    tools::SceneUtils::LoadSpecificScene(SceneIndex::SPLASH);
+    engine::Prefs::SetInt(ConstUtils::FIRST_TIME_PLAYING, 1);
+}
+
+void Initializer::Reflect(engine::TypeBuilder<Initializer>& t) {
+    t.Field("_totalSceneCount", &Initializer::_totalSceneCount).Range(0, 100000);
+    t.Field("_firstLevelSceneIndex", &Initializer::_firstLevelSceneIndex).Range(0, 100000);
+}
+
+CLEARWAY_REGISTER(Initializer);
+
+} // namespace game

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "foundation/singleton/Singleton.h"
+
+namespace game {
+
+/// Advances the persisted level counters when a level is completed, wrapping after the last level.
+class LevelManager : public tools::Singleton<LevelManager> {
+public:
+    /// The build index to load after the current level; advances "LastPlayedSceneIndex" and
+    /// "InGameLevelCount", so it is called once per completed level.
+    int GetNextSceneIndex();
+
+    int TotalSceneCount() const { return _totalSceneCount; }
+    int FirstLevelSceneIndex() const { return _firstLevelSceneIndex; }
+
+    static void Reflect(engine::TypeBuilder<LevelManager>& t);
+
+protected:
+    void OnAwake() override;
+
+private:
+    int _totalSceneCount = 23;
+    int _firstLevelSceneIndex = 3;
+};
+
+} // namespace game

@@ -1,0 +1,114 @@
+#include "support/RunProcess.h"
+#include "support/TestWorld.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string App(const std::string& args) {
+    return ShellQuote(CLEARWAY_APP_PATH) + " --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) + " " + args;
+}
+
+TEST(CommandLineTest, BadOptionsExitWithCodeTwoAndSayWhy) {
+    struct Case {
+        const char* args;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{"--bogus", "unknown option '--bogus'"}, Case{"--frames ten", "--frames needs a whole number"},
+          Case{"--scene -1", "--scene needs a whole number"},
+          Case{"--pref NoEquals", "--pref needs KEY=VALUE"}, Case{"--size 10", "--size needs WIDTHxHEIGHT"},
+          Case{"--events", "--events needs a value"},
+          Case{"--headless --scene 99 --frames 1", "--scene 99 is not in the build list"}}) {
+        SCOPED_TRACE(c.args);
+        ProcessResult r = RunProcess(App(c.args));
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST(CommandLineTest, HelpListsTheOptions) {
+    ProcessResult r = RunProcess(App("--help"));
+    EXPECT_EQ(r.exitCode, 0);
+    for (const char* option :
+         {"--headless", "--scene", "--frames", "--prefs-dir", "--pref", "--reset-progress", "--events"}) {
+        EXPECT_NE(r.output.find(option), std::string::npos) << option;
+    }
+}
+
+TEST(CommandLineTest, PrefSurvivesAndGarbledStoreIsKeptAside) {
+    TempDir dir;
+    ProcessResult first = RunProcess(
+        App("--headless --pref TotalScore=5 --pref SelectedVehicle=Ambulance --frames 2 --prefs-dir " +
+            ShellQuote(dir.Path())));
+    ASSERT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(std::regex_search(first.output, std::regex(R"(frames=2 scene=0 hash=[0-9a-f]{16})")))
+        << first.output;
+    std::string stored = dir.Read("prefs.json");
+    EXPECT_NE(stored.find("\"TotalScore\": 5"), std::string::npos) << stored;
+    EXPECT_NE(stored.find("\"SelectedVehicle\": \"Ambulance\""), std::string::npos) << stored;
+
+    dir.Write("prefs.json", "{\"TotalScore\": 5, garbled");
+    ProcessResult second = RunProcess(App("--headless --frames 2 --prefs-dir " + ShellQuote(dir.Path())));
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("not a valid preferences file"), std::string::npos) << second.output;
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(dir.Path())) {
+        if (e.path().filename().string().rfind("prefs.json.corrupt-", 0) == 0) {
+            kept = dir.Read(e.path().filename().string()) == "{\"TotalScore\": 5, garbled";
+        }
+    }
+    EXPECT_TRUE(kept) << "the garbled file is kept beside the store";
+}
+
+TEST(CommandLineTest, ResetProgressClearsButKeepsABackup) {
+    TempDir dir;
+    ASSERT_EQ(
+        RunProcess(App("--headless --pref TotalScore=9 --frames 1 --prefs-dir " + ShellQuote(dir.Path())))
+            .exitCode,
+        0);
+    ASSERT_EQ(RunProcess(App("--headless --reset-progress --frames 1 --prefs-dir " + ShellQuote(dir.Path())))
+                  .exitCode,
+              0);
+    EXPECT_EQ(dir.Read("prefs.json").find("TotalScore"), std::string::npos);
+    EXPECT_NE(dir.Read("prefs.json.bak").find("TotalScore"), std::string::npos);
+}
+
+TEST(CommandLineTest, EventsTraceAndRepeatableHash) {
+    TempDir dir;
+    std::string events = dir.Path() + "/events.jsonl";
+    std::string common = "--headless --frames 30 --prefs-dir " + ShellQuote(dir.Path());
+    ProcessResult a = RunProcess(App(common + " --pref Level=3 --events " + ShellQuote(events)));
+    ProcessResult b = RunProcess(App(common));
+    ASSERT_EQ(a.exitCode, 0) << a.output;
+    std::smatch ma, mb;
+    ASSERT_TRUE(std::regex_search(a.output, ma, std::regex("hash=([0-9a-f]+)")));
+    ASSERT_TRUE(std::regex_search(b.output, mb, std::regex("hash=([0-9a-f]+)")));
+    EXPECT_EQ(ma[1], mb[1]);
+    std::string trace = dir.Read("events.jsonl");
+    EXPECT_NE(trace.find(R"("kind":"pref","key":"Level","value":3)"), std::string::npos) << trace;
+    EXPECT_NE(trace.find(R"("kind":"scene","index":0)"), std::string::npos) << trace;
+}
+
+TEST(ValidatorTest, GoodContentPassesAndTheFirstErrorFails) {
+    ProcessResult good =
+        RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(CLEARWAY_ASSETS_DIR));
+    EXPECT_EQ(good.exitCode, 0) << good.output;
+
+    TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json"]})");
+    dir.Write("scenes/A.scene.json", "{\"objects\": [\n {\"name\": 3}]}");
+    ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find("A.scene.json:2:11: /objects/0/name: expected a string, found an integer"),
+              std::string::npos)
+        << bad.output;
+}
+
+} // namespace

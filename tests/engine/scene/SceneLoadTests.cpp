@@ -1,0 +1,94 @@
+#include "engine/core/World.h"
+#include "support/TestComponents.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using namespace testing_support;
+
+namespace {
+
+class SceneLoadTest : public TestWorld {
+protected:
+    std::string AssetsDir() const override { return dir.Path(); }
+    void SetUp() override {
+        dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json", "scenes/B"]})");
+        dir.Write("scenes/A.scene.json",
+                  R"({"objects": [{"name": "Keeper", "components": [{"type": "TestCounter", "_id": 1}]},
+                                  {"name": "Local", "components": [{"type": "TestCounter", "_id": 2}]}]})");
+        dir.Write("scenes/B.scene.json",
+                  R"({"objects": [{"name": "InB", "components": [{"type": "TestCounter"}]}]})");
+        TestWorld::SetUp();
+        ASSERT_TRUE(world->LoadBuildList());
+        ASSERT_TRUE(world->LoadSceneImmediate(0));
+    }
+    TempDir dir;
+};
+
+TEST_F(SceneLoadTest, LoadCompletesAtEndOfFrameAndMarkedObjectsSurvive) {
+    GameObject* keeper = world->ActiveScene()->Find("Keeper");
+    Ref<GameObject> keeperRef(keeper), localRef(world->ActiveScene()->Find("Local"));
+    world->DontDestroyOnLoad(keeper);
+    Step();
+    EXPECT_TRUE(world->LoadScene(1));
+    EXPECT_EQ(world->ActiveSceneIndex(), 0) << "not before the end of the frame";
+    EXPECT_TRUE(localRef);
+    Step();
+    EXPECT_EQ(world->ActiveSceneIndex(), 1);
+    EXPECT_FALSE(localRef);
+    ASSERT_TRUE(keeperRef);
+    EXPECT_EQ(keeperRef->GetComponent<TestCounter>()->destroys, 0);
+    EXPECT_NE(world->ActiveScene()->Find("InB"), nullptr);
+}
+
+TEST_F(SceneLoadTest, AdditiveLoadKeepsTheActiveScene) {
+    Ref<GameObject> localRef(world->ActiveScene()->Find("Local"));
+    ASSERT_TRUE(world->LoadScene(1, LoadSceneMode::Additive));
+    Step();
+    EXPECT_TRUE(localRef);
+    EXPECT_EQ(world->ActiveSceneIndex(), 0);
+    EXPECT_EQ(world->Scenes().size(), 2u);
+}
+
+TEST_F(SceneLoadTest, ReloadRebuildsTheSceneAndOutOfRangeIsRefused) {
+    auto* before = world->ActiveScene()->Find("Local")->GetComponent<TestCounter>();
+    Ref<TestCounter> beforeRef(before);
+    Step();
+    EXPECT_FALSE(world->LoadScene(7));
+    EXPECT_TRUE(logs.Contains("build index 7 is not in the build list", LogLevel::Error));
+    EXPECT_TRUE(world->LoadScene(world->ActiveSceneIndex()));
+    Step();
+    EXPECT_FALSE(beforeRef);
+    auto* after = world->ActiveScene()->Find("Local")->GetComponent<TestCounter>();
+    EXPECT_EQ(after->creates, 1);
+    EXPECT_EQ(after->firstFrames, 0);
+    Step();
+    EXPECT_EQ(after->firstFrames, 1);
+}
+
+TEST_F(SceneLoadTest, BrokenSceneLogsItsErrorAndTheGameGoesOn) {
+    dir.Write("scenes/B.scene.json",
+              R"({"objects": [{"components": [{"type": "TestCounter", "_id": "x"}]}]})");
+    ASSERT_TRUE(world->LoadScene(1));
+    Step();
+    EXPECT_EQ(world->ActiveSceneIndex(), 1);
+    EXPECT_TRUE(logs.Contains("B.scene.json:1:", LogLevel::Error));
+    EXPECT_TRUE(world->ActiveScene()->Roots().empty());
+    Step(3);
+}
+
+TEST(BuildListTest, MissingOrBrokenBuildListIsReported) {
+    Log::SetConsoleEnabled(false);
+    RecordingLogSink logs;
+    ScopedLogSink scope(&logs);
+    TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["scenes/Missing"]})");
+    World::Settings settings;
+    settings.assetsDir = dir.Path();
+    World world(settings);
+    EXPECT_FALSE(world.LoadBuildList());
+    EXPECT_TRUE(logs.Contains("build.json:1:13: /scenes/0: no asset 'scenes/Missing'"))
+        << logs.lines.back().message;
+    Log::SetConsoleEnabled(true);
+}
+
+} // namespace

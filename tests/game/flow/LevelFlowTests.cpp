@@ -1,0 +1,150 @@
+#include "engine/prefs/Preferences.h"
+#include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/ui/UIManager.h"
+#include "support/TestWorld.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+/// A five-scene build: boot (0), loading (1), splash (2) and two levels (3, 4) with managers.
+class LevelFlowTest : public testing_support::TestWorld {
+protected:
+    std::string AssetsDir() const override { return dir.Path(); }
+    void SetUp() override {
+        const char* level = R"({"objects": [{"name": "Managers", "components": [
+            {"type": "GameManager", "_levelLoadDelay": 1}, {"type": "LevelManager"}, {"type": "UIManager"}]}]})";
+        dir.Write(
+            "build.json",
+            R"({"scenes": ["scenes/Boot", "scenes/Loading", "scenes/Splash", "scenes/L1", "scenes/L2"]})");
+        dir.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "Init", "components": [
+            {"type": "Initializer", "_totalSceneCount": 5, "_firstLevelSceneIndex": 3}]}]})");
+        dir.Write("scenes/Loading.scene.json", R"({"objects": []})");
+        dir.Write("scenes/Splash.scene.json", R"({"objects": []})");
+        dir.Write("scenes/L1.scene.json", level);
+        dir.Write("scenes/L2.scene.json", level);
+        TestWorld::SetUp();
+        prefs = &world->AddSubsystem<Preferences>(prefsDir.Path());
+        ASSERT_TRUE(world->LoadBuildList());
+    }
+    void Boot() {
+        ASSERT_TRUE(world->LoadSceneImmediate(0));
+        Step();
+    }
+    testing_support::TempDir dir, prefsDir;
+    Preferences* prefs = nullptr;
+};
+
+TEST_F(LevelFlowTest, FirstRunOpensTheSplashAndLaterRunsTheLastLevel) {
+    Boot();
+    EXPECT_EQ(world->ActiveSceneIndex(), 2);
+    EXPECT_EQ(prefs->GetInt("FirstTimePlaying"), 1);
+    EXPECT_EQ(prefs->GetInt("TotalSceneCount"), 5);
+    EXPECT_FALSE(prefs->Dirty()) << "stored by the end of the frame";
+    Preferences(prefsDir.Path()).GetInt("FirstTimePlaying");
+    EXPECT_EQ(Preferences(prefsDir.Path()).GetInt("FirstTimePlaying"), 1);
+
+    prefs->SetInt("LastPlayedSceneIndex", 4);
+    Boot();
+    EXPECT_EQ(world->ActiveSceneIndex(), 4);
+}
+
+TEST_F(LevelFlowTest, CompletingAdvancesCountersAndWrapsAfterTheLastLevel) {
+    struct Case {
+        int total, last, count, expectedNext;
+    };
+    // 21 -> 22 -> 3 with 23 scenes; a too-large index wraps; a count of 0 scenes always wraps.
+    for (const Case& c : {Case{23, 21, 19, 22}, Case{23, 22, 20, 3}, Case{23, 40, 5, 3}, Case{0, 3, 1, 3},
+                          Case{0, 7, 1, 3}}) {
+        SCOPED_TRACE(testing::Message() << c.total << " scenes, last " << c.last);
+        prefs->SetInt("TotalSceneCount", c.total);
+        prefs->SetInt("FirstLevelSceneIndex", 3);
+        prefs->SetInt("LastPlayedSceneIndex", c.last);
+        prefs->SetInt("InGameLevelCount", c.count);
+        ASSERT_TRUE(world->LoadSceneImmediate(3));
+        EXPECT_EQ(LevelManager::Instance()->GetNextSceneIndex(), c.expectedNext);
+        EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), c.expectedNext);
+        EXPECT_EQ(prefs->GetInt("InGameLevelCount"), c.count + 1);
+    }
+}
+
+TEST_F(LevelFlowTest, CompleteShowsThePanelAfterTheDelayAndItsActionLoadsTheNextLevel) {
+    prefs->SetInt("TotalSceneCount", 5);
+    ASSERT_TRUE(world->LoadSceneImmediate(3));
+    Step();
+    int raised = 0, completes = 0;
+    std::function<void()> stored;
+    auto s1 = UIManager::Instance()->OnDelayedLevelComplete.Subscribe(
+        [&](UIManager*, const OnLevelCompleteEventArgs& a) {
+            ++raised;
+            stored = a.OnLoadScene;
+        });
+    auto s2 = GameManager::Instance()->OnLevelComplete.Subscribe(
+        [&](GameManager*, const EventArgs&) { ++completes; });
+    GameManager::Instance()->LevelComplete();
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), 4) << "counters advance before any panel";
+    StepSeconds(0.9);
+    EXPECT_EQ(raised, 0);
+    StepSeconds(0.2);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(world->ActiveSceneIndex(), 3) << "the routine itself loads nothing";
+    stored();
+    Step();
+    EXPECT_EQ(world->ActiveSceneIndex(), 4);
+}
+
+TEST_F(LevelFlowTest, TwoCompletionsAdvanceTwiceAndRaiseTwice) {
+    prefs->SetInt("TotalSceneCount", 23);
+    ASSERT_TRUE(world->LoadSceneImmediate(3));
+    Step();
+    int raised = 0;
+    auto s = UIManager::Instance()->OnDelayedLevelComplete.Subscribe(
+        [&](UIManager*, const OnLevelCompleteEventArgs&) { ++raised; });
+    GameManager::Instance()->LevelComplete();
+    GameManager::Instance()->LevelComplete();
+    StepSeconds(1.1);
+    EXPECT_EQ(raised, 2);
+    EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), 5);
+    EXPECT_EQ(prefs->GetInt("InGameLevelCount"), 3);
+}
+
+TEST_F(LevelFlowTest, FailReloadsThroughTheTransitionAndKeepsCounters) {
+    ASSERT_TRUE(world->LoadSceneImmediate(4));
+    Step();
+    prefs->SetInt("LastPlayedSceneIndex", 4);
+    prefs->SetInt("InGameLevelCount", 2);
+    // No subscriber: nothing happens at all.
+    GameManager::Instance()->LevelFail();
+    Step();
+    Ref<GameManager> before(GameManager::Instance());
+    EXPECT_TRUE(before);
+    float duration = 0;
+    std::function<void()> onDone;
+    auto s = UIManager::Instance()->OnLevelFail.Subscribe([&](UIManager*, const OnLevelFailEventArgs& a) {
+        duration = a.duration;
+        onDone = a.OnTransitionComplete;
+    });
+    GameManager::Instance()->LevelFail();
+    EXPECT_FLOAT_EQ(duration, 1.0f);
+    ASSERT_TRUE(onDone);
+    onDone();
+    Step();
+    EXPECT_FALSE(before) << "the scene reloaded";
+    EXPECT_EQ(world->ActiveSceneIndex(), 4);
+    EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), 4);
+    EXPECT_EQ(prefs->GetInt("InGameLevelCount"), 2);
+}
+
+TEST_F(LevelFlowTest, HurtScreenFlashIsRaisedOnce) {
+    ASSERT_TRUE(world->LoadSceneImmediate(3));
+    std::vector<float> seen;
+    auto s = UIManager::Instance()->OnHurt.Subscribe(
+        [&](UIManager*, const OnHurtEventArgs& a) { seen.push_back(a.duration); });
+    UIManager::Instance()->FlashHurtScreen(0.2f);
+    EXPECT_EQ(seen, (std::vector<float>{0.2f}));
+}
+
+} // namespace
