@@ -1,0 +1,120 @@
+#include "engine/platform/sdl/MixerAudio.h"
+
+#include <SDL_mixer.h>
+#include <cmath>
+#include <cstdlib>
+#include <glm/gtc/quaternion.hpp>
+#include <gtest/gtest.h>
+#include <limits>
+#include <string>
+
+using namespace engine;
+
+namespace {
+
+TEST(MixerAudio, WavHeaderAndSamples) {
+    const float samples[] = {1.0f, -2.0f, std::numeric_limits<float>::quiet_NaN(), 0.5f};
+    std::vector<uint8_t> wav = MixerAudio::MakeWav(samples, 22050);
+    ASSERT_EQ(wav.size(), 44u + 8u);
+    EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
+    auto u32 = [&](size_t at) { return wav[at] | wav[at + 1] << 8 | wav[at + 2] << 16 | wav[at + 3] << 24; };
+    auto s16 = [&](size_t at) { return static_cast<int16_t>(wav[at] | wav[at + 1] << 8); };
+    EXPECT_EQ(u32(4), 36u + 8u);
+    EXPECT_EQ(u32(24), 22050u);
+    EXPECT_EQ(u32(40), 8u);
+    EXPECT_EQ(s16(44), 32767);
+    EXPECT_EQ(s16(46), -32767) << "out of range clamps";
+    EXPECT_EQ(s16(48), 0) << "NaN is silence";
+    EXPECT_EQ(s16(50), 16384);
+}
+
+TEST(MixerAudio, SpatializeAnglesClockwiseFromAhead) {
+    struct Case {
+        glm::vec3 point;
+        glm::quat listener;
+        int angle;
+        int distance;
+    };
+    const glm::quat none(1, 0, 0, 0);
+    const glm::quat facingRight = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    const Case cases[] = {
+        {{0, 0, 10}, none, 0, 42},    {{10, 0, 0}, none, 90, 42},       {{0, 0, -10}, none, 180, 42},
+        {{-10, 0, 0}, none, 270, 42}, {{10, 0, 0}, facingRight, 0, 42}, {{0, 0, 1000}, none, 0, 255},
+        {{0, 0, 0}, none, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int16_t angle = -1;
+        uint8_t distance = 0;
+        MixerAudio::Spatialize(c.point, glm::vec3(0.0f), c.listener, angle, distance);
+        EXPECT_EQ(angle, c.angle) << c.point.x << "," << c.point.z;
+        EXPECT_EQ(distance, c.distance) << c.point.x << "," << c.point.z;
+    }
+}
+
+class MixerDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // No sound card in CI: the dummy driver unless the caller chose one.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        std::string error;
+        ASSERT_TRUE(mixer.Open(error)) << error;
+        tone.resize(44100);
+        for (size_t i = 0; i < tone.size(); ++i) {
+            tone[i] = 0.3f * std::sin(static_cast<float>(i) * 0.05f);
+        }
+    }
+    MixerAudio mixer;
+    std::vector<float> tone;
+};
+
+TEST_F(MixerDevice, InterfaceSoundReplacesTheOldOneAndOneShotsUseOtherChannels) {
+    int clipA = 0, clipB = 0;
+    MixerPlayback ui;
+    ui.interface = true;
+    uint32_t first = mixer.Play(&clipA, tone, 44100, ui);
+    uint32_t second = mixer.Play(&clipB, tone, 44100, ui);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(mixer.ChannelOf(first), -1) << "the old interface sound is gone";
+    EXPECT_EQ(mixer.ChannelOf(second), MixerAudio::INTERFACE_CHANNEL);
+
+    MixerPlayback shot;
+    shot.positional = true;
+    shot.position = {5.0f, 0.0f, 0.0f};
+    uint32_t a = mixer.Play(&clipA, tone, 44100, shot);
+    uint32_t b = mixer.Play(&clipA, tone, 44100, shot);
+    EXPECT_GE(mixer.ChannelOf(a), 1);
+    EXPECT_GE(mixer.ChannelOf(b), 1);
+    EXPECT_NE(mixer.ChannelOf(a), mixer.ChannelOf(b));
+    EXPECT_EQ(mixer.CachedClips(), 2u) << "a clip becomes a chunk once";
+
+    mixer.PauseAll();
+    EXPECT_EQ(Mix_Paused(-1), 3);
+    mixer.ResumeAll();
+    EXPECT_EQ(Mix_Paused(-1), 0);
+    mixer.Stop(a);
+    EXPECT_EQ(mixer.ChannelOf(a), -1);
+    EXPECT_GE(mixer.ChannelOf(b), 1);
+}
+
+TEST(MixerAudioErrors, NoDeviceIsAnErrorNotACrash) {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    std::string saved = old ? old : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    MixerAudio mixer;
+    std::string error;
+    EXPECT_FALSE(mixer.Open(error));
+    EXPECT_FALSE(error.empty());
+    int clip = 0;
+    const float s[] = {0.1f};
+    EXPECT_EQ(mixer.Play(&clip, s, 44100, {}), 0u);
+    if (old) {
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+}
+
+} // namespace
