@@ -678,6 +678,7 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     std::string name = relativePath.substr(relativePath.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
     owned->SetAssetIdentity(relativePath, name);
+    owned->SetSourceDatabase(&db);
     ReadObjectFields(ctx, path, doc.root, *type, owned.get(), {"type"});
     if (!ctx.refs.empty()) {
         doc.Fail(ctx.refs.front().pointer, "a data asset cannot refer to objects by path; use {\"asset\": ...}");

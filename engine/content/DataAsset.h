@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class AssetDatabase;
+
 /// Base of authored, read-only data records loaded from `*.asset.json`. Each has an asset name:
 /// its file name without extensions.
 class DataAsset : public Object {
@@ -25,7 +27,13 @@ public:
         _assetName = std::move(name);
     }
 
+    /// The database that loaded this asset (null for assets built in code); valid during OnLoaded,
+    /// so an asset can read companion files (a texture's PNG) through it.
+    AssetDatabase* SourceDatabase() const { return _sourceDatabase; }
+    void SetSourceDatabase(AssetDatabase* database) { _sourceDatabase = database; }
+
 private:
+    AssetDatabase* _sourceDatabase = nullptr;
     std::string _assetName;
     std::string _assetPath;
 };
