@@ -685,6 +685,11 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     }
     std::string error;
     if (!owned->OnLoaded(error)) {
+        // "/pointer: message" locates the fault at the value the pointer names.
+        size_t split = error.find(": ");
+        if (!error.empty() && error.front() == '/' && split != std::string::npos && error.find(' ') > split) {
+            doc.Fail(error.substr(0, split), error.substr(split + 2));
+        }
         doc.Fail("", error);
     }
     return owned;

@@ -18,7 +18,8 @@ public:
     const std::string& AssetPath() const { return _assetPath; }
 
     /// Called once after every field was read; return false with `error` set to refuse the asset
-    /// (the load then fails with that message).
+    /// (the load then fails with that message). A message of the form "/json/pointer: problem" is
+    /// reported at the line and column of the value the pointer names.
     virtual bool OnLoaded(std::string& error) { return true; }
 
     /// Used by loaders and tests that build assets in code.
