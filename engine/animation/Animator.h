@@ -33,6 +33,8 @@ struct AnimationClipOverride {
 /// It steps in OnLateTick, so parameters set during the frame's ticks take effect in the same
 /// frame. A state switch is instant; the new state is sampled from its start in that frame.
 /// Parameters are addressed by name or by StringToHash(name) (compute the id once per class).
+/// A disabled animator keeps its state and parameters and goes on from there when enabled again.
+/// Curves of a path that is missing when a clip is first played are skipped with a warning.
 class Animator : public Component {
 public:
     static void Reflect(TypeBuilder<Animator>& t);

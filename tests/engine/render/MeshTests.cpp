@@ -158,6 +158,19 @@ TEST(Mesh, RibbonFollowsItsFrames) {
     EXPECT_EQ(solid.SubmeshCount(), 2);
     EXPECT_EQ(solid.Indices(1).size() / 3, 18u) << "two sides and the underside";
     EXPECT_NEAR(solid.GetBounds().min.y, -0.5f, 1e-5f);
+
+    // On a straight strip every side and underside face looks away from the strip's core.
+    Mesh straight = Mesh::Ribbon({{0, 0, 0}, {0, 0, 4}, {0, 0, 8}},
+                                 std::vector<glm::quat>(3, glm::quat(1, 0, 0, 0)), 2.0f, 1.0f);
+    const auto& sv = straight.Vertices();
+    const auto& sides = straight.Indices(1);
+    for (size_t t = 0; t < sides.size(); t += 3) {
+        glm::vec3 a = sv[sides[t]], b = sv[sides[t + 1]], c = sv[sides[t + 2]];
+        glm::vec3 centroid = (a + b + c) / 3.0f;
+        glm::vec3 core(0.0f, -0.5f, centroid.z);
+        EXPECT_GT(glm::dot(glm::cross(b - a, c - a), centroid - core), 0.0f) << "side triangle " << t / 3;
+        EXPECT_GT(glm::dot(straight.Normals()[sides[t]], centroid - core), 0.0f);
+    }
 }
 
 TEST(Mesh, RibbonRefusesBadInput) {
