@@ -697,6 +697,7 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     std::string name = relativePath.substr(relativePath.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
     owned->SetAssetIdentity(relativePath, name);
+    owned->SetSourceDatabase(&db);
     ReadObjectFields(ctx, path, doc.Root(), *type, owned.get(), {"type"});
     if (!ctx.refs.empty()) {
         doc.Fail(ctx.refs.front().pointer,
@@ -704,6 +705,11 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     }
     std::string error;
     if (!owned->OnLoaded(error)) {
+        // "/pointer: message" locates the fault at the value the pointer names.
+        size_t split = error.find(": ");
+        if (!error.empty() && error.front() == '/' && split != std::string::npos && error.find(' ') > split) {
+            doc.Fail(error.substr(0, split), error.substr(split + 2));
+        }
         doc.Fail("", error);
     }
     return owned;

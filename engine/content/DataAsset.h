@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class AssetDatabase;
+
 /// Base of authored, read-only data records loaded from `*.asset.json`. Each has an asset name:
 /// its file name without extensions.
 class DataAsset : public Object {
@@ -16,7 +18,8 @@ public:
     const std::string& AssetPath() const { return _assetPath; }
 
     /// Called once after every field was read; return false with `error` set to refuse the asset
-    /// (the load then fails with that message).
+    /// (the load then fails with that message). A message of the form "/json/pointer: problem" is
+    /// reported at the line and column of the value the pointer names.
     virtual bool OnLoaded(std::string& error) { return true; }
 
     /// Used by loaders and tests that build assets in code.
@@ -25,7 +28,13 @@ public:
         _assetName = std::move(name);
     }
 
+    /// The database that loaded this asset (null for assets built in code); valid during OnLoaded,
+    /// so an asset can read companion files (a texture's PNG) through it.
+    AssetDatabase* SourceDatabase() const { return _sourceDatabase; }
+    void SetSourceDatabase(AssetDatabase* database) { _sourceDatabase = database; }
+
 private:
+    AssetDatabase* _sourceDatabase = nullptr;
     std::string _assetName;
     std::string _assetPath;
 };

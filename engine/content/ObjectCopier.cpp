@@ -85,6 +85,7 @@ std::unique_ptr<GameObject> CopyObjectTree(const GameObject& original) {
         type->ForEachField([&](const FieldInfo& field, const TypeInfo& owner) {
             field.access->Copy(owner.fromObject(to), owner.fromObject(fromObject), ctx);
         });
+        to->OnCopiedFrom(*from);
     }
     return copy;
 }

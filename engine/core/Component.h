@@ -74,6 +74,11 @@ public:
     virtual void OnPointerDrag() {}
     virtual void OnPointerRelease() {}
 
+    /// Called on a copy made by Instantiate (or a prefab instance) once its registered fields were
+    /// copied from `original`, before any lifecycle moment: the place to carry over state that is
+    /// not an authored field (a mesh built in code, say). `original` has the same type.
+    virtual void OnCopiedFrom(const Component& original) {}
+
 private:
     friend class GameObject;
     friend struct ObjectBuilder;

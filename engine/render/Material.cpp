@@ -1,0 +1,186 @@
+#include "engine/render/Material.h"
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+#include <fmt/core.h>
+#include <unordered_map>
+
+namespace engine {
+
+namespace {
+/// The process-wide id table; names are never removed, so ids stay stable for the whole run.
+struct PropertyIdTable {
+    std::unordered_map<std::string, int> ids;
+    std::vector<std::string> names{""}; // id 0 is "no property"
+};
+PropertyIdTable& IdTable() {
+    static PropertyIdTable table;
+    return table;
+}
+} // namespace
+
+void MaterialFloatValue::Reflect(TypeBuilder<MaterialFloatValue>& t) {
+    t.Field("name", &MaterialFloatValue::name);
+    t.Field("value", &MaterialFloatValue::value);
+}
+void MaterialVectorValue::Reflect(TypeBuilder<MaterialVectorValue>& t) {
+    t.Field("name", &MaterialVectorValue::name);
+    t.Field("value", &MaterialVectorValue::value);
+}
+void MaterialTextureValue::Reflect(TypeBuilder<MaterialTextureValue>& t) {
+    t.Field("name", &MaterialTextureValue::name);
+    t.Field("value", &MaterialTextureValue::value);
+}
+
+void Material::Reflect(TypeBuilder<Material>& t) {
+    t.Field("_shader", &Material::_shader);
+    t.Field("_floats", &Material::_floats);
+    t.Field("_colors", &Material::_colors);
+    t.Field("_vectors", &Material::_vectors);
+    t.Field("_textures", &Material::_textures);
+}
+
+int Material::PropertyToId(std::string_view name) {
+    auto& table = IdTable();
+    std::string key(name);
+    if (auto it = table.ids.find(key); it != table.ids.end()) {
+        return it->second;
+    }
+    int id = static_cast<int>(table.names.size());
+    table.names.push_back(key);
+    table.ids.emplace(std::move(key), id);
+    return id;
+}
+
+const std::string& Material::IdToName(int id) {
+    auto& table = IdTable();
+    if (id <= 0 || id >= static_cast<int>(table.names.size())) {
+        return table.names[0];
+    }
+    return table.names[id];
+}
+
+const std::vector<std::string>& Material::KnownShaders() {
+    static const std::vector<std::string> shaders{"Lit", "UnlitTransparent", "ScrollingTexture",
+                                                  "UI",  "UIProgress",       "UIDissolve"};
+    return shaders;
+}
+
+ShaderProperty& Material::Slot(int id, ShaderProperty::Kind kind) {
+    for (auto& p : _properties) {
+        if (p.id == id) {
+            p.kind = kind;
+            return p;
+        }
+    }
+    ShaderProperty& p = _properties.emplace_back();
+    p.id = id;
+    p.kind = kind;
+    return p;
+}
+
+void Material::SetFloat(int id, float value) {
+    Slot(id, ShaderProperty::Kind::Float).value = glm::vec4(value, 0, 0, 0);
+}
+void Material::SetColor(int id, const glm::vec4& value) {
+    Slot(id, ShaderProperty::Kind::Color).value = value;
+}
+void Material::SetVector(int id, const glm::vec4& value) {
+    Slot(id, ShaderProperty::Kind::Vector).value = value;
+}
+void Material::SetTexture(int id, const Texture* texture) {
+    Slot(id, ShaderProperty::Kind::Texture).texture.Reset(texture);
+}
+
+const ShaderProperty* Material::Find(int id) const {
+    for (auto& p : _properties) {
+        if (p.id == id) {
+            return &p;
+        }
+    }
+    return nullptr;
+}
+
+float Material::GetFloat(int id) const {
+    const ShaderProperty* p = Find(id);
+    return p ? p->value.x : 0.0f;
+}
+glm::vec4 Material::GetColor(int id) const {
+    const ShaderProperty* p = Find(id);
+    return p ? p->value : glm::vec4(1.0f);
+}
+glm::vec4 Material::GetVector(int id) const {
+    const ShaderProperty* p = Find(id);
+    return p ? p->value : glm::vec4(0.0f);
+}
+const Texture* Material::GetTexture(int id) const {
+    const ShaderProperty* p = Find(id);
+    return p ? p->texture.Get() : nullptr;
+}
+
+std::unique_ptr<Material> Material::Clone() const {
+    auto copy = std::make_unique<Material>();
+    copy->SetAssetIdentity(AssetPath(), AssetName() + " (Instance)");
+    copy->_shader = _shader;
+    copy->_properties = _properties;
+    return copy;
+}
+
+bool Material::OnLoaded(std::string& error) {
+    const auto& shaders = KnownShaders();
+    if (std::find(shaders.begin(), shaders.end(), _shader) == shaders.end()) {
+        std::string list;
+        for (auto& s : shaders) {
+            list += (list.empty() ? "" : ", ") + s;
+        }
+        error = fmt::format("/_shader: unknown shader '{}' (one of {})", _shader, list);
+        return false;
+    }
+    std::vector<std::string> seen;
+    auto claim = [&](const std::string& name, const char* list, size_t index) {
+        if (name.empty()) {
+            error = fmt::format("/{}/{}/name: a property needs a name", list, index);
+            return false;
+        }
+        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+            error = fmt::format("/{}/{}/name: property '{}' is set twice", list, index, name);
+            return false;
+        }
+        seen.push_back(name);
+        return true;
+    };
+    for (size_t i = 0; i < _floats.size(); ++i) {
+        if (!claim(_floats[i].name, "_floats", i)) {
+            return false;
+        }
+        SetFloat(_floats[i].name, _floats[i].value);
+    }
+    for (size_t i = 0; i < _colors.size(); ++i) {
+        if (!claim(_colors[i].name, "_colors", i)) {
+            return false;
+        }
+        SetColor(_colors[i].name, _colors[i].value);
+    }
+    for (size_t i = 0; i < _vectors.size(); ++i) {
+        if (!claim(_vectors[i].name, "_vectors", i)) {
+            return false;
+        }
+        SetVector(_vectors[i].name, _vectors[i].value);
+    }
+    for (size_t i = 0; i < _textures.size(); ++i) {
+        if (!claim(_textures[i].name, "_textures", i)) {
+            return false;
+        }
+        SetTexture(_textures[i].name, _textures[i].value.Get());
+    }
+    return true;
+}
+
+CLEARWAY_REGISTER(MaterialFloatValue);
+CLEARWAY_REGISTER(MaterialVectorValue);
+CLEARWAY_REGISTER(MaterialTextureValue);
+CLEARWAY_REGISTER(Material);
+
+} // namespace engine
