@@ -2,6 +2,8 @@
 #include "engine/render/gl/GlRenderer.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+// Private to this file, so that a program may hold its own copy of the writer (a test does).
+#define STB_IMAGE_WRITE_STATIC
 #include <stb_image_write.h>
 
 #include <fmt/core.h>

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "engine/core/Subsystem.h"
+#include "engine/platform/sdl/SdlPlatform.h"
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class World;
+struct RenderStats;
+
+/// How the presentation opens.
+struct PresentationSettings {
+    PlatformSettings platform;
+    int msaaSamples = 4;      ///< clamped to what the driver offers (1 = off)
+    int shadowMapSize = 2048; ///< texels per side
+    bool audio = true;        ///< open the sound device (else the silent backend stays)
+    bool haptics = true;      ///< use controller rumble when a controller is attached
+};
+
+/// The windowed presentation of a world: the SDL window and its input, the OpenGL renderer that
+/// draws every camera, the UI canvases and the particles, SDL2_mixer audio and controller rumble.
+/// The app adds it when not headless and calls PumpEvents before each World::Frame; the world then
+/// draws through OnRender. Without it the game runs the same, silently and unseen.
+class SdlPresentation : public Subsystem {
+public:
+    explicit SdlPresentation(World& world);
+    ~SdlPresentation() override;
+
+    /// Opens the window, the renderer, the font and (when asked) audio and haptics, and puts the
+    /// device backends into the world's AudioSystem and HapticsSystem when it has them. False with
+    /// the reason (no display: the message names --headless). An audio device that will not open
+    /// only logs one warning.
+    bool Open(const PresentationSettings& settings, std::string& error);
+
+    /// Handles window events and input. Call once before each frame (and while paused).
+    void PumpEvents();
+    /// The player closed the window or pressed Escape.
+    bool QuitRequested() const;
+    /// The window lost focus or was minimised. Entering and leaving it pauses and resumes audio
+    /// and stops rumble; the app stops calling World::Frame meanwhile.
+    bool Paused() const;
+    /// Shows the last frame again (while paused, so the window is not left blank).
+    void PresentLastFrame();
+
+    /// Writes the last drawn frame as a PNG.
+    bool SaveScreenshot(const std::string& path, std::string& error) const;
+    /// The last frame's renderer counters.
+    const RenderStats& Stats() const;
+    /// Milliseconds of CPU time the last OnRender spent: gathering the scene, and in total.
+    double GatherMilliseconds() const { return _gatherMs; }
+    double RenderMilliseconds() const { return _renderMs; }
+    /// The F1 debug overlay.
+    bool OverlayVisible() const { return _overlay; }
+    void SetOverlayVisible(bool visible) { _overlay = visible; }
+    SdlPlatform& Platform();
+
+    void OnRender() override;
+    void OnScenesUnloaded() override;
+
+private:
+    struct Impl;
+    void ApplyPause(bool paused);
+    World& _world;
+    std::unique_ptr<Impl> _impl;
+    bool _overlay = false;
+    bool _pausedApplied = false;
+    double _gatherMs = 0.0;
+    double _renderMs = 0.0;
+};
+
+} // namespace engine
