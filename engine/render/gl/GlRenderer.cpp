@@ -337,12 +337,17 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    glDisable(GL_CULL_FACE);
+    // Our meshes' front faces have cross(b - a, c - a) pointing out; seen through a left-handed
+    // view that winds clockwise on screen.
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glEnable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
     DrawItems(view, items, _opaque);
+    glDisable(GL_CULL_FACE); // effects are often single quads seen from either side
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

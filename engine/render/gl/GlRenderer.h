@@ -32,7 +32,7 @@ public:
 
     /// Starts a frame `drawableSize` pixels large; `time` drives scrolling textures.
     void BeginFrame(glm::ivec2 drawableSize, float time);
-    void SetLighting(const SceneLighting& lighting) { _lighting = lighting; }
+    void SetLighting(const GlLighting& lighting) { _lighting = lighting; }
     /// Draws the shadow map seen from the light over the part of the world in front of `mainView`.
     void RenderShadows(const CameraView& mainView, std::span<const DrawItem> items);
     /// Clears the camera's viewport as it asks, then draws the opaque items front to back and the
@@ -97,7 +97,7 @@ private:
     int _shadowSize = 2048;
     bool _shadowsDrawn = false;
     glm::mat4 _lightViewProj{1.0f};
-    SceneLighting _lighting;
+    GlLighting _lighting;
     RenderStats _stats;
 
     unsigned _dynVao = 0, _dynVbo = 0, _dynIbo = 0;

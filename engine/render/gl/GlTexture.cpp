@@ -12,7 +12,7 @@ GlTexture::~GlTexture() {
 }
 
 bool GlTexture::Create(int width, int height, Format format, std::span<const uint8_t> pixels, bool smooth,
-                       std::string& error) {
+                       std::string& error, bool repeat) {
     size_t channels = format == Format::Rgba8 ? 4 : 1;
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * channels) {
         error = fmt::format("texture of {}x{} needs {} bytes, got {}", width, height,
@@ -35,8 +35,9 @@ bool GlTexture::Create(int width, int height, Format format, std::span<const uin
     GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     glBindTexture(GL_TEXTURE_2D, 0);
     return true;
 }

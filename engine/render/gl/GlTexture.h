@@ -19,7 +19,7 @@ public:
     /// Uploads `pixels` (width × height × 4 or × 1 bytes, rows bottom to top). False when the
     /// sizes do not match.
     bool Create(int width, int height, Format format, std::span<const uint8_t> pixels, bool smooth,
-                std::string& error);
+                std::string& error, bool repeat = true);
     /// Binds to a texture unit.
     void Bind(int unit) const;
     unsigned Id() const { return _id; }

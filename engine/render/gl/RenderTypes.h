@@ -52,7 +52,7 @@ struct CameraView {
 };
 
 /// The scene's light: one directional light with an optional shadow map, ambient light and fog.
-struct SceneLighting {
+struct GlLighting {
     glm::vec3 direction{0.3f, -0.8f, 0.5f}; ///< the way the light travels (normalised when used)
     glm::vec3 color{1.0f};                  ///< colour × intensity
     glm::vec3 ambient{0.45f, 0.47f, 0.52f};

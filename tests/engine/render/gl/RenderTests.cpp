@@ -1,10 +1,18 @@
 // The real renderer under a display (Xvfb in ./scripts/test): a small scene drawn for a few frames
 // and the picture checked region by region.
 
+#include "engine/particles/ParticleSystem.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlRenderer.h"
+#include "engine/render/gl/GlSceneRenderer.h"
 #include "engine/render/gl/GlShader.h"
 #include "support/TestWorld.h"
 
@@ -20,20 +28,6 @@ namespace {
 bool HasDisplay() {
     const char* d = std::getenv("DISPLAY");
     return d && *d;
-}
-
-void AddBox(std::vector<GlVertex>& v, std::vector<uint32_t>& idx, glm::vec3 half, glm::vec4 color) {
-    const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    for (glm::vec3 n : normals) {
-        glm::vec3 a = glm::abs(n.x) > 0 ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
-        glm::vec3 b = glm::cross(n, a);
-        uint32_t base = static_cast<uint32_t>(v.size());
-        const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
-        for (glm::vec2 c : corners) {
-            v.push_back({(n + a * c.x + b * c.y) * half, n, (c + 1.0f) * 0.5f, color});
-        }
-        idx.insert(idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
-    }
 }
 
 /// A camera at `eye` looking at `target`, as the engine's cameras are (+Z forward).
@@ -86,13 +80,14 @@ struct Picture {
     }
 };
 
-class RenderTest : public ::testing::TestWithParam<bool> {
+class RenderTest : public testing_support::TestWorld, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         if (!HasDisplay()) {
             GTEST_SKIP()
                 << "no DISPLAY is set: the render tests need an X server (./scripts/test starts Xvfb)";
         }
+        TestWorld::SetUp();
         PlatformSettings settings;
         settings.width = 270;
         settings.height = 480;
@@ -101,68 +96,72 @@ protected:
         settings.gles = GetParam();
         std::string error;
         ASSERT_TRUE(platform.Open(settings, error)) << error;
-        ASSERT_TRUE(renderer.Init(platform.IsGles(), 4, 1024, error)) << error;
-        ASSERT_TRUE(font.Load(GlFont::DEFAULT_PATH, 48.0f, error)) << error;
+        ASSERT_TRUE(scene.Init(platform.IsGles(), 4, 1024, error)) << error;
+    }
+
+    /// An object with a mesh and one material.
+    GameObject* AddMesh(const char* name, Mesh mesh, Material& material, glm::vec3 position) {
+        GameObject* o = world->CreateObject(name);
+        o->GetTransform().SetPosition(position);
+        o->AddComponent<MeshFilter>()->SetMesh(std::move(mesh));
+        o->AddComponent<MeshRenderer>()->SetMaterials({Ref<Material>(&material)});
+        return o;
     }
 
     SdlPlatform platform;
-    GlRenderer renderer;
-    GlFont font;
+    GlSceneRenderer scene;
 };
 
 TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
-    std::vector<GlVertex> v;
-    std::vector<uint32_t> idx;
-    GlMesh ground, box, quad;
-    AddBox(v, idx, {20.0f, 0.05f, 20.0f}, glm::vec4(1.0f));
-    ground.Upload(v, idx);
-    v.clear();
-    idx.clear();
-    AddBox(v, idx, {1.0f, 1.0f, 1.0f}, glm::vec4(1.0f));
-    box.Upload(v, idx);
-    v.clear();
-    idx.clear();
-    AddBox(v, idx, {0.8f, 0.8f, 0.01f}, glm::vec4(1.0f));
-    quad.Upload(v, idx);
+    world->CreateScene("Render");
+    Material groundMat, boxMat, glassMat;
+    groundMat.SetColor("_BaseColor", {0.35f, 0.75f, 0.35f, 1.0f});
+    boxMat.SetColor("_AlbedoColor", {0.9f, 0.15f, 0.1f, 1.0f});
+    boxMat.SetColor("_EmissionColor", {0.1f, 0.0f, 0.0f, 1.0f});
+    glassMat.SetShader("UnlitTransparent");
+    glassMat.SetColor("_BaseColor", {0.1f, 0.2f, 1.0f, 1.0f});
+    glassMat.SetFloat("_Intensity", 0.5f);
+    AddMesh("Ground", Mesh::Plane({40.0f, 40.0f}), groundMat, {0.0f, 0.0f, 0.0f})
+        ->GetComponent<MeshRenderer>()
+        ->SetCastShadows(false);
+    AddMesh("Box", Mesh::Box({2.0f, 2.0f, 2.0f}), boxMat, {0.0f, 1.0f, 0.0f});
+    AddMesh("Glass", Mesh::Quad({1.6f, 1.6f}), glassMat, {-2.2f, 1.2f, -2.0f});
 
+    GameObject* sun = world->CreateObject("Sun");
+    sun->GetTransform().LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
+    Light* light = sun->AddComponent<Light>();
+    light->SetIntensity(0.8f);
+    GameObject* env = world->CreateObject("Environment");
+    env->AddComponent<SceneLighting>()->SetAmbientColor({0.35f, 0.35f, 0.35f, 1.0f});
+
+    GameObject* sparks = world->CreateObject("Sparks");
+    sparks->GetTransform().SetPosition({2.3f, 2.5f, 0.0f});
+    auto* ps = sparks->AddComponent<ParticleSystem>();
+    ps->SetStartColor({1.0f, 0.9f, 0.1f, 1.0f});
+    ps->SetStartSize(0.5f);
+    ps->SetStartSpeed(0.0f);
+    ps->SetStartLifetime(5.0f);
+    ps->SetRateOverTime(0.0f);
+    ParticleShape shape;
+    shape._type = ParticleShapeType::Sphere;
+    shape._radius = 0.4f;
+    ps->SetShape(shape);
+    ps->SetBursts({ParticleBurst{0.0f, 40}});
+    ps->Play();
+    Step(2);
+    ASSERT_GT(ps->ParticleCount(), 0u);
+
+    GlRenderer& renderer = scene.Renderer();
     glm::ivec2 size = platform.DrawableSize();
     CameraView view = MakeView({0.0f, 4.0f, -8.0f}, {0.0f, 0.5f, 0.0f}, float(size.x) / float(size.y));
     view.background = glm::vec4(0.45f, 0.70f, 0.95f, 1.0f);
-
-    std::vector<DrawItem> items(3);
-    items[0].mesh = &ground;
-    items[0].material.baseColor = {0.35f, 0.75f, 0.35f, 1.0f};
-    items[0].castShadows = false;
-    items[1].mesh = &box;
-    items[1].material.baseColor = {0.9f, 0.15f, 0.1f, 1.0f};
-    items[1].material.emission = {0.1f, 0.0f, 0.0f, 1.0f};
-    items[1].model = glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.05f, 0.0f));
-    items[2].mesh = &quad;
-    items[2].material.kind = GlShaderKind::Unlit;
-    items[2].material.transparent = true;
-    items[2].material.baseColor = {0.1f, 0.2f, 1.0f, 1.0f};
-    items[2].material.intensity = 0.5f;
-    items[2].model = glm::translate(glm::mat4(1.0f), glm::vec3(-2.2f, 1.2f, -2.0f));
-
-    std::vector<BillboardParticle> burst;
-    for (int i = 0; i < 24; ++i) {
-        float a = glm::radians(15.0f * i);
-        burst.push_back({glm::vec3(2.3f + 0.5f * std::cos(a), 2.5f + 0.5f * std::sin(a), 0.0f), 0.6f,
-                         glm::vec4(1.0f, 0.9f, 0.1f, 1.0f), 0.0f});
-    }
-
-    SceneLighting light;
-    light.direction = {0.4f, -1.0f, 0.6f};
-    light.color = glm::vec3(0.8f);
-    light.ambient = glm::vec3(0.35f);
-    renderer.SetLighting(light);
+    const GlFont& font = scene.Font();
     const glm::vec4 white(1.0f), outline(0.0f, 0.0f, 0.0f, 1.0f);
     for (int frame = 0; frame < 3; ++frame) {
         platform.PumpEvents();
+        scene.Gather(*world);
         renderer.BeginFrame(size, frame / 60.0f);
-        renderer.RenderShadows(view, items);
-        renderer.RenderView(view, items);
-        renderer.RenderParticles(view, burst);
+        scene.DrawCamera(view, true);
         renderer.BeginUi();
         UiQuad bar;
         bar.min = {20.0f, 20.0f};
@@ -203,7 +202,7 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_LT(sky, size.x * size.y * 3 / 4) << "mostly sky: nothing drawn";
 
     // The box's front face: red, lit but darker than its colour.
-    glm::vec3 boxFront = pic.Mean(Project(view, {0.0f, 1.05f, -1.0f}, size), 2);
+    glm::vec3 boxFront = pic.Mean(Project(view, {0.0f, 1.0f, -1.0f}, size), 2);
     EXPECT_GT(boxFront.r, 0.35f);
     EXPECT_LT(boxFront.g, 0.2f);
     EXPECT_LT(boxFront.b, 0.2f);
@@ -221,7 +220,7 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_LT(glass.r, 0.35f);
     EXPECT_GT(glass.g, 0.15f) << "quad not blended with what is behind it";
     // The particle ring: yellow.
-    glm::vec3 spark = pic.Mean(Project(view, {2.8f, 2.5f, 0.0f}, size), 1);
+    glm::vec3 spark = pic.Mean(Project(view, {2.3f, 2.5f, 0.0f}, size), 1);
     EXPECT_GT(spark.r, 0.7f);
     EXPECT_GT(spark.g, 0.6f);
     EXPECT_LT(spark.b, 0.45f);

@@ -1,0 +1,249 @@
+#include "engine/render/gl/GlSceneRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/SceneLighting.h"
+#include "engine/render/Texture.h"
+
+#include <cmath>
+
+namespace engine {
+
+namespace {
+
+struct PropertyIds {
+    int baseColor = Material::PropertyToId("_BaseColor");
+    int albedoColor = Material::PropertyToId("_AlbedoColor");
+    int albedoMap = Material::PropertyToId("_AlbedoMap");
+    int mainTex = Material::PropertyToId("_MainTex");
+    int emission = Material::PropertyToId("_EmissionColor");
+    int color = Material::PropertyToId("_Color");
+    int intensity = Material::PropertyToId("_Intensity");
+    int speed = Material::PropertyToId("_Speed");
+    int baseAlpha = Material::PropertyToId("_BaseAlpha");
+};
+
+const PropertyIds& Ids() {
+    static const PropertyIds ids;
+    return ids;
+}
+
+bool Finite(const glm::vec4& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+glm::vec4 ColorOr(const MeshRenderer& r, int slot, int id, const glm::vec4& fallback) {
+    const ShaderProperty* p = r.ResolveProperty(slot, id);
+    return p && Finite(p->value) ? p->value : fallback;
+}
+
+float FloatOr(const MeshRenderer& r, int slot, int id, float fallback) {
+    const ShaderProperty* p = r.ResolveProperty(slot, id);
+    return p && std::isfinite(p->value.x) ? p->value.x : fallback;
+}
+
+} // namespace
+
+GlSceneRenderer::GlSceneRenderer() = default;
+GlSceneRenderer::~GlSceneRenderer() = default;
+
+bool GlSceneRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::string& error) {
+    if (!_renderer.Init(gles, msaaSamples, shadowMapSize, error)) {
+        return false;
+    }
+    // Baked large enough that 1080-reference text stays crisp on a phone-sized screen.
+    return _font.Load(GlFont::DEFAULT_PATH, 48.0f, error);
+}
+
+const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh || mesh->Vertices().empty()) {
+        return nullptr;
+    }
+    MeshEntry& e = _meshes[mesh.get()];
+    if (e.gpu && e.revision == mesh->Revision()) {
+        return e.gpu.get();
+    }
+    std::string error;
+    if (!mesh->Validate(error)) {
+        return nullptr; // a broken mesh is not drawn (its builder already reported it)
+    }
+    e.mesh = mesh;
+    e.revision = mesh->Revision();
+    if (!e.gpu) {
+        e.gpu = std::make_unique<GlMesh>();
+    }
+    const auto& pos = mesh->Vertices();
+    const auto& nrm = mesh->Normals();
+    const auto& uvs = mesh->Uvs();
+    const auto& col = mesh->Colors();
+    _vertices.resize(pos.size());
+    for (size_t i = 0; i < pos.size(); ++i) {
+        GlVertex& v = _vertices[i];
+        v.position = pos[i];
+        v.normal = i < nrm.size() ? nrm[i] : glm::vec3(0, 1, 0);
+        v.uv = i < uvs.size() ? uvs[i] : glm::vec2(0.0f);
+        v.color = i < col.size() ? col[i] : glm::vec4(1.0f);
+    }
+    _indices.clear();
+    _subMeshes.clear();
+    for (int s = 0; s < mesh->SubmeshCount(); ++s) {
+        const auto& idx = mesh->Indices(s);
+        _subMeshes.push_back({static_cast<uint32_t>(_indices.size()), static_cast<uint32_t>(idx.size())});
+        _indices.insert(_indices.end(), idx.begin(), idx.end());
+    }
+    e.gpu->Upload(_vertices, _indices, _subMeshes);
+    return e.gpu.get();
+}
+
+const GlTexture* GlSceneRenderer::TextureFor(const Texture* texture) {
+    if (!texture || texture->Width() <= 0 || texture->Height() <= 0) {
+        return nullptr;
+    }
+    TextureEntry& e = _textures[texture];
+    if (e.gpu && e.revision == texture->Revision()) {
+        return e.gpu.get();
+    }
+    auto gpu = std::make_unique<GlTexture>();
+    std::string error;
+    if (!gpu->Create(texture->Width(), texture->Height(), GlTexture::Format::Rgba8, texture->Pixels(),
+                     texture->Filter() == TextureFilter::Bilinear, error,
+                     texture->Wrap() == TextureWrap::Repeat)) {
+        return nullptr;
+    }
+    e.gpu = std::move(gpu);
+    e.revision = texture->Revision();
+    return e.gpu.get();
+}
+
+void GlSceneRenderer::ReleaseUnused(bool textures) {
+    if (textures) {
+        _textures.clear();
+    }
+    for (auto it = _meshes.begin(); it != _meshes.end();) {
+        it = it->second.mesh.use_count() <= 1 ? _meshes.erase(it) : std::next(it);
+    }
+}
+
+void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm::mat4& model, int layer) {
+    const PropertyIds& ids = Ids();
+    size_t slots = std::min(mesh.SubMeshCount(), static_cast<size_t>(std::max(r.MaterialCount(), 1)));
+    for (size_t s = 0; s < slots; ++s) {
+        int slot = static_cast<int>(s);
+        const Material* material = r.RenderMaterial(slot);
+        DrawItem item;
+        item.mesh = &mesh;
+        item.subMesh = static_cast<uint32_t>(s);
+        item.model = model;
+        item.layer = layer;
+        item.castShadows = r.CastShadows();
+        DrawMaterial& m = item.material;
+        const std::string& shader = material ? material->Shader() : std::string();
+        if (shader == "UnlitTransparent") {
+            m.kind = GlShaderKind::Unlit;
+            m.transparent = true;
+        } else if (shader == "ScrollingTexture") {
+            m.kind = GlShaderKind::Scroll;
+            m.transparent = true;
+        } else if (shader.rfind("UI", 0) == 0) {
+            m.kind = GlShaderKind::Unlit; // a UI material on a mesh: drawn flat
+            m.transparent = true;
+        }
+        glm::vec4 base = ColorOr(r, slot, ids.baseColor, glm::vec4(1.0f));
+        m.baseColor = ColorOr(r, slot, ids.albedoColor, base);
+        m.emission = ColorOr(r, slot, ids.emission, glm::vec4(0.0f));
+        m.tint = ColorOr(r, slot, ids.color, glm::vec4(1.0f));
+        m.intensity = FloatOr(r, slot, ids.intensity, 1.0f);
+        glm::vec4 speed = ColorOr(r, slot, ids.speed, glm::vec4(0.0f));
+        m.speed = glm::vec2(speed);
+        m.baseAlpha = FloatOr(r, slot, ids.baseAlpha, 1.0f);
+        const Texture* tex = r.ResolveTexture(slot, ids.albedoMap);
+        m.albedo = TextureFor(tex ? tex : r.ResolveTexture(slot, ids.mainTex));
+        if (m.kind == GlShaderKind::Lit && m.baseColor.a < 0.999f) {
+            m.transparent = true;
+        }
+        if (m.transparent) {
+            item.castShadows = false;
+        }
+        _items.push_back(item);
+    }
+}
+
+void GlSceneRenderer::Gather(World& world) {
+    ++_frames;
+    _items.clear();
+    _particles.clear();
+    _particleRuns.clear();
+    _lighting = GlLighting{};
+    bool haveLight = false;
+    world.ForEachObject([&](GameObject& object) {
+        if (!object.ActiveInHierarchy()) {
+            return;
+        }
+        MeshFilter* filter = nullptr;
+        MeshRenderer* renderer = nullptr;
+        for (const auto& c : object.Components()) {
+            if (!c->Enabled()) {
+                continue;
+            }
+            Component* comp = c.get();
+            if (auto* f = dynamic_cast<MeshFilter*>(comp)) {
+                filter = f;
+            } else if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
+                renderer = r;
+            } else if (auto* ps = dynamic_cast<ParticleSystem*>(comp)) {
+                size_t first = _particles.size();
+                for (const Particle& p : ps->Particles()) {
+                    _particles.push_back({ps->ParticleWorldPosition(p), p.size, p.color, 0.0f});
+                }
+                if (_particles.size() > first) {
+                    _particleRuns.push_back({first, _particles.size() - first, object.Layer()});
+                }
+            } else if (auto* light = dynamic_cast<Light*>(comp)) {
+                if (!haveLight && light->Type() == LightType::Directional) {
+                    haveLight = true;
+                    _lighting.direction = light->Direction();
+                    _lighting.color = glm::vec3(light->Color()) * light->Intensity();
+                    _lighting.shadows = light->Shadows();
+                }
+            }
+        }
+        if (filter && renderer) {
+            if (const GlMesh* mesh = MeshFor(filter->SharedMesh())) {
+                AddRenderer(*renderer, *mesh, object.GetTransform().LocalToWorldMatrix(), object.Layer());
+            }
+        }
+    });
+    if (!haveLight) {
+        _lighting.shadows = false;
+    }
+    if (const engine::SceneLighting* env = engine::SceneLighting::Active()) {
+        _lighting.ambient = glm::vec3(env->AmbientColor());
+        _lighting.fog = env->FogEnabled();
+        _lighting.fogColor = env->FogColor();
+        _lighting.fogStart = env->FogStart();
+        _lighting.fogEnd = env->FogEnd();
+    }
+    _renderer.SetLighting(_lighting);
+    if (_frames % 600 == 0) {
+        ReleaseUnused(false);
+    }
+}
+
+void GlSceneRenderer::DrawCamera(const CameraView& view, bool withShadows) {
+    if (withShadows) {
+        _renderer.RenderShadows(view, _items);
+    }
+    _renderer.RenderView(view, _items);
+    for (const ParticleRun& run : _particleRuns) {
+        _renderer.RenderParticles(
+            view, std::span<const BillboardParticle>(_particles).subspan(run.first, run.count), run.layer);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/render/gl/GlFont.h"
+#include "engine/render/gl/GlRenderer.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Mesh;
+class MeshRenderer;
+class Texture;
+class World;
+
+/// Turns a world's components into the renderer's draw lists: every MeshFilter + MeshRenderer
+/// (one item per sub-mesh and material slot, with property blocks resolved), the directional
+/// Light, the active GlLighting, and ParticleSystem particles. Meshes and textures are uploaded
+/// once and again only when their revision changes. Steady-state frames allocate nothing.
+class GlSceneRenderer {
+public:
+    GlSceneRenderer();
+    ~GlSceneRenderer();
+
+    /// Builds the renderer and loads the UI font. False with the reason.
+    bool Init(bool gles, int msaaSamples, int shadowMapSize, std::string& error);
+
+    /// Collects what the world shows this frame.
+    void Gather(World& world);
+    /// The draw items gathered (tests and the overlay read them).
+    const std::vector<DrawItem>& Items() const { return _items; }
+    const GlLighting& Lighting() const { return _lighting; }
+
+    /// Draws the gathered scene through one camera (mesh items, then its particles).
+    void DrawCamera(const CameraView& view, bool withShadows);
+
+    /// The GPU copy of a texture asset (uploaded on first use and when it changes), or null.
+    const GlTexture* TextureFor(const Texture* texture);
+    /// Uploads the mesh if needed and returns its GPU copy, or null for an empty mesh.
+    const GlMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
+    /// Forgets textures (assets may be released with the scenes) and meshes nobody else holds.
+    void ReleaseUnused(bool textures);
+
+    GlRenderer& Renderer() { return _renderer; }
+    const GlFont& Font() const { return _font; }
+
+private:
+    struct MeshEntry {
+        std::shared_ptr<Mesh> mesh; // held so that its address cannot be reused while cached
+        uint32_t revision = 0;
+        std::unique_ptr<GlMesh> gpu;
+    };
+    struct TextureEntry {
+        uint32_t revision = 0;
+        std::unique_ptr<GlTexture> gpu;
+    };
+    struct ParticleRun {
+        size_t first;
+        size_t count;
+        int layer;
+    };
+    void AddRenderer(MeshRenderer& renderer, const GlMesh& mesh, const glm::mat4& model, int layer);
+
+    GlRenderer _renderer;
+    GlFont _font;
+    std::unordered_map<const Mesh*, MeshEntry> _meshes;
+    std::unordered_map<const Texture*, TextureEntry> _textures;
+    std::vector<DrawItem> _items;
+    std::vector<BillboardParticle> _particles;
+    std::vector<ParticleRun> _particleRuns;
+    GlLighting _lighting;
+    std::vector<GlVertex> _vertices;
+    std::vector<uint32_t> _indices;
+    std::vector<GlSubMesh> _subMeshes;
+    uint64_t _frames = 0;
+};
+
+} // namespace engine
