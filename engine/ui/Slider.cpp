@@ -61,6 +61,16 @@ void Slider::Set(float value, bool notify) {
     }
 }
 
+void Slider::SetFillRect(RectTransform* fill) {
+    _fillRect.Reset(fill);
+    UpdateVisuals();
+}
+
+void Slider::SetHandleRect(RectTransform* handle) {
+    _handleRect.Reset(handle);
+    UpdateVisuals();
+}
+
 void Slider::SetValue(float value) {
     Set(value, true);
 }

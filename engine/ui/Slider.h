@@ -43,6 +43,9 @@ public:
     void SetDirection(SliderDirection d) { _direction = d; }
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool on) { _interactable = on; }
+    /// The rectangle that fills up to the value, and the handle that sits at it (either may be null).
+    void SetFillRect(RectTransform* fill);
+    void SetHandleRect(RectTransform* handle);
     /// The value as 0..1 between min and max.
     float NormalizedValue() const;
     void SetNormalizedValue(float t);
