@@ -49,7 +49,8 @@ TEST_F(LifecycleTest, CreateAndEnableComeBeforeFirstFrameAndTicks) {
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.Create", "a.Enable", "b.Create", "b.Enable"}));
     g_calls.clear();
     Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.First", "b.First", "a.Tick", "b.Tick", "a.Late", "b.Late"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"a.First", "b.First", "a.Tick", "b.Tick", "a.Late", "b.Late"}));
 }
 
 TEST_F(LifecycleTest, FirstFrameWaitsWhileInactive) {
@@ -75,8 +76,8 @@ TEST_F(LifecycleTest, DestroyRunsAtEndOfFrameChildrenFirstAndHandlesGoAbsent) {
     EXPECT_TRUE(parentRef) << "still alive until the end of the frame";
     EXPECT_TRUE(g_calls.empty());
     Step();
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Tick", "c.Tick", "p.Late", "c.Late", "c.Disable", "c.Destroy",
-                                                 "p.Disable", "p.Destroy"}));
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"p.Tick", "c.Tick", "p.Late", "c.Late", "c.Disable",
+                                                 "c.Destroy", "p.Disable", "p.Destroy"}));
     EXPECT_FALSE(parentRef);
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(objectRef);

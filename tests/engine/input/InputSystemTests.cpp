@@ -19,8 +19,11 @@ TEST_F(InputSystemTest, KeyHeldDownAndUpFollowTheFrames) {
         bool held, down, up;
     };
     const bool script_[] = {true, true, false, false, true};
-    const Frame expected[] = {{true, true, false}, {true, false, false}, {false, false, true},
-                              {false, false, false}, {true, true, false}};
+    const Frame expected[] = {{true, true, false},
+                              {true, false, false},
+                              {false, false, true},
+                              {false, false, false},
+                              {true, true, false}};
     for (int i = 0; i < 5; ++i) {
         script->SetKey(KeyCode::Space, script_[i]);
         Step();
@@ -124,7 +127,8 @@ TEST_F(InputSystemTest, RecordSaveAndReplayGiveTheSameSnapshots) {
         script->SetKey(KeyCode::F12, i > 100);
         script->State().touches.clear();
         if (i >= 50 && i < 55) {
-            script->State().touches.push_back({3, {1.0f * i, 2.0f}, i == 50 ? TouchPhase::Began : TouchPhase::Moved});
+            script->State().touches.push_back(
+                {3, {1.0f * i, 2.0f}, i == 50 ? TouchPhase::Began : TouchPhase::Moved});
         }
         Step();
         seen.push_back(input->Snapshot());
@@ -198,7 +202,8 @@ TEST(ReplayFormatTest, BadFilesGiveLocatedErrors) {
         {R"({"version": 1, "frames": [{"buttons": -1}]})", "/frames/0/buttons"},
         {R"({"version": 1, "frames": [{"touches": [{"id": 0, "pos": [1, 1], "phase": "down"}]}]})",
          "/frames/0/touches/0/phase"},
-        {R"({"version": 1, "frames": [{"touches": [{"id": 0, "pos": [1, 1]}]}]})", "needs \"id\", \"pos\" and"},
+        {R"({"version": 1, "frames": [{"touches": [{"id": 0, "pos": [1, 1]}]}]})",
+         "needs \"id\", \"pos\" and"},
         {R"({"version": 1, "frames": [{"repeat": 0}]})", "/frames/0/repeat"},
         {R"({"version": 1, "frames": [{"mouse": [0, 0]}]})", "unknown frame field \"mouse\""},
         {R"({"version": 1, "frames": [], "extra": 1})", "unknown field \"extra\""},

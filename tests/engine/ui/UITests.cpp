@@ -95,8 +95,12 @@ TEST_F(UITest, AnchoredRectsFollowTheScreenSize) {
         // A taller phone matched on width: same scale, the panel grows with the height.
         {1080, 2400, 0, {860, 2270, 1060, 2370}, {280, 305, 800, 895}, {285, 310}},
         // Matched on height: 1.25 pixels per unit.
-        {1080, 2400, 1, {1080 - 25 - 250, 2400 - 37.5f - 125, 1080 - 25, 2400 - 37.5f},
-         {282.5f, 306.25f, 797.5f, 893.75f}, {0, 0}},
+        {1080,
+         2400,
+         1,
+         {1080 - 25 - 250, 2400 - 37.5f - 125, 1080 - 25, 2400 - 37.5f},
+         {282.5f, 306.25f, 797.5f, 893.75f},
+         {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " match " << c.match);
@@ -200,7 +204,7 @@ TEST_F(UITest, DragKeepsGoingOffTheElementAndLabelsBubbleToTheirButton) {
     PointerDown({300, 300});
     PointerMove({320, 300});
     PointerMove({900, 1500}); // far outside the pad
-    Step();                    // held without moving: no drag event
+    Step();                   // held without moving: no drag event
     PointerMove({905, 1500});
     EXPECT_EQ(pad->drag, 3);
     EXPECT_EQ(pad->last.delta, glm::vec2(5, 0));
@@ -289,8 +293,8 @@ TEST(ImageTest, FillAmountClampsAndFilledRectShrinks) {
     struct Case {
         float in, out;
     };
-    for (Case c : {Case{-0.5f, 0}, Case{0.3f, 0.3f}, Case{1.7f, 1}, Case{std::nanf(""), 0},
-                   Case{INFINITY, 1}, Case{-INFINITY, 0}}) {
+    for (Case c : {Case{-0.5f, 0}, Case{0.3f, 0.3f}, Case{1.7f, 1}, Case{std::nanf(""), 0}, Case{INFINITY, 1},
+                   Case{-INFINITY, 0}}) {
         image.SetFillAmount(c.in);
         EXPECT_EQ(image.FillAmount(), c.out) << c.in;
     }
