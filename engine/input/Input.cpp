@@ -54,6 +54,10 @@ bool Input::GetMouseButtonUp(int button) {
     InputSystem* s = System();
     return s && s->GetMouseButtonUp(button);
 }
+bool Input::IsPointerOverUI() {
+    InputSystem* s = System();
+    return s && s->UI().IsPointerOverUI(s->PointerPosition());
+}
 int Input::TouchCount() {
     InputSystem* s = System();
     return s ? s->TouchCount() : 0;

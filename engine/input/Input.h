@@ -37,6 +37,9 @@ public:
     static bool GetMouseButtonDown(int button);
     static bool GetMouseButtonUp(int button);
 
+    /// True when a raycast-target UI element is under the pointer (as of this frame's layout).
+    static bool IsPointerOverUI();
+
     static int TouchCount();
     static Touch GetTouch(int index);
 };

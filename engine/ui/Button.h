@@ -36,6 +36,13 @@ public:
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool on);
     bool IsPressed() const { return _pressed; }
+    ButtonTransition Transition() const { return _transition; }
+    void SetTransition(ButtonTransition t) { _transition = t; }
+    /// Sprites for SpriteSwap; an empty normal sprite means "the sprite the image had".
+    void SetSprites(std::string normalSprite, std::string pressedSprite) {
+        _normalSprite = std::move(normalSprite);
+        _pressedSprite = std::move(pressedSprite);
+    }
     /// Adds a plain callback run on click after the event's subscribers; returns its subscription.
     [[nodiscard]] Subscription AddListener(std::function<void()> listener);
     /// The authored calls.

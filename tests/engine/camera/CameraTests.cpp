@@ -194,7 +194,13 @@ TEST_F(CameraTest, DampedFollowConvergesAndClearedTargetLeavesCameraInPlace) {
     Step();
     ExpectNear(cam->GetTransform().Position(), {-3, 6, -6}, 1e-5f);
 
+    // Looking at the target from the followed position.
+    vcam->SetLookAt(&target->GetTransform());
+    Step();
+    EXPECT_NEAR(glm::dot(cam->GetTransform().Forward(), glm::normalize(glm::vec3(0, -5, 8))), 1.0f, 1e-5f);
+
     vcam->SetFollow(nullptr);
+    vcam->SetLookAt(nullptr);
     target->GetTransform().SetPosition({100, 100, 100});
     Step(10);
     ExpectNear(cam->GetTransform().Position(), {-3, 6, -6}, 1e-5f);

@@ -1,5 +1,6 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Layers.h"
+#include "engine/input/Input.h"
 #include "engine/input/PointerRaycaster.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -169,6 +170,8 @@ TEST_F(PointerRoutingTest, UIUnderThePointerHidesThePressFromTheWorld) {
     const glm::vec2 centre(540, 960);
     ASSERT_NEAR(glm::distance(ScreenOf(box), centre), 0.0f, 1e-3f);
 
+    PointerMove(centre);
+    EXPECT_TRUE(engine::Input::IsPointerOverUI());
     PointerDown(centre);
     EXPECT_TRUE(input->UIOwnsPress());
     PointerMove({0, 0}); // leaving the UI does not hand the press to the world
@@ -178,6 +181,8 @@ TEST_F(PointerRoutingTest, UIUnderThePointerHidesThePressFromTheWorld) {
 
     // A graphic that is not a raycast target lets the pointer through.
     image->SetRaycastTarget(false);
+    PointerMove(centre);
+    EXPECT_FALSE(engine::Input::IsPointerOverUI());
     PointerDown(centre);
     PointerUp(centre);
     EXPECT_EQ(box->press, 1);

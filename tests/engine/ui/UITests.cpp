@@ -246,6 +246,24 @@ TEST_F(UITest, ButtonTintsWhilePressedAndIgnoresClicksWhenNotInteractable) {
     PointerUp({500, 500});
 }
 
+TEST_F(UITest, SpriteSwapShowsThePressedPicture) {
+    RectTransform* rt = Element("Button", {500, 500}, {200, 200});
+    auto* image = rt->GetGameObject().GetComponent<Image>();
+    image->SetSprite("ui/go");
+    auto* button = Add<Button>(rt);
+    button->SetTransition(engine::ButtonTransition::SpriteSwap);
+    button->SetSprites("", "ui/go_down");
+    PointerDown({500, 500});
+    EXPECT_EQ(image->Sprite(), "ui/go_down");
+    PointerMove({900, 1500});
+    PointerUp({900, 1500}); // released elsewhere: no click, but the picture comes back
+    EXPECT_EQ(image->Sprite(), "ui/go");
+    button->SetSprites("ui/go_idle", "ui/go_down");
+    Tap({500, 500});
+    EXPECT_EQ(image->Sprite(), "ui/go_idle");
+    EXPECT_EQ(image->DrawColor(), image->Color()); // no tint in this mode
+}
+
 TEST_F(UITest, SliderFollowsPressAndDragAndNotifies) {
     RectTransform* rt = Element("Slider", {540, 300}, {800, 60}); // x from 140 to 940
     auto* slider = Add<engine::Slider>(rt);
