@@ -143,14 +143,17 @@ void Canvas::LayoutChildren(GameObject& parent, const glm::vec2& parentMin, cons
         rt->_screenMin = glm::min(p0, p1);
         rt->_screenMax = glm::max(p0, p1);
         SetLocalIfChanged(child.GetTransform(), pivotPos);
-        _elements.push_back(rt);
+        _elements.emplace_back(rt);
         LayoutChildren(child, localMin, size, childOffset, childScale);
     }
 }
 
 RectTransform* Canvas::HitTest(const glm::vec2& screen) const {
     for (auto it = _elements.rbegin(); it != _elements.rend(); ++it) {
-        RectTransform* rt = *it;
+        RectTransform* rt = it->Get();
+        if (!rt) {
+            continue;
+        }
         Graphic* g = rt->_graphic;
         if (g && g->RaycastTarget() && g->IsActiveAndEnabled() && rt->ContainsScreenPoint(screen)) {
             return rt;

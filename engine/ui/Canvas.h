@@ -2,6 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 
 #include <glm/glm.hpp>
 #include <vector>
@@ -40,8 +41,9 @@ public:
     /// Recomputes every element's rectangle for the current screen size and writes their local
     /// positions. Allocates nothing once the element list has reached its size.
     void UpdateLayout();
-    /// The laid-out elements in draw order (back to front), valid until the next layout.
-    const std::vector<RectTransform*>& Elements() const { return _elements; }
+    /// The laid-out elements in draw order (back to front) as of the last layout. Handles, because
+    /// an element may be destroyed between a layout and a later hit test.
+    const std::vector<Ref<RectTransform>>& Elements() const { return _elements; }
     /// The topmost enabled raycast-target element containing the screen point, or null.
     RectTransform* HitTest(const glm::vec2& screen) const;
 
@@ -56,7 +58,7 @@ private:
     float _matchWidthOrHeight = 0.0f;
     int _sortingOrder = 0;
 
-    std::vector<RectTransform*> _elements;
+    std::vector<Ref<RectTransform>> _elements;
 };
 
 } // namespace engine

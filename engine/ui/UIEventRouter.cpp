@@ -99,8 +99,8 @@ void UIEventRouter::PointerUp(const glm::vec2& position) {
         return;
     }
     _hasPress = false;
-    // Decide the click before any handler runs: handlers may destroy elements, and the layout's
-    // element list must not be read after that.
+    // Decide the click before any handler runs: an up handler may move or remove elements, and
+    // the click belongs to what the user released on.
     RectTransform* hit = HitTest(position);
     GameObject* releasedOn = hit ? FindHandler<IPointerClickHandler>(&hit->GetGameObject()) : nullptr;
     const bool clicked = releasedOn && releasedOn == _clickTarget.Get();

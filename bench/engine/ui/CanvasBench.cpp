@@ -60,8 +60,12 @@ void BM_CanvasLayoutAndHitTest(benchmark::State& state) {
         engine::UIEventRouter router;
         // Warm up: the element list reaches its size, transforms settle.
         router.UpdateLayout();
-        glm::vec2 pointer(333, 777);
-        benchmark::DoNotOptimize(router.HitTest(pointer));
+        // Between two panel columns: only the backdrop (the first element) is under it, so the hit test
+        // walks the whole list.
+        glm::vec2 pointer(216, 777);
+        if (router.HitTest(pointer) != engine::Canvas::AllCanvases().front()->Elements().front().Get()) {
+            state.SkipWithError("the pointer should hit only the backdrop");
+        }
         uint64_t allocations = 0;
         for (auto _ : state) {
             bench_support::AllocationScope scope;
@@ -92,7 +96,7 @@ void BM_InputFrameOverCanvas(benchmark::State& state) {
         script->SetKey(engine::KeyCode::D, true);
         auto frame = [&](int i) {
             script->SetButton(0, i % 4 != 3); // down, drag, drag, up
-            script->SetPointer({300.0f + (i % 4) * 10.0f, 700.0f});
+            script->SetPointer({212.0f + (i % 4) * 2.0f, 777.0f});
             input.OnBeginFrame(1.0 / 60.0);
             input.OnPointerPhase();
         };

@@ -223,6 +223,26 @@ TEST_F(UITest, DragKeepsGoingOffTheElementAndLabelsBubbleToTheirButton) {
     EXPECT_EQ(input->UI().HitTest({700, 700}), label);
 }
 
+TEST_F(UITest, ElementsDestroyedDuringAPressAreSafe) {
+    struct SelfDestruct : Probe {
+        void OnDrag(const engine::PointerEventData& d) override {
+            Probe::OnDrag(d);
+            engine::World::Current()->DestroyImmediate(&GetGameObject());
+        }
+    };
+    Add<SelfDestruct>(Element("Pad", {300, 300}, {200, 200}));
+    RectTransform* other = Element("Other", {700, 700}, {200, 200});
+    PointerDown({300, 300});
+    PointerMove({310, 300}); // destroys the pressed element inside the drag call
+    PointerMove({320, 300});
+    PointerUp({300, 300});
+    EXPECT_EQ(input->UI().PressedElement(), nullptr);
+    // Destroyed after this frame's layout: hit tests skip it until the next layout.
+    world->DestroyImmediate(&other->GetGameObject());
+    EXPECT_EQ(input->UI().HitTest({700, 700}), nullptr);
+    Tap({700, 700});
+}
+
 TEST_F(UITest, ButtonTintsWhilePressedAndIgnoresClicksWhenNotInteractable) {
     RectTransform* rt = Element("Button", {500, 500}, {200, 200});
     auto* button = Add<Button>(rt);
