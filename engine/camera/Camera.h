@@ -21,6 +21,7 @@ enum class CameraClearFlags { Skybox = 0, SolidColor = 1, DepthOnly = 2, Nothing
 /// (see Effective*()).
 class Camera : public Component {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Camera>& t);
 
     /// The enabled camera whose object is tagged "MainCamera", else the first enabled camera, or null.

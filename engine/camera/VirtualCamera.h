@@ -28,6 +28,7 @@ class Transform;
 /// shake runs at `_noiseFrequency` Hz scaled by `_frequencyGain`. Gain 0 adds exactly nothing.
 class VirtualCamera : public Component {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<VirtualCamera>& t);
 
     /// The highest-priority enabled virtual camera (ties: the most recently enabled), or null.

@@ -19,7 +19,9 @@ class MethodRegistry {
 public:
     using Method = std::function<void(Component&)>;
 
+    /// Registers `method` under `name` for components of `type` (replacing one of the same name).
     static void Add(std::type_index type, std::string name, Method method);
+    /// The same for a member function of T.
     template <class T> static void Register(std::string name, void (T::*method)()) {
         Add(std::type_index(typeid(T)), std::move(name),
             [method](Component& c) { (static_cast<T&>(c).*method)(); });

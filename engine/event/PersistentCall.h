@@ -14,8 +14,8 @@ class Component;
 /// on the `target` component. Content: `{"target": {"ref": "Panel:LevelCompletePanel"},
 /// "method": "LoadNextScene"}`.
 struct PersistentCall {
-    Ref<Component> target;
-    std::string method;
+    Ref<Component> target; ///< the component to call
+    std::string method;    ///< its registered method name
     static void Reflect(TypeBuilder<PersistentCall>& t);
 };
 

@@ -40,6 +40,7 @@ public:
     /// True when a raycast-target UI element is under the pointer (as of this frame's layout).
     static bool IsPointerOverUI();
 
+    /// Fingers on the screen this frame, and each of them (a default touch when out of range).
     static int TouchCount();
     static Touch GetTouch(int index);
 };

@@ -12,7 +12,7 @@ namespace engine {
 
 /// One finger as a backend reports it (the input system derives the deltas).
 struct TouchPoint {
-    int32_t id = 0;
+    int32_t id = 0; ///< finger id, stable while the finger is down
     glm::vec2 position{0.0f};
     TouchPhase phase = TouchPhase::Began;
     bool operator==(const TouchPoint&) const = default;
@@ -21,6 +21,7 @@ struct TouchPoint {
 /// The raw input state of one frame, as a platform backend, a script or a replay provides it.
 /// Positions in pixels with the origin at the bottom-left and y up.
 struct InputSnapshot {
+    /// Pointer position.
     glm::vec2 pointer{0.0f};
     /// Held pointer buttons: bit 0 left (or the primary finger), bit 1 right, bit 2 middle.
     uint32_t buttons = 0;

@@ -25,7 +25,7 @@ class PointerRaycaster;
 /// second once released, landing on exactly 0. With `snap`, pressing the opposite direction jumps
 /// to 0 first.
 struct AxisDefinition {
-    std::string name;
+    std::string name; ///< as passed to GetAxis
     std::array<KeyCode, 2> positive{KeyCode::None, KeyCode::None};
     std::array<KeyCode, 2> negative{KeyCode::None, KeyCode::None};
     float sensitivity = 3.0f;
@@ -46,6 +46,7 @@ struct AxisDefinition {
 /// simply stops receiving calls.
 class InputSystem : public Subsystem {
 public:
+    /// With no source (no input until one is set), or reading from `source`.
     InputSystem();
     explicit InputSystem(std::unique_ptr<InputSource> source);
     ~InputSystem() override;

@@ -10,6 +10,7 @@ namespace engine {
 
 /// The input of a recorded session, one snapshot per frame (see docs/replay-format.md).
 struct ReplayData {
+    /// The format version this build reads and writes.
     static constexpr int VERSION = 1;
     /// Seconds per frame the session was recorded at; a replay should step at this rate.
     double frameTime = 1.0 / 60.0;

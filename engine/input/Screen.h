@@ -6,9 +6,11 @@ namespace engine {
 /// the platform backend sets it from the drawable size every frame.
 class Screen {
 public:
+    /// The headless size (portrait phone).
     static constexpr int DEFAULT_WIDTH = 1080;
     static constexpr int DEFAULT_HEIGHT = 1920;
 
+    /// Output size in pixels.
     static int Width();
     static int Height();
     /// Sets the size; values below 1 are raised to 1 so that aspect ratios stay finite.

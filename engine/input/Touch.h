@@ -10,6 +10,7 @@ enum class TouchPhase : uint8_t { Began = 0, Moved = 1, Stationary = 2, Ended = 
 
 /// One finger on the screen this frame. Positions in pixels, origin bottom-left, y up.
 struct Touch {
+    /// Stable for the life of the touch.
     int32_t fingerId = 0;
     glm::vec2 position{0.0f};
     /// Movement since the previous frame (zero in the Began frame).

@@ -9,9 +9,11 @@ namespace engine {
 
 /// An infinite plane: the points p with dot(normal, p) + distance == 0.
 struct Plane {
+    /// Unit normal and offset along it.
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     float distance = 0.0f;
 
+    /// The ground plane y = 0.
     Plane() = default;
     /// The plane through `point` facing `normal` (normalised; a zero normal falls back to +Y).
     Plane(const glm::vec3& normal_, const glm::vec3& point) {

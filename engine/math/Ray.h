@@ -7,9 +7,11 @@ namespace engine {
 
 /// A half-line from `origin` along `direction` (kept unit length by the constructor).
 struct Ray {
+    /// Start point and unit direction.
     glm::vec3 origin{0.0f};
     glm::vec3 direction{0.0f, 0.0f, 1.0f};
 
+    /// From the origin along +Z.
     Ray() = default;
     /// A zero or non-finite direction falls back to +Z so that queries never see NaN.
     Ray(const glm::vec3& origin_, const glm::vec3& direction_) : origin(origin_) {

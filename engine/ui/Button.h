@@ -28,6 +28,7 @@ class Button : public Component,
                public IPointerUpHandler,
                public IPointerClickHandler {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Button>& t);
 
     /// Raised on every click of an interactable button.

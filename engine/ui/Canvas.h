@@ -23,6 +23,7 @@ class GameObject;
 /// UI). A Canvas nested inside another acts as an independent full-screen canvas.
 class Canvas : public Component {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Canvas>& t);
 
     /// Every enabled canvas, in the order they were enabled.

@@ -14,6 +14,7 @@ class RectTransform;
 /// needs a RectTransform on its object and adds one when it is missing.
 class Graphic : public Component {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Graphic>& t);
 
     /// RGBA colour (alpha 0..1; tweens fade it).

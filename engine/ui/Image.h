@@ -19,6 +19,7 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial360 = 2 };
 /// 3 left, turning clockwise when `_fillClockwise`.
 class Image : public Graphic {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Image>& t);
 
     const std::string& Sprite() const { return _sprite; }

@@ -12,6 +12,7 @@ namespace engine {
 /// component's enabled flag. With `_useGraphicAlpha` the outline fades with the graphic.
 class Outline : public Component {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Outline>& t);
 
     const glm::vec4& EffectColor() const { return _effectColor; }

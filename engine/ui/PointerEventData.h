@@ -6,6 +6,7 @@ namespace engine {
 
 /// What a UI pointer handler is told. Positions in screen pixels, origin bottom-left, y up.
 struct PointerEventData {
+    /// Where the pointer is now.
     glm::vec2 position{0.0f};
     /// Movement since the previous frame.
     glm::vec2 delta{0.0f};

@@ -22,6 +22,7 @@ class Graphic;
 /// its children about its pivot; rotation is ignored by the layout and by hit tests.
 class RectTransform final : public Component {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<RectTransform>& t);
 
     const glm::vec2& AnchorMin() const { return _anchorMin; }

@@ -15,7 +15,7 @@ enum class SliderDirection { LeftToRight = 0, RightToLeft = 1, BottomToTop = 2, 
 
 /// Argument of Slider::OnValueChanged.
 struct SliderValueChangedArgs : EventArgs {
-    float value = 0.0f;
+    float value = 0.0f; ///< the new value
 };
 
 /// A value between `_minValue` and `_maxValue` set by pressing or dragging along the slider's own
@@ -24,6 +24,7 @@ struct SliderValueChangedArgs : EventArgs {
 /// If `_maxValue` is below `_minValue` the slider runs the other way.
 class Slider : public Component, public IPointerDownHandler, public IDragHandler {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Slider>& t);
 
     /// Raised whenever the value changes through SetValue or the pointer.

@@ -23,6 +23,7 @@ enum class TextAnchor {
 /// game's UI font by default). The colour is the Graphic's.
 class Text : public Graphic {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<Text>& t);
 
     const std::string& GetText() const { return _text; }

@@ -24,6 +24,7 @@ class RectTransform;
 /// same handler. Drag is sent in every held frame in which the pointer moved.
 class UIEventRouter {
 public:
+    /// A router with no press in progress.
     UIEventRouter();
 
     /// Lays out every enabled canvas for the current screen size.

@@ -13,6 +13,7 @@ namespace engine {
 /// `_size` is the height of a line in world units.
 class WorldText : public Component {
 public:
+    /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<WorldText>& t);
 
     const std::string& GetText() const { return _text; }
