@@ -1,0 +1,352 @@
+#include "engine/spline/SplinePath.h"
+
+#include "engine/content/FieldTraits.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/log/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <limits>
+
+namespace engine {
+
+CLEARWAY_REGISTER(SplinePath);
+
+namespace {
+
+const bool s_endModeNamesRegistered = [] {
+    RegisterEnum<PathEndMode>("PathEndMode", {{"Loop", 0}, {"Reverse", 1}, {"Stop", 2}});
+    return true;
+}();
+
+constexpr int MAX_SAMPLES_PER_SEGMENT = 256;
+/// Sample segments per bounding sphere of the closest-point search.
+constexpr size_t CHUNK_SEGMENTS = 16;
+/// Points closer than this (squared) count as one.
+constexpr float COINCIDENT_SQ = 1e-12f;
+
+/// Forward along `direction`, up as close to +Y as it allows (left-handed: right = up × forward).
+glm::quat LookRotation(const glm::vec3& direction) {
+    glm::vec3 up(0, 1, 0);
+    if (std::abs(direction.y) > 0.9999f) {
+        up = glm::vec3(0, 0, 1); // straight up or down: any horizontal up will do
+    }
+    glm::vec3 right = glm::normalize(glm::cross(up, direction));
+    glm::vec3 trueUp = glm::cross(direction, right);
+    return glm::normalize(glm::quat_cast(glm::mat3(right, trueUp, direction)));
+}
+
+/// Centripetal knot spacing: the square root of the distance, kept off zero.
+float KnotInterval(const glm::vec3& a, const glm::vec3& b) {
+    return std::max(std::sqrt(std::sqrt(glm::dot(b - a, b - a))), 1e-4f);
+}
+
+} // namespace
+
+void SplinePath::Reflect(TypeBuilder<SplinePath>& t) {
+    t.Field("_points", &SplinePath::_points);
+    t.Field("_closed", &SplinePath::_closed);
+    t.Field("_samplesPerSegment", &SplinePath::_samplesPerSegment).Range(1, MAX_SAMPLES_PER_SEGMENT);
+}
+
+void SplinePath::OnCreate() {
+    // Content writes the fields directly before this runs.
+    _localDirty = true;
+    _warned = false;
+}
+
+void SplinePath::MarkChanged() {
+    _localDirty = true;
+    _warned = false;
+    OnPathChanged.Raise(this);
+}
+
+void SplinePath::SetPoints(std::vector<glm::vec3> points) {
+    _points = std::move(points);
+    MarkChanged();
+}
+
+void SplinePath::SetClosed(bool closed) {
+    _closed = closed;
+    MarkChanged();
+}
+
+void SplinePath::SetSamplesPerSegment(int samples) {
+    _samplesPerSegment = std::clamp(samples, 1, MAX_SAMPLES_PER_SEGMENT);
+    MarkChanged();
+}
+
+void SplinePath::RebuildLocal() const {
+    _localDirty = false;
+    _worldDirty = true;
+    _localPositions.clear();
+    _localTangents.clear();
+
+    std::vector<glm::vec3> pts;
+    pts.reserve(_points.size());
+    bool finite = true;
+    for (const glm::vec3& p : _points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+            finite = false;
+            continue;
+        }
+        if (pts.empty() || glm::dot(p - pts.back(), p - pts.back()) > COINCIDENT_SQ) {
+            pts.push_back(p);
+        }
+    }
+    if (_closed && pts.size() > 2 &&
+        glm::dot(pts.front() - pts.back(), pts.front() - pts.back()) <= COINCIDENT_SQ) {
+        pts.pop_back();
+    }
+    const size_t n = pts.size();
+    if (n < 2) {
+        if (!_warned) {
+            Log::Warning(fmt::format("SplinePath '{}': {}{} distinct control point(s); the path is {}",
+                                     Name(), finite ? "" : "non-finite points ignored, ", n,
+                                     n == 0 ? "the object's position" : "a single point"));
+            _warned = true;
+        }
+        _localPositions.push_back(n == 1 ? pts[0] : glm::vec3(0.0f));
+        _localTangents.push_back(glm::vec3(0.0f));
+        return;
+    }
+    if (!finite && !_warned) {
+        Log::Warning(fmt::format("SplinePath '{}': non-finite control points are ignored", Name()));
+        _warned = true;
+    }
+
+    const size_t segments = _closed ? n : n - 1;
+    const int s = std::clamp(_samplesPerSegment, 1, MAX_SAMPLES_PER_SEGMENT);
+    _localPositions.reserve(segments * s + 1);
+    _localTangents.reserve(segments * s + 1);
+    auto at = [&](ptrdiff_t i) {
+        return pts[static_cast<size_t>((i % ptrdiff_t(n) + ptrdiff_t(n)) % ptrdiff_t(n))];
+    };
+
+    for (size_t seg = 0; seg < segments; ++seg) {
+        const ptrdiff_t i = static_cast<ptrdiff_t>(seg);
+        glm::vec3 p1 = pts[seg];
+        glm::vec3 p2 = at(i + 1);
+        // Open ends continue straight: mirror the neighbour across the end point.
+        glm::vec3 p0 = (_closed || seg > 0) ? at(i - 1) : 2.0f * p1 - p2;
+        glm::vec3 p3 = (_closed || seg + 2 < n) ? at(i + 2) : 2.0f * p2 - p1;
+        float d0 = KnotInterval(p0, p1), d1 = KnotInterval(p1, p2), d2 = KnotInterval(p2, p3);
+        // The centripetal curve as a cubic Hermite segment with non-uniform tangents.
+        glm::vec3 m1 = ((p1 - p0) / d0 - (p2 - p0) / (d0 + d1) + (p2 - p1) / d1) * d1;
+        glm::vec3 m2 = ((p2 - p1) / d1 - (p3 - p1) / (d1 + d2) + (p3 - p2) / d2) * d1;
+        const bool last = seg + 1 == segments;
+        for (int k = 0; k <= s; ++k) {
+            if (k == s && !last) {
+                break; // the next segment's first sample
+            }
+            float u = float(k) / float(s);
+            float u2 = u * u, u3 = u2 * u;
+            glm::vec3 p = (2 * u3 - 3 * u2 + 1) * p1 + (u3 - 2 * u2 + u) * m1 + (-2 * u3 + 3 * u2) * p2 +
+                          (u3 - u2) * m2;
+            glm::vec3 d = (6 * u2 - 6 * u) * p1 + (3 * u2 - 4 * u + 1) * m1 + (-6 * u2 + 6 * u) * p2 +
+                          (3 * u2 - 2 * u) * m2;
+            if (glm::dot(d, d) < 1e-20f) {
+                d = p2 - p1; // a stationary point: the chord still says which way the path runs
+            }
+            _localPositions.push_back(p);
+            _localTangents.push_back(d);
+        }
+    }
+}
+
+void SplinePath::RefreshWorld() const {
+    if (_localDirty) {
+        RebuildLocal();
+    }
+    const glm::mat4& m = GetTransform().LocalToWorldMatrix();
+    if (!_worldDirty && m == _worldMatrix) {
+        return;
+    }
+    _worldDirty = false;
+    _worldMatrix = m;
+    const glm::mat3 linear(m);
+    const size_t count = _localPositions.size();
+    _positions.resize(count);
+    _rotations.resize(count);
+    _distances.resize(count);
+    _inverseLengthSq.resize(count > 0 ? count - 1 : 0);
+
+    glm::vec3 previousForward(0, 0, 1);
+    float total = 0.0f;
+    for (size_t i = 0; i < count; ++i) {
+        _positions[i] = glm::vec3(m * glm::vec4(_localPositions[i], 1.0f));
+        if (i > 0) {
+            glm::vec3 d = _positions[i] - _positions[i - 1];
+            float lenSq = glm::dot(d, d);
+            total += std::sqrt(lenSq);
+            _inverseLengthSq[i - 1] = lenSq > 1e-20f ? 1.0f / lenSq : 0.0f;
+        }
+        _distances[i] = total;
+
+        glm::vec3 forward = linear * _localTangents[i];
+        float lenSq = glm::dot(forward, forward);
+        // A zero tangent (single point, zero scale): keep the last good direction.
+        forward = lenSq > 1e-20f && std::isfinite(lenSq) ? forward / std::sqrt(lenSq) : previousForward;
+        previousForward = forward;
+        glm::quat q = count == 1 ? glm::quat(1, 0, 0, 0) : LookRotation(forward);
+        // Neighbours on the same side of the double cover, so that blending them is a short turn.
+        if (i > 0 && glm::dot(q, _rotations[i - 1]) < 0.0f) {
+            q = -q;
+        }
+        _rotations[i] = q;
+    }
+    _length = total;
+
+    const size_t segments = count > 0 ? count - 1 : 0;
+    _chunks.clear();
+    for (size_t first = 0; first < segments; first += CHUNK_SEGMENTS) {
+        size_t last = std::min(first + CHUNK_SEGMENTS, segments); // sample indices first..last
+        glm::vec3 lo = _positions[first], hi = lo;
+        for (size_t i = first + 1; i <= last; ++i) {
+            lo = glm::min(lo, _positions[i]);
+            hi = glm::max(hi, _positions[i]);
+        }
+        glm::vec3 center = 0.5f * (lo + hi);
+        float radiusSq = 0.0f;
+        for (size_t i = first; i <= last; ++i) {
+            radiusSq = std::max(radiusSq, glm::dot(_positions[i] - center, _positions[i] - center));
+        }
+        // Straight pieces between samples stay inside a sphere that holds their end points.
+        _chunks.push_back({center, std::sqrt(radiusSq)});
+    }
+    _chunkLowerBoundSq.resize(_chunks.size());
+}
+
+float SplinePath::MapDistance(float distance, float length, PathEndMode mode) {
+    if (!(length > 0.0f) || !std::isfinite(distance)) {
+        // Infinite distances have no place on a loop; Stop can still clamp them.
+        if (mode == PathEndMode::Stop && length > 0.0f && std::isinf(distance)) {
+            return distance > 0 ? length : 0.0f;
+        }
+        return 0.0f;
+    }
+    switch (mode) {
+    case PathEndMode::Loop: {
+        float d = std::fmod(distance, length);
+        if (d < 0.0f) {
+            d += length;
+        }
+        return d >= length ? 0.0f : d;
+    }
+    case PathEndMode::Reverse: {
+        float period = 2.0f * length;
+        float d = std::fmod(distance, period);
+        if (d < 0.0f) {
+            d += period;
+        }
+        return d > length ? std::max(0.0f, period - d) : d;
+    }
+    case PathEndMode::Stop:
+        break;
+    }
+    return std::clamp(distance, 0.0f, length);
+}
+
+float SplinePath::Length() const {
+    RefreshWorld();
+    return _length;
+}
+
+size_t SplinePath::SegmentAt(float distance) const {
+    // The last sample whose distance is at most `distance`, kept below the final sample.
+    auto it = std::upper_bound(_distances.begin(), _distances.end(), distance);
+    size_t i = it == _distances.begin() ? 0 : size_t(it - _distances.begin()) - 1;
+    return std::min(i, _distances.size() - 2);
+}
+
+void SplinePath::GetPoseAtDistance(float distance, PathEndMode mode, glm::vec3& position,
+                                   glm::quat& rotation) const {
+    RefreshWorld();
+    if (_positions.size() < 2) {
+        position = _positions[0];
+        rotation = _rotations[0];
+        return;
+    }
+    float d = MapDistance(distance, _length, mode);
+    size_t i = SegmentAt(d);
+    float span = _distances[i + 1] - _distances[i];
+    float f = span > 0.0f ? std::clamp((d - _distances[i]) / span, 0.0f, 1.0f) : 0.0f;
+    position = _positions[i] + (_positions[i + 1] - _positions[i]) * f;
+    rotation = glm::normalize(_rotations[i] * (1.0f - f) + _rotations[i + 1] * f);
+}
+
+glm::vec3 SplinePath::GetPointAtDistance(float distance, PathEndMode mode) const {
+    glm::vec3 p;
+    glm::quat q;
+    GetPoseAtDistance(distance, mode, p, q);
+    return p;
+}
+
+glm::quat SplinePath::GetRotationAtDistance(float distance, PathEndMode mode) const {
+    glm::vec3 p;
+    glm::quat q;
+    GetPoseAtDistance(distance, mode, p, q);
+    return q;
+}
+
+float SplinePath::ClosestOnSegments(const glm::vec3& point, size_t first, size_t last, float& bestSq) const {
+    // Returns the distance along the path of the best point found on sample segments first..last-1,
+    // or a negative number when none beats bestSq.
+    float found = -1.0f;
+    for (size_t i = first; i < last; ++i) {
+        glm::vec3 a = _positions[i];
+        glm::vec3 ab = _positions[i + 1] - a;
+        float t = std::clamp(glm::dot(point - a, ab) * _inverseLengthSq[i], 0.0f, 1.0f);
+        glm::vec3 offset = a + ab * t - point;
+        float dSq = glm::dot(offset, offset);
+        if (dSq < bestSq) {
+            bestSq = dSq;
+            found = _distances[i] + t * (_distances[i + 1] - _distances[i]);
+        }
+    }
+    return found;
+}
+
+float SplinePath::GetClosestDistanceAlongPath(const glm::vec3& worldPoint) const {
+    RefreshWorld();
+    if (_positions.size() < 2 || !std::isfinite(worldPoint.x + worldPoint.y + worldPoint.z)) {
+        return 0.0f;
+    }
+    const size_t segments = _positions.size() - 1;
+    // Coarse pass: how near each chunk's bounding sphere comes, and the most promising chunk.
+    size_t bestChunk = 0;
+    float bestBound = std::numeric_limits<float>::infinity();
+    for (size_t c = 0; c < _chunks.size(); ++c) {
+        float gap = std::max(0.0f, glm::length(worldPoint - _chunks[c].center) - _chunks[c].radius);
+        _chunkLowerBoundSq[c] = gap * gap;
+        if (gap < bestBound) {
+            bestBound = gap;
+            bestChunk = c;
+        }
+    }
+    // Fine pass: the promising chunk first, then only chunks that could still hold a nearer point.
+    float bestSq = std::numeric_limits<float>::infinity();
+    float best = 0.0f;
+    auto refine = [&](size_t c) {
+        size_t first = c * CHUNK_SEGMENTS;
+        float d = ClosestOnSegments(worldPoint, first, std::min(first + CHUNK_SEGMENTS, segments), bestSq);
+        if (d >= 0.0f) {
+            best = d;
+        }
+    };
+    refine(bestChunk);
+    for (size_t c = 0; c < _chunks.size(); ++c) {
+        if (c != bestChunk && _chunkLowerBoundSq[c] < bestSq) {
+            refine(c);
+        }
+    }
+    return best;
+}
+
+glm::vec3 SplinePath::GetClosestPointOnPath(const glm::vec3& worldPoint) const {
+    return GetPointAtDistance(GetClosestDistanceAlongPath(worldPoint), PathEndMode::Stop);
+}
+
+} // namespace engine
