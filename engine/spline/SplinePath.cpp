@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fmt/format.h>
 #include <limits>
 
@@ -36,6 +38,49 @@ glm::quat LookRotation(const glm::vec3& direction) {
     glm::vec3 right = glm::normalize(glm::cross(up, direction));
     glm::vec3 trueUp = glm::cross(direction, right);
     return glm::normalize(glm::quat_cast(glm::mat3(right, trueUp, direction)));
+}
+
+/// `value` modulo `period`, in [0, period], given 1 / period. In double precision, which for
+/// float inputs is exact up to millions of periods and much quicker than fmod's bit-by-bit reduction.
+float Wrap(float value, double period, double inversePeriod) {
+    double r = double(value) - std::floor(double(value) * inversePeriod) * period;
+    if (r < 0.0) {
+        r += period; // the floor of a rounded product can be one off at a boundary
+    } else if (r > period) {
+        r -= period;
+    }
+    return std::clamp(static_cast<float>(r), 0.0f, static_cast<float>(period));
+}
+
+/// MapDistance with 1 / length supplied (0 when the length is 0).
+float Map(float distance, float length, double inverseLength, PathEndMode mode) {
+    if (!(length > 0.0f) || !std::isfinite(distance)) {
+        // Infinite distances have no place on a loop; Stop can still clamp them.
+        if (mode == PathEndMode::Stop && length > 0.0f && std::isinf(distance)) {
+            return distance > 0 ? length : 0.0f;
+        }
+        return 0.0f;
+    }
+    switch (mode) {
+    case PathEndMode::Loop: {
+        if (distance >= 0.0f && distance < length) {
+            return distance;
+        }
+        float d = Wrap(distance, length, inverseLength);
+        return d >= length ? 0.0f : d;
+    }
+    case PathEndMode::Reverse: {
+        if (distance >= 0.0f && distance <= length) {
+            return distance;
+        }
+        double period = 2.0 * double(length);
+        float d = Wrap(distance, period, 0.5 * inverseLength);
+        return d > length ? std::max(0.0f, float(period - double(d))) : d;
+    }
+    case PathEndMode::Stop:
+        break;
+    }
+    return std::clamp(distance, 0.0f, length);
 }
 
 /// Centripetal knot spacing: the square root of the distance, kept off zero.
@@ -161,7 +206,8 @@ void SplinePath::RefreshWorld() const {
         RebuildLocal();
     }
     const glm::mat4& m = GetTransform().LocalToWorldMatrix();
-    if (!_worldDirty && m == _worldMatrix) {
+    // Bitwise: cheaper than comparing floats, and a NaN matrix does not rebuild on every query.
+    if (!_worldDirty && std::memcmp(&m, &_worldMatrix, sizeof(glm::mat4)) == 0) {
         return;
     }
     _worldDirty = false;
@@ -198,6 +244,19 @@ void SplinePath::RefreshWorld() const {
         _rotations[i] = q;
     }
     _length = total;
+    _inverseLength = total > 0.0f ? 1.0 / double(total) : 0.0;
+
+    // Buckets of equal length along the path, each naming the segment its start falls in.
+    const size_t segmentCount = count > 1 ? count - 1 : 0;
+    _buckets.assign(std::max<size_t>(segmentCount, 1), 0);
+    _bucketScale = total > 0.0f ? float(_buckets.size()) / total : 0.0f;
+    for (size_t b = 0, i = 0; b < _buckets.size() && segmentCount > 0; ++b) {
+        float start = float(b) / _bucketScale;
+        while (i + 1 < segmentCount && _distances[i + 1] <= start) {
+            ++i;
+        }
+        _buckets[b] = static_cast<uint32_t>(i);
+    }
 
     const size_t segments = count > 0 ? count - 1 : 0;
     _chunks.clear();
@@ -220,33 +279,7 @@ void SplinePath::RefreshWorld() const {
 }
 
 float SplinePath::MapDistance(float distance, float length, PathEndMode mode) {
-    if (!(length > 0.0f) || !std::isfinite(distance)) {
-        // Infinite distances have no place on a loop; Stop can still clamp them.
-        if (mode == PathEndMode::Stop && length > 0.0f && std::isinf(distance)) {
-            return distance > 0 ? length : 0.0f;
-        }
-        return 0.0f;
-    }
-    switch (mode) {
-    case PathEndMode::Loop: {
-        float d = std::fmod(distance, length);
-        if (d < 0.0f) {
-            d += length;
-        }
-        return d >= length ? 0.0f : d;
-    }
-    case PathEndMode::Reverse: {
-        float period = 2.0f * length;
-        float d = std::fmod(distance, period);
-        if (d < 0.0f) {
-            d += period;
-        }
-        return d > length ? std::max(0.0f, period - d) : d;
-    }
-    case PathEndMode::Stop:
-        break;
-    }
-    return std::clamp(distance, 0.0f, length);
+    return Map(distance, length, length > 0.0f ? 1.0 / double(length) : 0.0, mode);
 }
 
 float SplinePath::Length() const {
@@ -255,40 +288,57 @@ float SplinePath::Length() const {
 }
 
 size_t SplinePath::SegmentAt(float distance) const {
-    // The last sample whose distance is at most `distance`, kept below the final sample.
-    auto it = std::upper_bound(_distances.begin(), _distances.end(), distance);
-    size_t i = it == _distances.begin() ? 0 : size_t(it - _distances.begin()) - 1;
-    return std::min(i, _distances.size() - 2);
+    // The sample segment holding `distance`: the bucket table gives a segment at or just before it,
+    // and a short walk forward finds it.
+    const size_t lastSegment = _distances.size() - 2;
+    float scaled = distance * _bucketScale;
+    size_t i = scaled > 0.0f ? _buckets[std::min(size_t(scaled), _buckets.size() - 1)] : 0;
+    while (i < lastSegment && _distances[i + 1] <= distance) {
+        ++i;
+    }
+    while (i > 0 && _distances[i] > distance) {
+        --i; // a bucket start rounded past a sample boundary
+    }
+    return i;
+}
+
+size_t SplinePath::Locate(float distance, PathEndMode mode, float& fraction) const {
+    RefreshWorld();
+    if (_positions.size() < 2) {
+        fraction = 0.0f;
+        return SIZE_MAX;
+    }
+    float d = Map(distance, _length, _inverseLength, mode);
+    size_t i = SegmentAt(d);
+    float span = _distances[i + 1] - _distances[i];
+    fraction = span > 0.0f ? std::clamp((d - _distances[i]) / span, 0.0f, 1.0f) : 0.0f;
+    return i;
 }
 
 void SplinePath::GetPoseAtDistance(float distance, PathEndMode mode, glm::vec3& position,
                                    glm::quat& rotation) const {
-    RefreshWorld();
-    if (_positions.size() < 2) {
+    float f;
+    size_t i = Locate(distance, mode, f);
+    if (i == SIZE_MAX) {
         position = _positions[0];
         rotation = _rotations[0];
         return;
     }
-    float d = MapDistance(distance, _length, mode);
-    size_t i = SegmentAt(d);
-    float span = _distances[i + 1] - _distances[i];
-    float f = span > 0.0f ? std::clamp((d - _distances[i]) / span, 0.0f, 1.0f) : 0.0f;
     position = _positions[i] + (_positions[i + 1] - _positions[i]) * f;
     rotation = glm::normalize(_rotations[i] * (1.0f - f) + _rotations[i + 1] * f);
 }
 
 glm::vec3 SplinePath::GetPointAtDistance(float distance, PathEndMode mode) const {
-    glm::vec3 p;
-    glm::quat q;
-    GetPoseAtDistance(distance, mode, p, q);
-    return p;
+    float f;
+    size_t i = Locate(distance, mode, f);
+    return i == SIZE_MAX ? _positions[0] : _positions[i] + (_positions[i + 1] - _positions[i]) * f;
 }
 
 glm::quat SplinePath::GetRotationAtDistance(float distance, PathEndMode mode) const {
-    glm::vec3 p;
-    glm::quat q;
-    GetPoseAtDistance(distance, mode, p, q);
-    return q;
+    float f;
+    size_t i = Locate(distance, mode, f);
+    // Neighbouring samples share a hemisphere, so the normalised blend is a short, smooth turn.
+    return i == SIZE_MAX ? _rotations[0] : glm::normalize(_rotations[i] * (1.0f - f) + _rotations[i + 1] * f);
 }
 
 float SplinePath::ClosestOnSegments(const glm::vec3& point, size_t first, size_t last, float& bestSq) const {

@@ -5,6 +5,7 @@
 #include "engine/event/Event.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <vector>
@@ -71,6 +72,8 @@ private:
     void RebuildLocal() const;
     void RefreshWorld() const;
     size_t SegmentAt(float distance) const;
+    /// The sample segment and the fraction along it; SIZE_MAX for a single-point path.
+    size_t Locate(float distance, PathEndMode mode, float& fraction) const;
     float ClosestOnSegments(const glm::vec3& point, size_t first, size_t last, float& bestSq) const;
 
     std::vector<glm::vec3> _points;
@@ -95,7 +98,10 @@ private:
     };
     mutable std::vector<Chunk> _chunks;            ///< bounding spheres of runs of sample segments
     mutable std::vector<float> _chunkLowerBoundSq; ///< scratch for closest-point queries
+    mutable std::vector<uint32_t> _buckets;        ///< equal stretches of length → first segment in each
+    mutable float _bucketScale = 0.0f;             ///< buckets per unit of length
     mutable float _length = 0.0f;
+    mutable double _inverseLength = 0.0;
 };
 
 } // namespace engine

@@ -86,7 +86,8 @@ TEST_F(SplinePathTest, EndModesMapDistancesOntoThePath) {
         {PathEndMode::Loop, 13, 3},        {PathEndMode::Loop, -3, 7},    {PathEndMode::Loop, 20, 0},
         {PathEndMode::Reverse, 13, 7},     {PathEndMode::Reverse, 23, 3}, {PathEndMode::Reverse, -3, 3},
         {PathEndMode::Reverse, 20, 0},     {PathEndMode::Stop, NaN, 0},   {PathEndMode::Loop, NaN, 0},
-        {PathEndMode::Stop, INFINITY, 10},
+        {PathEndMode::Stop, INFINITY, 10}, {PathEndMode::Loop, 10003, 3}, {PathEndMode::Reverse, 10013, 7},
+        {PathEndMode::Loop, -10003, 7},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " distance " << c.distance);
