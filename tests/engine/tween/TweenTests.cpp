@@ -300,6 +300,30 @@ TEST_F(TweenTest, ACompletionCallbackCanChainTheNextTweenOnTheSameTarget) {
     EXPECT_EQ(world->GetSubsystem<TweenRunner>()->ActiveCount(), 0u);
 }
 
+/// Starts a tween from inside a fixed step, as a trigger callback would.
+class FixedStepStarter : public Subsystem {
+public:
+    explicit FixedStepStarter(Transform& t) : _target(&t) {}
+    void OnFixedStep(double) override {
+        if (_target) {
+            Tweens::MoveLocalX(*_target, 10.0f, 1.0f).SetEase(Ease::Linear);
+            _target = nullptr;
+        }
+    }
+
+private:
+    Transform* _target;
+};
+
+TEST_F(TweenTest, TheFirstTweenMayComeFromInsideASubsystemHook) {
+    world->AddSubsystem<FixedStepStarter>(T());
+    world->AddSubsystem<Subsystem>(); // one more after it, so the walk goes on past the hook
+    ASSERT_EQ(world->GetSubsystem<TweenRunner>(), nullptr);
+    Step();
+    ASSERT_NE(world->GetSubsystem<TweenRunner>(), nullptr) << "added on first use";
+    EXPECT_NEAR(X(), 10.0f / 60.0f, 1e-4f) << "and advanced in the same frame";
+}
+
 TEST(EaseTest, EveryEaseRunsFromZeroToOneWithMirroredInAndOut) {
     for (int i = 0; i < EASE_COUNT; ++i) {
         Ease e = static_cast<Ease>(i);
