@@ -1,14 +1,15 @@
 #pragma once
 
+#include "engine/core/Object.h"
 #include "engine/tween/TweenHandle.h"
 
 #include <functional>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <type_traits>
 
 namespace engine {
 
-class Object;
 class Transform;
 
 /// Starting and stopping tweens from game code. Every helper uses the current world's TweenRunner;
@@ -50,6 +51,28 @@ public:
     static TweenHandle ToVector4(Object& target, std::function<glm::vec4()> get,
                                  std::function<void(const glm::vec4&)> set, const glm::vec4& end,
                                  float duration);
+
+    /// A value reached through a component's accessor pair, the usual way to fade or fill UI:
+    /// `Tweens::To(image, &Image::Alpha, &Image::SetAlpha, 0.0f, 0.3f)`.
+    template <class T, class Getter, class Setter>
+    requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<Getter> &&
+        std::is_member_function_pointer_v<Setter>
+    static TweenHandle To(T& target, Getter get, Setter set, float end, float duration) {
+        T* t = &target;
+        return To(
+            target, [t, get]() -> float { return (t->*get)(); }, [t, set](float v) { (t->*set)(v); }, end,
+            duration);
+    }
+    /// The same for a four-component value: `Tweens::ToVector4(text, &Text::Color, &Text::SetColor, red, 1)`.
+    template <class T, class Getter, class Setter>
+    requires std::is_base_of_v<Object, T> && std::is_member_function_pointer_v<Getter> &&
+        std::is_member_function_pointer_v<Setter>
+    static TweenHandle ToVector4(T& target, Getter get, Setter set, const glm::vec4& end, float duration) {
+        T* t = &target;
+        return ToVector4(
+            target, [t, get]() -> glm::vec4 { return (t->*get)(); },
+            [t, set](const glm::vec4& v) { (t->*set)(v); }, end, duration);
+    }
 
     /// Stops every tween of `target` (for a game object: also of its transform and components)
     /// without completing it: no callback, values stay where they are. Returns how many stopped.

@@ -98,3 +98,23 @@ void BM_SplinePathPoseAtDistanceOneCall50(benchmark::State& state) {
 BENCHMARK(BM_SplinePathPoseAtDistanceOneCall50)->Unit(benchmark::kNanosecond);
 
 } // namespace
+
+namespace {
+
+/// A path on a moving object: every query after a move rebuilds the world samples (785 here).
+void BM_SplinePathQueryAfterMove50(benchmark::State& state) {
+    RoadFixture road;
+    Transform& t = road.path->GetTransform();
+    float x = 0.0f;
+    uint64_t allocations = 0;
+    for (auto _ : state) {
+        t.SetPosition({x += 0.01f, 0, 0});
+        bench_support::AllocationScope scope;
+        benchmark::DoNotOptimize(road.path->GetPointAtDistance(10.0f, PathEndMode::Stop));
+        allocations += scope.Count();
+    }
+    state.counters["allocs"] = double(allocations);
+}
+BENCHMARK(BM_SplinePathQueryAfterMove50)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -22,6 +22,11 @@ class Dial : public Component {
 public:
     float value = 0.0f;
     glm::vec4 color{1.0f};
+
+    float Value() const { return value; }
+    void SetValue(float v) { value = v; }
+    const glm::vec4& Color() const { return color; }
+    void SetColor(const glm::vec4& c) { color = c; }
 };
 
 class TweenTest : public testing_support::TestWorld {
@@ -99,6 +104,16 @@ TEST_F(TweenTest, EveryPropertyReachesHalfWayWithLinearEase) {
          },
          [&] { return glm::vec4(dial->value, 0, 0, 0); },
          {0.5f, 0, 0, 0}},
+        {"To (accessors)",
+         [&] { return Tweens::To(*dial, &Dial::Value, &Dial::SetValue, -1, 1); },
+         [&] { return glm::vec4(dial->value, 0, 0, 0); },
+         {-0.5f, 0, 0, 0}},
+        {"ToVector4 (accessors)",
+         [&] {
+             return Tweens::ToVector4(*dial, &Dial::Color, &Dial::SetColor, {0, 0, 0, 1}, 1);
+         },
+         [&] { return dial->color; },
+         {0.5f, 0.5f, 0.5f, 1}},
         {"ToVector4 (colour)",
          [&] {
              return Tweens::ToVector4(
