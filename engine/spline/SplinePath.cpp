@@ -83,6 +83,47 @@ float Map(float distance, float length, double inverseLength, PathEndMode mode) 
     return std::clamp(distance, 0.0f, length);
 }
 
+/// True when `linear` is a turn about +Y times an even, positive scale; `rotation` gets the turn.
+bool IsUprightSimilarity(const glm::mat3& linear, glm::quat& rotation) {
+    const float s = glm::length(linear[1]);
+    if (!(s > 1e-6f)) {
+        return false;
+    }
+    const float tol = 1e-5f * s;
+    if (std::abs(linear[1].x) > tol || std::abs(linear[1].z) > tol || std::abs(linear[0].y) > tol ||
+        std::abs(linear[2].y) > tol || std::abs(glm::length(linear[0]) - s) > tol ||
+        std::abs(glm::length(linear[2]) - s) > tol || std::abs(glm::dot(linear[0], linear[2])) > tol * s ||
+        glm::determinant(linear) <= 0.0f) {
+        return false;
+    }
+    rotation = glm::normalize(glm::quat_cast(linear / s));
+    return true;
+}
+
+/// Rotations looking along `linear` × each tangent, world up as the hint, neighbours kept on the
+/// same side of the double cover so that blending two of them is a short turn.
+void BuildRotations(const glm::mat3& linear, const std::vector<glm::vec3>& tangents,
+                    std::vector<glm::quat>& out) {
+    out.resize(tangents.size());
+    if (tangents.size() == 1) {
+        out[0] = glm::quat(1, 0, 0, 0);
+        return;
+    }
+    glm::vec3 previousForward(0, 0, 1);
+    for (size_t i = 0; i < tangents.size(); ++i) {
+        glm::vec3 forward = linear * tangents[i];
+        float lenSq = glm::dot(forward, forward);
+        // A zero tangent (zero scale): keep the last good direction.
+        forward = lenSq > 1e-20f && std::isfinite(lenSq) ? forward / std::sqrt(lenSq) : previousForward;
+        previousForward = forward;
+        glm::quat q = LookRotation(forward);
+        if (i > 0 && glm::dot(q, out[i - 1]) < 0.0f) {
+            q = -q;
+        }
+        out[i] = q;
+    }
+}
+
 /// Centripetal knot spacing: the square root of the distance, kept off zero.
 float KnotInterval(const glm::vec3& a, const glm::vec3& b) {
     return std::max(std::sqrt(std::sqrt(glm::dot(b - a, b - a))), 1e-4f);
@@ -204,6 +245,7 @@ void SplinePath::RebuildLocal() const {
 void SplinePath::RefreshWorld() const {
     if (_localDirty) {
         RebuildLocal();
+        BuildRotations(glm::mat3(1.0f), _localTangents, _localRotations);
     }
     const glm::mat4& m = GetTransform().LocalToWorldMatrix();
     // Bitwise: cheaper than comparing floats, and a NaN matrix does not rebuild on every query.
@@ -219,7 +261,6 @@ void SplinePath::RefreshWorld() const {
     _distances.resize(count);
     _inverseLengthSq.resize(count > 0 ? count - 1 : 0);
 
-    glm::vec3 previousForward(0, 0, 1);
     float total = 0.0f;
     for (size_t i = 0; i < count; ++i) {
         _positions[i] = glm::vec3(m * glm::vec4(_localPositions[i], 1.0f));
@@ -230,20 +271,19 @@ void SplinePath::RefreshWorld() const {
             _inverseLengthSq[i - 1] = lenSq > 1e-20f ? 1.0f / lenSq : 0.0f;
         }
         _distances[i] = total;
-
-        glm::vec3 forward = linear * _localTangents[i];
-        float lenSq = glm::dot(forward, forward);
-        // A zero tangent (single point, zero scale): keep the last good direction.
-        forward = lenSq > 1e-20f && std::isfinite(lenSq) ? forward / std::sqrt(lenSq) : previousForward;
-        previousForward = forward;
-        glm::quat q = count == 1 ? glm::quat(1, 0, 0, 0) : LookRotation(forward);
-        // Neighbours on the same side of the double cover, so that blending them is a short turn.
-        if (i > 0 && glm::dot(q, _rotations[i - 1]) < 0.0f) {
-            q = -q;
-        }
-        _rotations[i] = q;
     }
     _length = total;
+
+    glm::quat upright;
+    if (IsUprightSimilarity(linear, upright)) {
+        // Turning about +Y and scaling evenly keeps world up where it was: the local rotations
+        // carry over, which is much cheaper than rebuilding each frame for a moving path.
+        for (size_t i = 0; i < count; ++i) {
+            _rotations[i] = upright * _localRotations[i];
+        }
+    } else {
+        BuildRotations(linear, _localTangents, _rotations);
+    }
     _inverseLength = total > 0.0f ? 1.0 / double(total) : 0.0;
 
     // Buckets of equal length along the path, each naming the segment its start falls in.

@@ -85,6 +85,7 @@ private:
     mutable bool _warned = false;
     mutable std::vector<glm::vec3> _localPositions;
     mutable std::vector<glm::vec3> _localTangents;
+    mutable std::vector<glm::quat> _localRotations;
     // World samples, rebuilt when the local samples or the object's matrix change.
     mutable bool _worldDirty = true;
     mutable glm::mat4 _worldMatrix{1.0f};

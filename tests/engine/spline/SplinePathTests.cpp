@@ -164,6 +164,12 @@ TEST_F(SplinePathTest, MovingTheObjectOrItsParentMovesThePath) {
     ExpectNear(path->GetRotationAtDistance(4, PathEndMode::Stop) * glm::vec3(0, 0, 1), {1, 0, 0}, 1e-4f);
     EXPECT_NEAR(path->GetClosestDistanceAlongPath({12, 1, 0}), 7.0f, 1e-4f);
 
+    // Rolled about the path's own direction: the path stays put and up still points at the sky.
+    object->GetTransform().SetLocalEulerAngles({0, 90, 30});
+    ExpectNear(path->GetPointAtDistance(10, PathEndMode::Stop), {15, 0, 0}, 1e-4f);
+    ExpectNear(path->GetRotationAtDistance(4, PathEndMode::Stop) * glm::vec3(0, 1, 0), {0, 1, 0}, 1e-4f);
+    object->GetTransform().SetLocalEulerAngles({0, 90, 0});
+
     GameObject* parent = world->CreateObject("Parent");
     object->GetTransform().SetParent(&parent->GetTransform(), true);
     parent->GetTransform().SetPosition({0, 2, 0});
