@@ -33,15 +33,18 @@ public:
     /// `_samplesPerSegment` (1..256 samples between two control points).
     static void Reflect(TypeBuilder<SplinePath>& t);
 
+    /// Takes the fields as content left them.
     void OnCreate() override;
 
     /// Control points in local space.
     const std::vector<glm::vec3>& Points() const { return _points; }
     /// Replaces the control points and raises OnPathChanged.
     void SetPoints(std::vector<glm::vec3> points);
+    /// True when the last point joins the first.
     bool Closed() const { return _closed; }
     /// Opens or closes the path and raises OnPathChanged.
     void SetClosed(bool closed);
+    /// Samples between two control points.
     int SamplesPerSegment() const { return _samplesPerSegment; }
     /// Sets the sampling density (clamped to 1..256) and raises OnPathChanged.
     void SetSamplesPerSegment(int samples);

@@ -17,6 +17,7 @@ class TweenRunner;
 /// so it is safe to keep across frames (even across worlds).
 class TweenHandle {
 public:
+    /// An inactive handle (what a refused start returns).
     TweenHandle() = default;
 
     /// The shape of progress (default: Ease::OutQuad).

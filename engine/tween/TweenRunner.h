@@ -22,6 +22,7 @@ class Object;
 /// (more tweens alive at once than ever before) or a capturing callback allocates, at creation.
 class TweenRunner final : public Subsystem {
 public:
+    /// An empty runner with a small pool ready.
     TweenRunner();
 
     /// The runner of the current world, added to it on first use; null when there is no world.
