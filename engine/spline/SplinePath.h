@@ -27,6 +27,8 @@ enum class PathEndMode {
 /// Fallbacks: repeated consecutive points count once. With a single distinct point every query
 /// returns that point, the length is 0 and rotations are the identity; with no points the object's
 /// position stands in for it. A warning is logged once per change of the points.
+///
+/// Queries are const but refresh the cached tables, so they are for the game thread only.
 class SplinePath : public Component {
 public:
     /// Fields: `_points` (local control points), `_closed` (the last point joins the first),

@@ -16,7 +16,8 @@ class Transform;
 /// without a world it logs an error and returns an inactive handle. A tween takes its start value
 /// when it starts (after its delay), eases with Ease::OutQuad unless told otherwise, and dies
 /// silently with its target. A negative or NaN duration is treated as 0 (finishing at the next
-/// update) with a warning.
+/// update) with a warning. A tween started during a frame, before the tween update, takes its first
+/// step in that update (so one started in OnTick has moved by the end of the frame).
 ///
 ///     Tweens::MoveLocalY(lid, 2.0f, 0.5f).SetEase(Ease::OutBack).OnComplete([this] { Open(); });
 ///     Tweens::To(image, [&] { return image.Alpha(); }, [&](float a) { image.SetAlpha(a); }, 0, 0.3f);
