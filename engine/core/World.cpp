@@ -80,9 +80,7 @@ void World::Frame(double realDeltaSeconds) {
     _time.smoothDeltaTime =
         _time.frameCount == 1 ? dt : _time.smoothDeltaTime + (dt - _time.smoothDeltaTime) * 0.2;
 
-    for (auto& s : _subsystems) {
-        s.subsystem->OnBeginFrame(dt);
-    }
+    ForEachSubsystem([&](Subsystem& s) { s.OnBeginFrame(dt); });
     RunFirstFrames();
 
     _fixedAccumulator += dt;
@@ -90,9 +88,7 @@ void World::Frame(double realDeltaSeconds) {
     int steps = 0;
     // A small tolerance keeps 60 Hz frames at exactly one step each despite rounding.
     while (_fixedAccumulator + 1e-9 >= step && steps < 16) {
-        for (auto& s : _subsystems) {
-            s.subsystem->OnFixedStep(step);
-        }
+        ForEachSubsystem([&](Subsystem& s) { s.OnFixedStep(step); });
         _fixedAccumulator -= step;
         ++steps;
     }
@@ -100,26 +96,16 @@ void World::Frame(double realDeltaSeconds) {
         _fixedAccumulator = 0;
     }
 
-    for (auto& s : _subsystems) {
-        s.subsystem->OnPointerPhase();
-    }
+    ForEachSubsystem([&](Subsystem& s) { s.OnPointerPhase(); });
     RunTicks(_ticking, false);
     _scheduler.Update(_time.time, _time.frameCount);
-    for (auto& s : _subsystems) {
-        s.subsystem->OnAfterTick(dt);
-    }
+    ForEachSubsystem([&](Subsystem& s) { s.OnAfterTick(dt); });
     RunTicks(_lateTicking, true);
-    for (auto& s : _subsystems) {
-        s.subsystem->OnAfterLateTick(dt);
-    }
-    for (auto& s : _subsystems) {
-        s.subsystem->OnRender();
-    }
+    ForEachSubsystem([&](Subsystem& s) { s.OnAfterLateTick(dt); });
+    ForEachSubsystem([&](Subsystem& s) { s.OnRender(); });
     ProcessDestroyQueue();
     PerformPendingLoad();
-    for (auto& s : _subsystems) {
-        s.subsystem->OnEndFrame();
-    }
+    ForEachSubsystem([&](Subsystem& s) { s.OnEndFrame(); });
 }
 
 void World::RunFirstFrames() {
@@ -681,9 +667,7 @@ bool World::DoLoad(int buildIndex, LoadSceneMode mode) {
         ProcessDestroyQueue();
         std::erase_if(_scenes, [](const std::unique_ptr<Scene>& s) { return s->_buildIndex != -2; });
         _activeScene = nullptr;
-        for (auto& s : _subsystems) {
-            s.subsystem->OnScenesUnloaded();
-        }
+        ForEachSubsystem([&](Subsystem& s) { s.OnScenesUnloaded(); });
     }
     std::string name = path.substr(path.find_last_of('/') + 1);
     name = name.substr(0, name.find('.'));
@@ -712,9 +696,7 @@ bool World::DoLoad(int buildIndex, LoadSceneMode mode) {
         r.Set("ok", ok);
     });
     ActivateScene(ref);
-    for (auto& s : _subsystems) {
-        s.subsystem->OnSceneLoaded(ref);
-    }
+    ForEachSubsystem([&](Subsystem& s) { s.OnSceneLoaded(ref); });
     return ok;
 }
 

@@ -141,6 +141,14 @@ public:
     bool IsLive(const GameObject& object) const;
 
 private:
+    /// Calls fn on every subsystem by index, so that one added during a hook (a tween runner made
+    /// on first use from a trigger callback, say) neither invalidates the walk nor misses the rest
+    /// of the frame.
+    template <class F> void ForEachSubsystem(F&& fn) {
+        for (size_t i = 0; i < _subsystems.size(); ++i) {
+            fn(*_subsystems[i].subsystem);
+        }
+    }
     template <class F> static void VisitTree(GameObject& object, F& fn) {
         fn(object);
         for (auto& child : object.Children()) {

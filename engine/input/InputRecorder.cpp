@@ -1,0 +1,61 @@
+#include "engine/input/InputRecorder.h"
+
+#include "engine/input/ReplayFormat.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fmt/format.h>
+#include <fstream>
+
+namespace engine {
+
+void InputRecorder::Record(const InputSnapshot& snapshot) {
+    ++_frameCount;
+    if (!_runs.empty() && _runs.back().first == snapshot) {
+        ++_runs.back().second;
+        return;
+    }
+    _runs.emplace_back(snapshot, 1);
+}
+
+void InputRecorder::Clear() {
+    _runs.clear();
+    _frameCount = 0;
+}
+
+std::string InputRecorder::ToText() const {
+    ReplayData data;
+    data.frameTime = _frameTime;
+    data.frames.reserve(_frameCount);
+    for (auto& [snapshot, count] : _runs) {
+        data.frames.insert(data.frames.end(), count, snapshot);
+    }
+    return WriteReplay(data);
+}
+
+bool InputRecorder::Save(const std::string& path, std::string& error) const {
+    const std::string temp = path + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error = fmt::format("{}: cannot write the replay file", path);
+            return false;
+        }
+        out << ToText();
+        out.flush();
+        if (!out) {
+            error = fmt::format("{}: writing the replay file failed", path);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        error = fmt::format("{}: cannot replace the replay file", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace engine

@@ -1,0 +1,91 @@
+#include "engine/event/MethodRegistry.h"
+#include "engine/event/PersistentCall.h"
+#include "engine/ui/Button.h"
+#include "support/InputTestWorld.h"
+
+namespace panel_probe {
+
+// A panel with operations that buttons call by name.
+struct PanelBase : engine::Component {
+    int closes = 0;
+    void Close() { ++closes; }
+};
+struct LevelPanel : PanelBase {
+    int loads = 0;
+    void LoadNextScene() { ++loads; }
+    static void Reflect(engine::TypeBuilder<LevelPanel>& t) { t.Base<PanelBase>(); }
+};
+CLEARWAY_REGISTER(PanelBase);
+CLEARWAY_REGISTER(LevelPanel);
+CLEARWAY_REGISTER_METHOD(PanelBase, Close);
+CLEARWAY_REGISTER_METHOD(LevelPanel, LoadNextScene);
+
+} // namespace panel_probe
+
+namespace {
+
+class PersistentCallTest : public testing_support::InputTestWorld {
+protected:
+    std::string AssetsDir() const override { return dir.Path(); }
+    bool Load(const std::string& onClick) {
+        dir.Write("scenes/ui.scene.json", R"({"objects": [
+            {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+                {"name": "Next", "components": [
+                    {"type": "RectTransform", "_sizeDelta": [300, 100]},
+                    {"type": "Image"},
+                    {"type": "Button", "_onClick": )" +
+                                              onClick + R"(}
+                ]}
+            ]},
+            {"name": "Panel", "components": [{"type": "LevelPanel"}]}
+        ]})");
+        world->SetBuildList({"scenes/ui.scene.json"});
+        bool ok = world->LoadSceneImmediate(0);
+        if (!ok) {
+            ADD_FAILURE() << world->LastLoadError();
+        }
+        return ok;
+    }
+    panel_probe::LevelPanel* Panel() {
+        panel_probe::LevelPanel* found = nullptr;
+        world->ForEachObject([&](engine::GameObject& o) {
+            if (auto* p = o.GetComponent<panel_probe::LevelPanel>()) {
+                found = p;
+            }
+        });
+        return found;
+    }
+    testing_support::TempDir dir;
+};
+
+TEST_F(PersistentCallTest, AuthoredClickCallsNamedMethodsInOrderIncludingInheritedOnes) {
+    ASSERT_TRUE(Load(R"([{"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScene"},
+                         {"target": {"ref": "Panel"}, "method": "Close"}])"))
+        << world->LastLoadError();
+    EXPECT_FALSE(logs.Contains("method"));
+    Tap({540, 960});
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_EQ(Panel()->loads, 1);
+    EXPECT_EQ(Panel()->closes, 1);
+}
+
+TEST_F(PersistentCallTest, UnknownMethodIsReportedAtLoadAndSkippedOnClick) {
+    ASSERT_TRUE(Load(R"([{"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScen"},
+                         {"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScene"}])"));
+    // Before any click: the error names the button, the field, the index and what is callable.
+    EXPECT_TRUE(logs.Contains("Button on 'Next': _onClick[0]: LevelPanel on 'Panel' has no method "
+                              "\"LoadNextScen\" (callable: LoadNextScene, Close)",
+                              engine::LogLevel::Error));
+    Tap({540, 960});
+    EXPECT_EQ(Panel()->loads, 1); // the good call still runs
+}
+
+TEST_F(PersistentCallTest, MissingTargetIsReported) {
+    ASSERT_TRUE(Load(R"([{"method": "LoadNextScene"}])"));
+    EXPECT_TRUE(
+        logs.Contains("_onClick[0]: the target of \"LoadNextScene\" is missing", engine::LogLevel::Error));
+    Tap({540, 960});
+    EXPECT_EQ(Panel()->loads, 0);
+}
+
+} // namespace
