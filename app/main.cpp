@@ -3,22 +3,30 @@
 
 #include "AppOptions.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
+#include "engine/haptics/HapticsSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/log/Log.h"
+#include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/PrefsLocation.h"
 #include "engine/trace/Trace.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fmt/core.h>
+#include <thread>
 
 namespace {
 
 std::atomic<bool> g_quit{false};
 
-void OnSignal(int) { g_quit = true; }
+void OnSignal(int) {
+    g_quit = true;
+}
 
 bool IsInteger(const std::string& s) {
     if (s.empty() || s.size() > 11) {
@@ -51,10 +59,6 @@ int main(int argc, char** argv) {
         fmt::print("{}", app::HelpText());
         return 0;
     }
-    if (!options.headless) {
-        engine::Log::Info("no window backend in this build yet; running headless");
-    }
-
     if (!options.eventsFile.empty() && !engine::Trace::Open(options.eventsFile, error)) {
         fmt::print(stderr, "clearway: {}\n", error);
         return 2;
@@ -84,6 +88,33 @@ int main(int argc, char** argv) {
         }
         prefs.Save();
 
+        // Input, sound and vibration exist in every run; a window only swaps in device backends,
+        // so the game behaves the same with or without one.
+        if (!world.GetSubsystem<engine::InputSystem>()) {
+            world.AddSubsystem<engine::InputSystem>();
+        }
+        if (!world.GetSubsystem<engine::AudioSystem>()) {
+            world.AddSubsystem<engine::AudioSystem>();
+        }
+        if (!world.GetSubsystem<engine::HapticsSystem>()) {
+            world.AddSubsystem<engine::HapticsSystem>();
+        }
+        engine::SdlPresentation* presentation = nullptr;
+        if (!options.headless) {
+            presentation = &world.AddSubsystem<engine::SdlPresentation>(world);
+            engine::PresentationSettings present;
+            present.platform.width = options.width;
+            present.platform.height = options.height;
+            present.platform.gles = options.gles;
+            if (!presentation->Open(present, error)) {
+                fmt::print(stderr, "clearway: {}\n", error);
+                engine::Trace::Close();
+                return 2;
+            }
+        } else if (!options.screenshotFile.empty()) {
+            engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
+        }
+
         if (!world.LoadBuildList()) {
             fmt::print(stderr, "clearway: cannot read the build list in '{}'\n", options.assetsDir);
             engine::Trace::Close();
@@ -97,13 +128,42 @@ int main(int argc, char** argv) {
         }
         world.LoadSceneImmediate(options.scene);
 
+        using Clock = std::chrono::steady_clock;
         long frames = 0;
+        Clock::time_point last = Clock::now();
         while (!g_quit && (options.frames < 0 || frames < options.frames)) {
-            world.Frame(options.frameTime);
+            if (!presentation) {
+                world.Frame(options.frameTime);
+                ++frames;
+                continue;
+            }
+            presentation->PumpEvents();
+            if (presentation->QuitRequested()) {
+                break;
+            }
+            if (presentation->Paused()) {
+                // Game time stands still and audio is paused until the window is back.
+                presentation->PresentLastFrame();
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                last = Clock::now();
+                continue;
+            }
+            Clock::time_point now = Clock::now();
+            // Real frame time (the world clamps long frames); the first frame has none yet.
+            double dt = frames == 0 ? options.frameTime : std::chrono::duration<double>(now - last).count();
+            last = now;
+            world.Frame(dt);
             ++frames;
         }
+        if (presentation && !options.screenshotFile.empty()) {
+            if (!presentation->SaveScreenshot(options.screenshotFile, error)) {
+                fmt::print(stderr, "clearway: {}\n", error);
+                exitCode = 1;
+            }
+        }
         prefs.Save();
-        fmt::print("clearway: frames={} scene={} hash={:016x}\n", frames, world.ActiveSceneIndex(), world.StateHash());
+        fmt::print("clearway: frames={} scene={} hash={:016x}\n", frames, world.ActiveSceneIndex(),
+                   world.StateHash());
     }
     engine::Trace::Close();
     return exitCode;

@@ -91,13 +91,25 @@ bool SdlPlatform::Open(const PlatformSettings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    const char* noDisplay = "cannot open a window: no display is available ({}); run with --headless to play "
+                            "without a window";
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        error = fmt::format("cannot open a window: no display is available ({}); run with --headless to play "
-                            "without a window",
-                            SDL_GetError());
+        error = fmt::format(fmt::runtime(noDisplay), SDL_GetError());
         return false;
     }
     _impl->videoInitialised = true;
+    // Without a display SDL may fall back to an off-screen driver and "succeed": nobody would see
+    // the game. Only take such a driver when it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver &&
+        (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0 ||
+         SDL_strcmp(driver, "evdev") == 0) &&
+        !(asked && *asked)) {
+        error = fmt::format(fmt::runtime(noDisplay),
+                            fmt::format("only the '{}' video driver is available", driver));
+        return false;
+    }
 
     _gles = settings.gles;
     SetContextAttributes(_gles);

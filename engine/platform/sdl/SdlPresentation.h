@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -47,6 +48,8 @@ public:
 
     /// Writes the last drawn frame as a PNG.
     bool SaveScreenshot(const std::string& path, std::string& error) const;
+    /// The last drawn frame, RGBA rows from the top (false before the first frame).
+    bool ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) const;
     /// The last frame's renderer counters.
     const RenderStats& Stats() const;
     /// Milliseconds of CPU time the last OnRender spent: gathering the scene, and in total.

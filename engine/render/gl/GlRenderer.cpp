@@ -477,8 +477,9 @@ void GlRenderer::UiImage(const UiQuad& q) {
     float fill = std::isfinite(q.fillAmount) ? std::clamp(q.fillAmount, 0.0f, 1.0f) : 1.0f;
     float progress = std::isfinite(q.progress) ? std::clamp(q.progress, 0.0f, 1.0f) : 1.0f;
     float dissolve = std::isfinite(q.dissolve) ? std::clamp(q.dissolve, 0.0f, 1.0f) : 0.0f;
-    _uiCommands.push_back(
-        {first, 6, q.texture, false, glm::vec2(fill, static_cast<float>(q.fillMethod)), progress, dissolve});
+    glm::vec4 fillParams(fill, static_cast<float>(q.fillMethod), static_cast<float>(q.fillOrigin),
+                         q.fillClockwise ? 1.0f : 0.0f);
+    _uiCommands.push_back({first, 6, q.texture, false, fillParams, progress, dissolve});
 }
 
 void GlRenderer::UiText(const GlFont& font, std::string_view text, glm::vec2 origin, float size,
@@ -496,7 +497,8 @@ void GlRenderer::UiText(const GlFont& font, std::string_view text, glm::vec2 ori
     font.AppendLine(text, origin, size, color, _uiVertices, _uiIndices);
     uint32_t count = static_cast<uint32_t>(_uiIndices.size()) - first;
     if (count > 0) {
-        _uiCommands.push_back({first, count, &font.Atlas(), true, glm::vec2(1.0f, 0.0f), 1.0f, 0.0f});
+        _uiCommands.push_back(
+            {first, count, &font.Atlas(), true, glm::vec4(1.0f, 0.0f, 0.0f, 1.0f), 1.0f, 0.0f});
     }
 }
 
@@ -517,7 +519,7 @@ void GlRenderer::EndUi() {
     for (const UiCommand& c : _uiCommands) {
         (c.texture ? c.texture : &_white)->Bind(0);
         SetFloat(*_ui, GlUniform::TextMode, c.text ? 1.0f : 0.0f);
-        SetVec2(*_ui, GlUniform::Fill, c.fill);
+        SetVec4(*_ui, GlUniform::Fill, c.fill);
         SetFloat(*_ui, GlUniform::Progress, c.progress);
         SetFloat(*_ui, GlUniform::Dissolve, c.dissolve);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
@@ -527,6 +529,38 @@ void GlRenderer::EndUi() {
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::RenderWorldText(const CameraView& view, const GlFont& font,
+                                 std::span<const GlVertex> vertices, std::span<const uint32_t> indices,
+                                 const glm::mat4& model, int layer) {
+    if (indices.empty() || !font.IsLoaded() || !(view.cullingMask & (1u << (layer & 31)))) {
+        return;
+    }
+    UploadDynamic(vertices, indices);
+    _unlit->Use();
+    SetMat4(*_unlit, GlUniform::ViewProj, view.projection * view.view);
+    SetMat4(*_unlit, GlUniform::Model, model);
+    SetVec4(*_unlit, GlUniform::BaseColor, glm::vec4(1.0f));
+    SetVec4(*_unlit, GlUniform::Tint, glm::vec4(1.0f));
+    SetFloat(*_unlit, GlUniform::Intensity, 1.0f);
+    SetFloat(*_unlit, GlUniform::TextMode, 1.0f);
+    SetVec3(*_unlit, GlUniform::CameraPos, view.position);
+    SetVec4(*_unlit, GlUniform::FogColor, _lighting.fogColor);
+    SetVec3(*_unlit, GlUniform::FogParams,
+            glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
+    font.Atlas().Bind(0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++_stats.drawCalls;
+    SetFloat(*_unlit, GlUniform::TextMode, 0.0f);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
     glBindVertexArray(0);
 }
 

@@ -53,6 +53,11 @@ public:
                 glm::vec2 outlineDistance = {1.0f, 1.0f});
     void EndUi();
 
+    /// Draws text laid out in `vertices`/`indices` (glyph quads of `font`) placed by `model` in the
+    /// world, blended over the picture of `view`.
+    void RenderWorldText(const CameraView& view, const GlFont& font, std::span<const GlVertex> vertices,
+                         std::span<const uint32_t> indices, const glm::mat4& model, int layer);
+
     /// Resolves the frame and copies it to the window's back buffer.
     void EndFrame(glm::ivec2 windowDrawableSize);
 
@@ -73,7 +78,7 @@ private:
         uint32_t indexCount;
         const GlTexture* texture;
         bool text;
-        glm::vec2 fill;
+        glm::vec4 fill;
         float progress;
         float dissolve;
     };

@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlSceneRenderer.h"
 
+#include "engine/content/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/particles/ParticleSystem.h"
@@ -10,6 +11,15 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/SceneLighting.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
+
+#include <algorithm>
+#include <string_view>
 
 #include <cmath>
 
@@ -27,6 +37,8 @@ struct PropertyIds {
     int intensity = Material::PropertyToId("_Intensity");
     int speed = Material::PropertyToId("_Speed");
     int baseAlpha = Material::PropertyToId("_BaseAlpha");
+    int progress = Material::PropertyToId("_Progress");
+    int dissolve = Material::PropertyToId("_DissolveAmount");
 };
 
 const PropertyIds& Ids() {
@@ -124,6 +136,8 @@ const GlTexture* GlSceneRenderer::TextureFor(const Texture* texture) {
 void GlSceneRenderer::ReleaseUnused(bool textures) {
     if (textures) {
         _textures.clear();
+        _sprites.clear();
+        _uiMaterials.clear();
     }
     for (auto it = _meshes.begin(); it != _meshes.end();) {
         it = it->second.mesh.use_count() <= 1 ? _meshes.erase(it) : std::next(it);
@@ -179,6 +193,7 @@ void GlSceneRenderer::Gather(World& world) {
     _items.clear();
     _particles.clear();
     _particleRuns.clear();
+    _worldTexts.clear();
     _lighting = GlLighting{};
     bool haveLight = false;
     world.ForEachObject([&](GameObject& object) {
@@ -203,6 +218,10 @@ void GlSceneRenderer::Gather(World& world) {
                 }
                 if (_particles.size() > first) {
                     _particleRuns.push_back({first, _particles.size() - first, object.Layer()});
+                }
+            } else if (auto* text = dynamic_cast<WorldText*>(comp)) {
+                if (!text->GetText().empty() && text->Alpha() > 0.0f) {
+                    _worldTexts.push_back(text);
                 }
             } else if (auto* light = dynamic_cast<Light*>(comp)) {
                 if (!haveLight && light->Type() == LightType::Directional) {
@@ -243,6 +262,187 @@ void GlSceneRenderer::DrawCamera(const CameraView& view, bool withShadows) {
     for (const ParticleRun& run : _particleRuns) {
         _renderer.RenderParticles(
             view, std::span<const BillboardParticle>(_particles).subspan(run.first, run.count), run.layer);
+    }
+    for (const WorldText* text : _worldTexts) {
+        DrawWorldText(view, *text);
+    }
+}
+
+namespace {
+
+/// Calls fn(line, index) for each line of the text, without allocating.
+template <class F> void ForEachLine(std::string_view text, F&& fn) {
+    int index = 0;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        fn(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start), index++);
+        if (end == std::string_view::npos) {
+            return;
+        }
+        start = end + 1;
+    }
+}
+
+int LineCount(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+/// Horizontal (0 left, 0.5 centre, 1 right) and vertical (0 bottom … 1 top) place of an anchor.
+glm::vec2 AnchorFractions(TextAnchor a) {
+    int i = static_cast<int>(a);
+    return {(i % 3) * 0.5f, 1.0f - (i / 3) * 0.5f};
+}
+
+constexpr float LINE_SPACING = 1.15f;
+
+} // namespace
+
+void GlSceneRenderer::DrawWorldText(const CameraView& view, const WorldText& text) {
+    float size = text.Size();
+    if (!(size > 0.0f) || !std::isfinite(size)) {
+        return;
+    }
+    _vertices.clear();
+    _indices.clear();
+    glm::vec2 anchor = AnchorFractions(text.Alignment());
+    std::string_view all = text.GetText();
+    float lineHeight = size * LINE_SPACING;
+    float blockHeight = lineHeight * static_cast<float>(LineCount(all));
+    // The block's top relative to the object: a middle anchor centres the block on it.
+    float top = blockHeight * anchor.y;
+    ForEachLine(all, [&](std::string_view line, int index) {
+        float width = _font.MeasureLine(line, size);
+        float baseline = top - _font.Ascent(size) - lineHeight * static_cast<float>(index);
+        _font.AppendLine(line, {-width * anchor.x, baseline}, size, text.Color(), _vertices, _indices);
+    });
+    _renderer.RenderWorldText(view, _font, _vertices, _indices, text.GetTransform().LocalToWorldMatrix(),
+                              text.GetGameObject().Layer());
+}
+
+const Texture* GlSceneRenderer::SpriteFor(World& world, const std::string& path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    if (auto it = _sprites.find(path); it != _sprites.end()) {
+        return it->second;
+    }
+    // Loaded (and an error logged) once; a missing picture draws as a plain rectangle.
+    const Texture* texture = world.Assets().Load<Texture>(path);
+    _sprites.emplace(path, texture);
+    return texture;
+}
+
+const Material* GlSceneRenderer::MaterialFor(World& world, const std::string& path) {
+    if (path.empty()) {
+        return nullptr;
+    }
+    if (auto it = _uiMaterials.find(path); it != _uiMaterials.end()) {
+        return it->second;
+    }
+    const Material* material = world.Assets().Load<Material>(path);
+    _uiMaterials.emplace(path, material);
+    return material;
+}
+
+void GlSceneRenderer::DrawCanvases(World& world) {
+    _canvases.assign(Canvas::AllCanvases().begin(), Canvas::AllCanvases().end());
+    std::stable_sort(_canvases.begin(), _canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    _renderer.BeginUi();
+    for (Canvas* canvas : _canvases) {
+        if (canvas->IsActiveAndEnabled()) {
+            DrawCanvas(world, *canvas);
+        }
+    }
+    _renderer.EndUi();
+}
+
+void GlSceneRenderer::DrawCanvas(World& world, Canvas& canvas) {
+    const PropertyIds& ids = Ids();
+    canvas.UpdateLayout();
+    for (const Ref<RectTransform>& handle : canvas.Elements()) {
+        RectTransform* rect = handle.Get();
+        if (!rect || !rect->GetGameObject().ActiveInHierarchy()) {
+            continue;
+        }
+        Graphic* graphic = rect->GetGraphic();
+        if (!graphic || !graphic->IsActiveAndEnabled()) {
+            continue;
+        }
+        glm::vec2 min = rect->ScreenMin(), max = rect->ScreenMax();
+        glm::vec4 color = graphic->DrawColor();
+        // Pixels per reference unit of this element (the canvas scale and the element's own).
+        float scale = rect->RectSize().y > 0.0f ? (max.y - min.y) / rect->RectSize().y : canvas.ScaleFactor();
+        const Outline* outline = graphic->GetGameObject().GetComponent<Outline>();
+        if (outline && !outline->IsActiveAndEnabled()) {
+            outline = nullptr;
+        }
+        glm::vec4 outlineColor = outline ? outline->EffectColor() : glm::vec4(0.0f);
+        if (outline && outline->UseGraphicAlpha()) {
+            outlineColor.a *= color.a;
+        }
+        glm::vec2 outlineDistance = outline ? glm::abs(outline->EffectDistance()) * scale : glm::vec2(0.0f);
+
+        if (auto* image = dynamic_cast<Image*>(graphic)) {
+            UiQuad q;
+            q.min = min;
+            q.max = max;
+            q.color = color;
+            q.texture = TextureFor(SpriteFor(world, image->Sprite()));
+            if (image->Type() == ImageType::Filled) {
+                q.fillAmount = image->FillAmount();
+                q.fillOrigin = image->FillOrigin();
+                q.fillClockwise = image->FillClockwise();
+                q.fillMethod = image->GetFillMethod() == FillMethod::Horizontal ? 1
+                               : image->GetFillMethod() == FillMethod::Vertical ? 2
+                                                                                : 3;
+            }
+            if (const Material* m = MaterialFor(world, image->Material())) {
+                if (m->HasProperty(ids.color)) {
+                    q.color *= m->GetColor(ids.color);
+                }
+                if (m->Shader() == "UIProgress") {
+                    q.progress = m->HasProperty(ids.progress) ? m->GetFloat(ids.progress) : 1.0f;
+                } else if (m->Shader() == "UIDissolve") {
+                    q.dissolve = m->GetFloat(ids.dissolve);
+                }
+                if (!q.texture) {
+                    q.texture = TextureFor(m->GetTexture(ids.mainTex));
+                }
+            }
+            if (outline) {
+                const glm::vec2 offsets[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
+                for (glm::vec2 o : offsets) {
+                    UiQuad under = q;
+                    under.min += o * outlineDistance;
+                    under.max += o * outlineDistance;
+                    under.color = outlineColor;
+                    _renderer.UiImage(under);
+                }
+            }
+            _renderer.UiImage(q);
+        } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+            std::string_view all = text->GetText();
+            if (all.empty()) {
+                continue;
+            }
+            float size = static_cast<float>(text->FontSize()) * scale;
+            glm::vec2 anchor = AnchorFractions(text->Alignment());
+            float lineHeight = size * LINE_SPACING;
+            float blockHeight = lineHeight * static_cast<float>(LineCount(all));
+            // The top of the text block inside the rectangle, by the anchor's vertical part.
+            float top = anchor.y >= 1.0f   ? max.y
+                        : anchor.y <= 0.0f ? min.y + blockHeight
+                                           : (min.y + max.y + blockHeight) * 0.5f;
+            ForEachLine(all, [&](std::string_view line, int index) {
+                float width = _font.MeasureLine(line, size);
+                float x = min.x + (max.x - min.x - width) * anchor.x;
+                float baseline = top - _font.Ascent(size) - lineHeight * static_cast<float>(index);
+                _renderer.UiText(_font, line, {x, baseline}, size, color, outline ? &outlineColor : nullptr,
+                                 outlineDistance);
+            });
+        }
     }
 }
 

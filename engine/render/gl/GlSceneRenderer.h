@@ -10,10 +10,13 @@
 
 namespace engine {
 
+class Canvas;
+class Material;
 class Mesh;
 class MeshRenderer;
 class Texture;
 class World;
+class WorldText;
 
 /// Turns a world's components into the renderer's draw lists: every MeshFilter + MeshRenderer
 /// (one item per sub-mesh and material slot, with property blocks resolved), the directional
@@ -33,8 +36,14 @@ public:
     const std::vector<DrawItem>& Items() const { return _items; }
     const GlLighting& Lighting() const { return _lighting; }
 
-    /// Draws the gathered scene through one camera (mesh items, then its particles).
+    /// Draws the gathered scene through one camera (mesh items, then particles and world text).
     void DrawCamera(const CameraView& view, bool withShadows);
+    /// Draws every enabled UI canvas over the picture, lowest sorting order first: images (sprite,
+    /// colour, fill, the "UIProgress" and "UIDissolve" materials), text and outlines.
+    void DrawCanvases(World& world);
+    /// A texture or material asset by content path, looked up once (null when it fails to load).
+    const Texture* SpriteFor(World& world, const std::string& path);
+    const Material* MaterialFor(World& world, const std::string& path);
 
     /// The GPU copy of a texture asset (uploaded on first use and when it changes), or null.
     const GlTexture* TextureFor(const Texture* texture);
@@ -62,6 +71,8 @@ private:
         int layer;
     };
     void AddRenderer(MeshRenderer& renderer, const GlMesh& mesh, const glm::mat4& model, int layer);
+    void DrawCanvas(World& world, Canvas& canvas);
+    void DrawWorldText(const CameraView& view, const WorldText& text);
 
     GlRenderer _renderer;
     GlFont _font;
@@ -74,6 +85,10 @@ private:
     std::vector<GlVertex> _vertices;
     std::vector<uint32_t> _indices;
     std::vector<GlSubMesh> _subMeshes;
+    std::vector<const WorldText*> _worldTexts;
+    std::vector<Canvas*> _canvases;
+    std::unordered_map<std::string, const Texture*> _sprites;
+    std::unordered_map<std::string, const Material*> _uiMaterials;
     uint64_t _frames = 0;
 };
 

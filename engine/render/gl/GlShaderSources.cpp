@@ -90,9 +90,14 @@ uniform vec4 uBaseColor;
 uniform vec4 uTint;
 uniform float uIntensity;
 uniform sampler2D uAlbedoMap;
+uniform float uTextMode;
 )" FOG_FUNCTION R"(
 void main() {
-    vec4 c = uBaseColor * uTint * texture(uAlbedoMap, vUv) * vColor;
+    vec4 t = texture(uAlbedoMap, vUv);
+    if (uTextMode > 0.5) {
+        t = vec4(1.0, 1.0, 1.0, t.r);
+    }
+    vec4 c = uBaseColor * uTint * t * vColor;
     c.a *= uIntensity;
     oColor = vec4(ApplyFog(c.rgb, vWorldPos), c.a);
 }
@@ -150,8 +155,9 @@ void main() {
 }
 )";
 
-// Fill: x = amount, y = method (0 none, 1 horizontal, 2 vertical, 3 radial from the top,
-// clockwise). Progress builds the picture up in blocks from the bottom (0 nothing, 1 all);
+// Fill: x = amount, y = method (0 none, 1 horizontal, 2 vertical, 3 radial), z = origin
+// (horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top,
+// 3 left), w = 1 for clockwise. Progress builds the picture up in blocks from the bottom (0 nothing, 1 all);
 // dissolve eats it away in noise (1 nothing, 0 all).
 const char* const UI_FRAGMENT = R"(
 in vec2 vUv;
@@ -160,7 +166,7 @@ in vec4 vColor;
 layout(location = 0) out vec4 oColor;
 uniform vec4 uBaseColor;
 uniform sampler2D uAlbedoMap;
-uniform vec2 uFill;
+uniform vec4 uFill;
 uniform float uProgress;
 uniform float uDissolve;
 uniform float uTextMode;
@@ -184,15 +190,19 @@ void main() {
     }
     vec4 c = uBaseColor * vColor * t;
     int method = int(uFill.y + 0.5);
-    if (method == 1 && vLocal.x > uFill.x) {
+    int origin = int(uFill.z + 0.5);
+    if (method == 1 && (origin == 1 ? 1.0 - vLocal.x : vLocal.x) > uFill.x) {
         discard;
     }
-    if (method == 2 && vLocal.y > uFill.x) {
+    if (method == 2 && (origin == 1 ? 1.0 - vLocal.y : vLocal.y) > uFill.x) {
         discard;
     }
     if (method == 3) {
         vec2 d = vLocal - vec2(0.5);
-        float a = atan(d.x, d.y) / 6.2831853;
+        vec2 s = origin == 0 ? vec2(0.0, -1.0) : origin == 1 ? vec2(1.0, 0.0) : origin == 2 ? vec2(0.0, 1.0)
+                                                                                          : vec2(-1.0, 0.0);
+        float turn = s.x * d.y - s.y * d.x; // > 0 when d is counter-clockwise of s
+        float a = atan(uFill.w > 0.5 ? -turn : turn, dot(s, d)) / 6.2831853;
         if (a < 0.0) {
             a += 1.0;
         }

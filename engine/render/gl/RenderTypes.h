@@ -81,9 +81,11 @@ struct UiQuad {
     glm::vec4 color{1.0f};
     const GlTexture* texture = nullptr; ///< null: white
     float fillAmount = 1.0f;
-    int fillMethod = 0;    ///< 0 none, 1 horizontal, 2 vertical, 3 radial
-    float progress = 1.0f; ///< "_Progress": 0 nothing … 1 all
-    float dissolve = 0.0f; ///< "_DissolveAmount": 1 nothing … 0 all
+    int fillMethod = 0;        ///< 0 none, 1 horizontal, 2 vertical, 3 radial
+    int fillOrigin = 0;        ///< the edge (radial: the side) the fill grows from, as Image gives it
+    bool fillClockwise = true; ///< radial fills
+    float progress = 1.0f;     ///< "_Progress": 0 nothing … 1 all
+    float dissolve = 0.0f;     ///< "_DissolveAmount": 1 nothing … 0 all
 };
 
 /// What the last frame cost.

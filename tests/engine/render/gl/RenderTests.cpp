@@ -1,8 +1,11 @@
 // The real renderer under a display (Xvfb in ./scripts/test): a small scene drawn for a few frames
 // and the picture checked region by region.
 
+#include "engine/camera/Camera.h"
+#include "engine/input/Screen.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/platform/sdl/SdlPlatform.h"
+#include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -14,6 +17,12 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/render/gl/GlSceneRenderer.h"
 #include "engine/render/gl/GlShader.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
 #include "support/TestWorld.h"
 
 #include <cstdlib>
@@ -88,51 +97,100 @@ protected:
                 << "no DISPLAY is set: the render tests need an X server (./scripts/test starts Xvfb)";
         }
         TestWorld::SetUp();
-        PlatformSettings settings;
-        settings.width = 270;
-        settings.height = 480;
-        settings.hidden = true;
-        settings.vsync = false;
-        settings.gles = GetParam();
+        world->CreateScene("Render");
+        presentation = &world->AddSubsystem<SdlPresentation>(*world);
+        PresentationSettings settings;
+        settings.platform.width = 270;
+        settings.platform.height = 480;
+        settings.platform.hidden = true;
+        settings.platform.vsync = false;
+        settings.platform.gles = GetParam();
+        settings.shadowMapSize = 1024;
+        settings.audio = false;
         std::string error;
-        ASSERT_TRUE(platform.Open(settings, error)) << error;
-        ASSERT_TRUE(scene.Init(platform.IsGles(), 4, 1024, error)) << error;
+        ASSERT_TRUE(presentation->Open(settings, error)) << error;
+    }
+    void TearDown() override {
+        TestWorld::TearDown();
+        Screen::Reset();
     }
 
     /// An object with a mesh and one material.
-    GameObject* AddMesh(const char* name, Mesh mesh, Material& material, glm::vec3 position) {
+    GameObject* AddMesh(const char* name, Mesh mesh, Material& material, glm::vec3 position, int layer = 0) {
         GameObject* o = world->CreateObject(name);
+        o->SetLayer(layer);
         o->GetTransform().SetPosition(position);
         o->AddComponent<MeshFilter>()->SetMesh(std::move(mesh));
         o->AddComponent<MeshRenderer>()->SetMaterials({Ref<Material>(&material)});
         return o;
     }
 
-    SdlPlatform platform;
-    GlSceneRenderer scene;
+    /// A UI element under `parent` anchored at one point of its rectangle.
+    template <class T>
+    T* AddElement(GameObject* parent, glm::vec2 anchor, glm::vec2 position, glm::vec2 size) {
+        GameObject* o = world->CreateObject("Element");
+        o->GetTransform().SetParent(&parent->GetTransform(), false);
+        T* graphic = o->AddComponent<T>();
+        auto* rect = o->GetComponent<RectTransform>();
+        rect->SetAnchorMin(anchor);
+        rect->SetAnchorMax(anchor);
+        rect->SetAnchoredPosition(position);
+        rect->SetSizeDelta(size);
+        return graphic;
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) {
+            presentation->PumpEvents();
+            Step(1);
+        }
+    }
+
+    SdlPresentation* presentation = nullptr;
 };
 
 TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
-    world->CreateScene("Render");
-    Material groundMat, boxMat, glassMat;
+    constexpr int DASHBOARD_LAYER = 8;
+    Material groundMat, boxMat, glassMat, dashMat;
     groundMat.SetColor("_BaseColor", {0.35f, 0.75f, 0.35f, 1.0f});
     boxMat.SetColor("_AlbedoColor", {0.9f, 0.15f, 0.1f, 1.0f});
     boxMat.SetColor("_EmissionColor", {0.1f, 0.0f, 0.0f, 1.0f});
     glassMat.SetShader("UnlitTransparent");
     glassMat.SetColor("_BaseColor", {0.1f, 0.2f, 1.0f, 1.0f});
     glassMat.SetFloat("_Intensity", 0.5f);
+    dashMat.SetColor("_BaseColor", {1.0f, 1.0f, 0.0f, 1.0f});
+    dashMat.SetColor("_EmissionColor", {1.0f, 1.0f, 0.0f, 1.0f});
     AddMesh("Ground", Mesh::Plane({40.0f, 40.0f}), groundMat, {0.0f, 0.0f, 0.0f})
         ->GetComponent<MeshRenderer>()
         ->SetCastShadows(false);
     AddMesh("Box", Mesh::Box({2.0f, 2.0f, 2.0f}), boxMat, {0.0f, 1.0f, 0.0f});
     AddMesh("Glass", Mesh::Quad({1.6f, 1.6f}), glassMat, {-2.2f, 1.2f, -2.0f});
+    // Seen only by the dashboard camera, far below the road.
+    AddMesh("Gauge", Mesh::Box({6.0f, 6.0f, 0.5f}), dashMat, {0.0f, -100.0f, 5.0f}, DASHBOARD_LAYER);
 
     GameObject* sun = world->CreateObject("Sun");
     sun->GetTransform().LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
-    Light* light = sun->AddComponent<Light>();
-    light->SetIntensity(0.8f);
-    GameObject* env = world->CreateObject("Environment");
-    env->AddComponent<SceneLighting>()->SetAmbientColor({0.35f, 0.35f, 0.35f, 1.0f});
+    sun->AddComponent<Light>()->SetIntensity(0.8f);
+    world->CreateObject("Environment")
+        ->AddComponent<SceneLighting>()
+        ->SetAmbientColor({0.35f, 0.35f, 0.35f, 1.0f});
+
+    GameObject* eye = world->CreateObject("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->GetTransform().SetPosition({0.0f, 4.0f, -8.0f});
+    eye->GetTransform().LookAt({0.0f, 0.5f, 0.0f});
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetClearColor({0.45f, 0.70f, 0.95f, 1.0f});
+    camera->SetCullingMask(LayerMask{~(1u << DASHBOARD_LAYER)});
+    GameObject* dashEye = world->CreateObject("Dashboard Camera");
+    dashEye->GetTransform().SetPosition({0.0f, -100.0f, 0.0f});
+    Camera* dash = dashEye->AddComponent<Camera>();
+    dash->SetDepth(1.0f);
+    dash->SetViewport({0.0f, 0.0f, 1.0f, 0.25f});
+    dash->SetClearFlags(CameraClearFlags::SolidColor);
+    dash->SetClearColor({0.1f, 0.1f, 0.12f, 1.0f});
+    dash->SetCullingMask(LayerMask{1u << DASHBOARD_LAYER});
 
     GameObject* sparks = world->CreateObject("Sparks");
     sparks->GetTransform().SetPosition({2.3f, 2.5f, 0.0f});
@@ -148,56 +206,60 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     ps->SetShape(shape);
     ps->SetBursts({ParticleBurst{0.0f, 40}});
     ps->Play();
-    Step(2);
-    ASSERT_GT(ps->ParticleCount(), 0u);
 
-    GlRenderer& renderer = scene.Renderer();
-    glm::ivec2 size = platform.DrawableSize();
-    CameraView view = MakeView({0.0f, 4.0f, -8.0f}, {0.0f, 0.5f, 0.0f}, float(size.x) / float(size.y));
-    view.background = glm::vec4(0.45f, 0.70f, 0.95f, 1.0f);
-    const GlFont& font = scene.Font();
-    const glm::vec4 white(1.0f), outline(0.0f, 0.0f, 0.0f, 1.0f);
-    for (int frame = 0; frame < 3; ++frame) {
-        platform.PumpEvents();
-        scene.Gather(*world);
-        renderer.BeginFrame(size, frame / 60.0f);
-        scene.DrawCamera(view, true);
-        renderer.BeginUi();
-        UiQuad bar;
-        bar.min = {20.0f, 20.0f};
-        bar.max = {250.0f, 50.0f};
-        bar.color = {1.0f, 0.5f, 0.0f, 1.0f};
-        bar.fillAmount = 0.5f;
-        bar.fillMethod = 1;
-        renderer.UiImage(bar);
-        float textWidth = font.MeasureLine("CLEARWAY", 40.0f);
-        renderer.UiText(font, "CLEARWAY", {(size.x - textWidth) * 0.5f, size.y - 60.0f}, 40.0f, white,
-                        &outline);
-        renderer.EndUi();
-        renderer.EndFrame(size);
-        platform.Present();
-    }
-    const RenderStats& stats = renderer.Stats();
-    // Ground, box, quad; the box's shadow; particles; two UI draws.
-    EXPECT_EQ(stats.drawCalls, 7);
+    GameObject* sign = world->CreateObject("Sign");
+    sign->GetTransform().SetPosition({0.0f, 3.0f, 0.0f});
+    auto* signText = sign->AddComponent<WorldText>();
+    signText->SetText("GO");
+    signText->SetSize(0.9f);
+
+    GameObject* canvasObject = world->CreateObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    auto* title = AddElement<Text>(canvasObject, {0.5f, 1.0f}, {0.0f, -160.0f}, {1000.0f, 200.0f});
+    title->SetText("CLEARWAY");
+    title->SetFontSize(160);
+    title->SetAlignment(TextAnchor::MiddleCenter);
+    auto* outline = title->GetGameObject().AddComponent<Outline>();
+    outline->SetEffectColor({0.0f, 0.0f, 0.0f, 1.0f});
+    outline->SetEffectDistance({6.0f, -6.0f});
+    auto* bar = AddElement<Image>(canvasObject, {0.0f, 0.0f}, {540.0f, 600.0f}, {920.0f, 120.0f});
+    bar->SetColor({1.0f, 0.5f, 0.0f, 1.0f});
+    bar->SetType(ImageType::Filled);
+    bar->SetFillMethod(FillMethod::Horizontal);
+    bar->SetFillAmount(0.5f);
+
+    Frames(3);
+    ASSERT_GT(ps->ParticleCount(), 0u);
+    const RenderStats& stats = presentation->Stats();
+    // Shadows: the box (the ground casts none, the gauge is outside the main camera's layers).
+    // Main view: ground, box, quad, particles, sign. Dashboard: gauge. UI: the title with its
+    // outline, the bar.
     EXPECT_EQ(stats.shadowDrawCalls, 1);
+    EXPECT_EQ(stats.drawCalls, 1 + 5 + 1 + 2);
 
     std::string shot = (std::filesystem::temp_directory_path() /
                         (GetParam() ? "clearway-render-gles.png" : "clearway-render-gl.png"))
                            .string();
     std::string error;
-    ASSERT_TRUE(renderer.SaveScreenshot(shot, error)) << error;
+    ASSERT_TRUE(presentation->SaveScreenshot(shot, error)) << error;
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
     if (const char* keep = std::getenv("CLEARWAY_RENDER_TEST_SHOT"); keep && *keep && !GetParam()) {
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
     }
 
     Picture pic;
-    ASSERT_TRUE(renderer.ReadPixels(pic.rgba, pic.size));
-    ASSERT_EQ(pic.size, size);
+    glm::ivec2 size(270, 480);
+    CameraView view = MakeView({0.0f, 4.0f, -8.0f}, {0.0f, 0.5f, 0.0f}, float(size.x) / float(size.y));
+    {
+        std::vector<uint8_t> rgba;
+        glm::ivec2 got;
+        ASSERT_TRUE(presentation->ReadPixels(rgba, got));
+        ASSERT_EQ(got, size);
+        pic.rgba = std::move(rgba);
+        pic.size = got;
+    }
 
-    // Not blank: many distinct colours.
-    int sky = pic.Count({0, 0}, size, glm::vec3(view.background), 0.02f);
+    int sky = pic.Count({0, 0}, size, {0.45f, 0.70f, 0.95f}, 0.02f);
     EXPECT_GT(sky, size.x * size.y / 20) << "sky colour missing";
     EXPECT_LT(sky, size.x * size.y * 3 / 4) << "mostly sky: nothing drawn";
 
@@ -207,32 +269,39 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_LT(boxFront.g, 0.2f);
     EXPECT_LT(boxFront.b, 0.2f);
     // The ground away from the box: green.
-    glm::vec3 ground1 = pic.Mean(Project(view, {3.0f, 0.05f, -3.0f}, size), 2);
+    glm::vec3 ground1 = pic.Mean(Project(view, {3.0f, 0.0f, -3.0f}, size), 2);
     EXPECT_GT(ground1.g, ground1.r + 0.15f);
     EXPECT_GT(ground1.g, ground1.b + 0.15f);
     // The shadow behind the box (light travels +x, +z) is darker than lit ground nearby.
-    glm::vec3 shadowed = pic.Mean(Project(view, {0.9f, 0.05f, 1.6f}, size), 1);
-    glm::vec3 lit = pic.Mean(Project(view, {-1.5f, 0.05f, 1.6f}, size), 1);
+    glm::vec3 shadowed = pic.Mean(Project(view, {0.9f, 0.0f, 1.6f}, size), 1);
+    glm::vec3 lit = pic.Mean(Project(view, {-1.5f, 0.0f, 1.6f}, size), 1);
     EXPECT_LT(shadowed.g, lit.g - 0.08f) << "no shadow behind the box";
-    // The transparent quad: half blue over the sky/ground behind it.
+    // The transparent quad: half blue over what is behind it.
     glm::vec3 glass = pic.Mean(Project(view, {-2.2f, 1.2f, -2.0f}, size), 2);
     EXPECT_GT(glass.b, glass.r + 0.2f);
     EXPECT_LT(glass.r, 0.35f);
     EXPECT_GT(glass.g, 0.15f) << "quad not blended with what is behind it";
-    // The particle ring: yellow.
+    // The particle cluster: yellow.
     glm::vec3 spark = pic.Mean(Project(view, {2.3f, 2.5f, 0.0f}, size), 1);
     EXPECT_GT(spark.r, 0.7f);
     EXPECT_GT(spark.g, 0.6f);
     EXPECT_LT(spark.b, 0.45f);
-    // The fill bar: orange on its left half, nothing on its right half.
-    EXPECT_GT(pic.Count({30, size.y - 45}, {90, 20}, {1.0f, 0.5f, 0.0f}, 0.05f), 90 * 20 * 9 / 10);
-    EXPECT_EQ(pic.Count({150, size.y - 45}, {90, 20}, {1.0f, 0.5f, 0.0f}, 0.2f), 0);
-    // The title: white glyph pixels with black outline pixels around them, centred at the top.
-    glm::ivec2 textFrom{static_cast<int>((size.x - font.MeasureLine("CLEARWAY", 40.0f)) * 0.5f), 60 - 32};
-    glm::ivec2 textExtent{static_cast<int>(font.MeasureLine("CLEARWAY", 40.0f)), 34};
-    EXPECT_GT(pic.Count(textFrom, textExtent, {1.0f, 1.0f, 1.0f}, 0.1f), 300);
-    EXPECT_GT(pic.Count(textFrom, textExtent, {0.0f, 0.0f, 0.0f}, 0.1f), 100);
-    EXPECT_EQ(pic.Count({0, 0}, {textFrom.x - 4, 40}, {1.0f, 1.0f, 1.0f}, 0.1f), 0);
+    // The sign's letters: white pixels around its point.
+    glm::ivec2 signAt = Project(view, {0.0f, 3.0f, 0.0f}, size);
+    EXPECT_GT(pic.Count(signAt - glm::ivec2(25, 15), {50, 30}, {1.0f, 1.0f, 1.0f}, 0.1f), 40)
+        << "no world text";
+    // The dashboard camera: its clear colour and the gauge in the lower quarter only.
+    EXPECT_GT(pic.Count({0, 360}, {270, 120}, {1.0f, 1.0f, 0.0f}, 0.1f), 2000) << "no gauge in the dashboard";
+    EXPECT_GT(pic.Count({0, 460}, {270, 20}, {0.1f, 0.1f, 0.12f}, 0.03f), 500) << "dashboard not cleared";
+    EXPECT_EQ(pic.Count({0, 0}, {270, 355}, {1.0f, 1.0f, 0.0f}, 0.1f), 0)
+        << "gauge leaked into the main view";
+    // The bar (reference 80..1000 × 540..660 → pixels 20..250 × 135..165 from the bottom), half filled.
+    EXPECT_GT(pic.Count({25, 480 - 160}, {100, 20}, {1.0f, 0.5f, 0.0f}, 0.05f), 100 * 20 * 9 / 10);
+    EXPECT_EQ(pic.Count({145, 480 - 160}, {100, 20}, {1.0f, 0.5f, 0.0f}, 0.2f), 0);
+    // The title: white glyphs with black outline pixels, centred 40 px below the top.
+    EXPECT_GT(pic.Count({30, 20}, {210, 40}, {1.0f, 1.0f, 1.0f}, 0.1f), 300);
+    EXPECT_GT(pic.Count({30, 20}, {210, 40}, {0.0f, 0.0f, 0.0f}, 0.1f), 100);
+    EXPECT_EQ(pic.Count({0, 0}, {20, 70}, {1.0f, 1.0f, 1.0f}, 0.1f), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),

@@ -1,0 +1,247 @@
+#include "engine/platform/sdl/SdlPresentation.h"
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/World.h"
+#include "engine/haptics/HapticsSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/Screen.h"
+#include "engine/log/Log.h"
+#include "engine/platform/sdl/MixerAudioBackend.h"
+#include "engine/platform/sdl/RumbleHapticsBackend.h"
+#include "engine/platform/sdl/SdlInputSource.h"
+#include "engine/render/gl/GlSceneRenderer.h"
+#include "engine/spline/SplinePath.h"
+
+#include <SDL_scancode.h>
+#include <chrono>
+#include <fmt/core.h>
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double MillisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+/// A bright sky for cameras that clear to "the skybox".
+constexpr glm::vec4 SKY_COLOR{0.56f, 0.80f, 0.96f, 1.0f};
+
+CameraView ViewOf(const Camera& camera) {
+    CameraView v;
+    v.view = camera.ViewMatrix();
+    v.projection = camera.ProjectionMatrix();
+    v.position = camera.GetTransform().Position();
+    v.viewport = camera.Viewport();
+    v.cullingMask = camera.CullingMask().value;
+    switch (camera.ClearFlags()) {
+    case CameraClearFlags::Skybox:
+        v.background = SKY_COLOR;
+        break;
+    case CameraClearFlags::SolidColor:
+        v.background = camera.ClearColor();
+        break;
+    case CameraClearFlags::DepthOnly:
+        v.clearColor = false;
+        break;
+    case CameraClearFlags::Nothing:
+        v.clearColor = false;
+        v.clearDepth = false;
+        break;
+    }
+    return v;
+}
+
+} // namespace
+
+struct SdlPresentation::Impl {
+    SdlPlatform platform;
+    GlSceneRenderer scene;
+    std::vector<Camera*> cameras;
+    std::vector<glm::vec3> lines;
+    double frameMs = 0.0;
+    Clock::time_point lastFrame = Clock::now();
+    bool opened = false;
+};
+
+SdlPresentation::SdlPresentation(World& world) : _world(world), _impl(std::make_unique<Impl>()) {}
+
+// The device backends handed to the world's systems own their devices and stay valid after the
+// window closes; the input source reads the platform, but the world that owns both runs no frame
+// while it is being destroyed.
+SdlPresentation::~SdlPresentation() = default;
+
+SdlPlatform& SdlPresentation::Platform() {
+    return _impl->platform;
+}
+bool SdlPresentation::QuitRequested() const {
+    return _impl->platform.QuitRequested();
+}
+bool SdlPresentation::Paused() const {
+    return _impl->platform.Paused();
+}
+const RenderStats& SdlPresentation::Stats() const {
+    return _impl->scene.Renderer().Stats();
+}
+
+bool SdlPresentation::Open(const PresentationSettings& settings, std::string& error) {
+    if (!_impl->platform.Open(settings.platform, error)) {
+        return false;
+    }
+    if (!_impl->scene.Init(_impl->platform.IsGles(), settings.msaaSamples, settings.shadowMapSize, error)) {
+        _impl->platform.Close();
+        return false;
+    }
+    _impl->opened = true;
+    glm::ivec2 size = _impl->platform.DrawableSize();
+    Screen::SetSize(size.x, size.y);
+
+    if (auto* input = _world.GetSubsystem<InputSystem>()) {
+        input->SetSource(std::make_unique<SdlInputSource>(_impl->platform));
+    }
+    if (auto* audio = _world.GetSubsystem<AudioSystem>(); audio && settings.audio) {
+        auto mixer = std::make_unique<MixerAudio>();
+        std::string audioError;
+        if (mixer->Open(audioError)) {
+            audio->SetBackend(std::make_unique<MixerAudioBackend>(std::move(mixer)));
+        } else {
+            Log::Warning(fmt::format("{}: the game runs without sound", audioError));
+        }
+    }
+    if (auto* haptics = _world.GetSubsystem<HapticsSystem>(); haptics && settings.haptics) {
+        haptics->SetBackend(std::make_unique<RumbleHapticsBackend>());
+    }
+    _impl->lastFrame = Clock::now();
+    return true;
+}
+
+void SdlPresentation::PumpEvents() {
+    SdlPlatform& p = _impl->platform;
+    p.PumpEvents();
+    if (p.Resized()) {
+        glm::ivec2 size = p.DrawableSize();
+        Screen::SetSize(size.x, size.y);
+    }
+    if (p.Input().KeyPressed(SDL_SCANCODE_F1)) {
+        _overlay = !_overlay;
+    }
+    if (p.Paused() != _pausedApplied) {
+        ApplyPause(p.Paused());
+    }
+}
+
+void SdlPresentation::ApplyPause(bool paused) {
+    _pausedApplied = paused;
+    if (auto* audio = _world.GetSubsystem<AudioSystem>()) {
+        audio->SetPaused(paused);
+    }
+    if (auto* haptics = _world.GetSubsystem<HapticsSystem>(); haptics && paused) {
+        haptics->Backend().StopAll();
+    }
+}
+
+void SdlPresentation::PresentLastFrame() {
+    if (!_impl->opened) {
+        return;
+    }
+    _impl->scene.Renderer().EndFrame(_impl->platform.DrawableSize());
+    _impl->platform.Present();
+}
+
+bool SdlPresentation::SaveScreenshot(const std::string& path, std::string& error) const {
+    return _impl->scene.Renderer().SaveScreenshot(path, error);
+}
+
+bool SdlPresentation::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) const {
+    return _impl->scene.Renderer().ReadPixels(rgba, size);
+}
+
+void SdlPresentation::OnScenesUnloaded() {
+    _impl->scene.ReleaseUnused(true);
+}
+
+void SdlPresentation::OnRender() {
+    if (!_impl->opened) {
+        return;
+    }
+    Clock::time_point start = Clock::now();
+    _impl->frameMs = std::chrono::duration<double, std::milli>(start - _impl->lastFrame).count();
+    _impl->lastFrame = start;
+
+    GlSceneRenderer& scene = _impl->scene;
+    GlRenderer& renderer = scene.Renderer();
+    scene.Gather(_world);
+    Camera::AllCameras(_impl->cameras);
+    _gatherMs = MillisecondsSince(start);
+
+    glm::ivec2 size = _impl->platform.DrawableSize();
+    renderer.BeginFrame(size, static_cast<float>(_world.Time().time));
+    Camera* main = Camera::Main();
+    bool shadowsDone = false;
+    if (_impl->cameras.empty()) {
+        CameraView none;
+        none.background = glm::vec4(0.12f, 0.13f, 0.16f, 1.0f);
+        none.cullingMask = 0;
+        renderer.RenderView(none, {});
+    }
+    for (Camera* camera : _impl->cameras) {
+        CameraView view = ViewOf(*camera);
+        // One shadow map a frame, fitted to the main camera, drawn before the first view needs it.
+        if (!shadowsDone) {
+            shadowsDone = true;
+            renderer.RenderShadows(main ? ViewOf(*main) : view, scene.Items());
+        }
+        scene.DrawCamera(view, false);
+        if (_overlay && camera == main) {
+            _impl->lines.clear();
+            _world.ForEachObject([&](GameObject& object) {
+                if (!object.ActiveInHierarchy()) {
+                    return;
+                }
+                if (auto* path = object.GetComponent<SplinePath>();
+                    path && path->Enabled() && path->Length() > 0.0f) {
+                    constexpr int STEPS = 64;
+                    float length = path->Length();
+                    for (int i = 0; i < STEPS; ++i) {
+                        _impl->lines.push_back(
+                            path->GetPointAtDistance(length * i / STEPS, PathEndMode::Stop));
+                        _impl->lines.push_back(
+                            path->GetPointAtDistance(length * (i + 1) / STEPS, PathEndMode::Stop));
+                    }
+                }
+            });
+            renderer.RenderLines(view, _impl->lines, glm::vec4(1.0f, 0.2f, 0.9f, 1.0f));
+        }
+    }
+    scene.DrawCanvases(_world);
+
+    if (_overlay) {
+        const RenderStats& stats = renderer.Stats();
+        char line[160];
+        float px = std::max(14.0f, size.y / 48.0f);
+        renderer.BeginUi();
+        const glm::vec4 white(1.0f), black(0.0f, 0.0f, 0.0f, 0.8f);
+        auto put = [&](int row, const char* text) {
+            renderer.UiText(scene.Font(), text, {8.0f, size.y - 8.0f - px * (row + 1) * 1.2f}, px, white,
+                            &black);
+        };
+        std::snprintf(line, sizeof line, "frame %.1f ms  render cpu %.2f ms (gather %.2f)", _impl->frameMs,
+                      _renderMs, _gatherMs);
+        put(0, line);
+        std::snprintf(line, sizeof line, "draws %d (shadow %d)  culled %d  items %zu", stats.drawCalls,
+                      stats.shadowDrawCalls, stats.culled, scene.Items().size());
+        put(1, line);
+        std::snprintf(line, sizeof line, "%dx%d  msaa %dx  %s", size.x, size.y, renderer.Samples(),
+                      _impl->platform.IsGles() ? "GLES 3" : "GL 3.3");
+        put(2, line);
+        renderer.EndUi();
+    }
+    renderer.EndFrame(size);
+    _renderMs = MillisecondsSince(start);
+    _impl->platform.Present();
+}
+
+} // namespace engine
