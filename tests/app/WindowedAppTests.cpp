@@ -1,0 +1,69 @@
+// The executable with a window: what happens without a display, and a windowed run's screenshot.
+
+#include "support/RunProcess.h"
+#include "support/TestWorld.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string App(const std::string& args) {
+    return ShellQuote(CLEARWAY_APP_PATH) + " --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) + " " + args;
+}
+
+/// Width and height from a PNG's header (0, 0 when it is not a PNG).
+std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char h[24] = {};
+    in.read(reinterpret_cast<char*>(h), sizeof h);
+    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') {
+        return {0, 0};
+    }
+    auto be = [&](int at) {
+        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
+    };
+    return {be(16), be(20)};
+}
+
+TEST(WindowedAppTest, WithoutADisplayExitsTwoAndNamesHeadless) {
+    TempDir dir;
+    ProcessResult r = RunProcess("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                                 App("--frames 1 --prefs-dir " + ShellQuote(dir.Path())));
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("no display"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
+TEST(WindowedAppTest, WindowedRunsWriteAScreenshotOfTheirSize) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        GTEST_SKIP() << "no DISPLAY is set: a windowed run needs an X server (./scripts/test starts Xvfb)";
+    }
+    TempDir dir;
+    for (const char* context : {"", "--gles"}) {
+        std::string shot = dir.Path() + "/shot.png";
+        fs::remove(shot);
+        ProcessResult r =
+            RunProcess("SDL_AUDIODRIVER=dummy " +
+                       App(std::string("--frames 3 --size 200x320 ") + context + " --screenshot " +
+                           ShellQuote(shot) + " --prefs-dir " + ShellQuote(dir.Path())));
+        EXPECT_EQ(r.exitCode, 0) << context << "\n" << r.output;
+        EXPECT_EQ(PngSize(shot), std::make_pair(200u, 320u)) << context;
+        EXPECT_NE(r.output.find("frames=3"), std::string::npos) << r.output;
+    }
+    // Headless runs draw nothing: the option is refused with a warning, not a crash or a file.
+    std::string shot = dir.Path() + "/headless.png";
+    ProcessResult r = RunProcess(App("--headless --frames 1 --screenshot " + ShellQuote(shot) +
+                                     " --prefs-dir " + ShellQuote(dir.Path())));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("--screenshot needs a window"), std::string::npos) << r.output;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
+} // namespace
