@@ -15,6 +15,7 @@
 
 #include <SDL_scancode.h>
 #include <chrono>
+#include <ctime>
 #include <fmt/core.h>
 
 namespace engine {
@@ -22,6 +23,12 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+double ThreadCpuMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -60,7 +67,6 @@ CameraView ViewOf(const Camera& camera) {
 struct SdlPresentation::Impl {
     SdlPlatform platform;
     GlSceneRenderer scene;
-    std::vector<Camera*> cameras;
     std::vector<glm::vec3> lines;
     double frameMs = 0.0;
     Clock::time_point lastFrame = Clock::now();
@@ -168,26 +174,26 @@ void SdlPresentation::OnRender() {
         return;
     }
     Clock::time_point start = Clock::now();
+    double cpuStart = ThreadCpuMilliseconds();
     _impl->frameMs = std::chrono::duration<double, std::milli>(start - _impl->lastFrame).count();
     _impl->lastFrame = start;
 
     GlSceneRenderer& scene = _impl->scene;
     GlRenderer& renderer = scene.Renderer();
     scene.Gather(_world);
-    Camera::AllCameras(_impl->cameras);
     _gatherMs = MillisecondsSince(start);
 
     glm::ivec2 size = _impl->platform.DrawableSize();
     renderer.BeginFrame(size, static_cast<float>(_world.Time().time));
     Camera* main = Camera::Main();
     bool shadowsDone = false;
-    if (_impl->cameras.empty()) {
+    if (scene.Cameras().empty()) {
         CameraView none;
         none.background = glm::vec4(0.12f, 0.13f, 0.16f, 1.0f);
         none.cullingMask = 0;
         renderer.RenderView(none, {});
     }
-    for (Camera* camera : _impl->cameras) {
+    for (Camera* camera : scene.Cameras()) {
         CameraView view = ViewOf(*camera);
         // One shadow map a frame, fitted to the main camera, drawn before the first view needs it.
         if (!shadowsDone) {
@@ -241,6 +247,7 @@ void SdlPresentation::OnRender() {
     }
     renderer.EndFrame(size);
     _renderMs = MillisecondsSince(start);
+    _renderCpuMs = ThreadCpuMilliseconds() - cpuStart;
     _impl->platform.Present();
 }
 

@@ -55,6 +55,9 @@ public:
     /// Milliseconds of CPU time the last OnRender spent: gathering the scene, and in total.
     double GatherMilliseconds() const { return _gatherMs; }
     double RenderMilliseconds() const { return _renderMs; }
+    /// CPU time of this thread in the last OnRender: our renderer and the GL driver's work on it
+    /// (not the driver's own rasterizer threads).
+    double RenderThreadCpuMilliseconds() const { return _renderCpuMs; }
     /// The F1 debug overlay.
     bool OverlayVisible() const { return _overlay; }
     void SetOverlayVisible(bool visible) { _overlay = visible; }
@@ -72,6 +75,7 @@ private:
     bool _pausedApplied = false;
     double _gatherMs = 0.0;
     double _renderMs = 0.0;
+    double _renderCpuMs = 0.0;
 };
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #include "engine/render/gl/GlSceneRenderer.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -194,6 +195,7 @@ void GlSceneRenderer::Gather(World& world) {
     _particles.clear();
     _particleRuns.clear();
     _worldTexts.clear();
+    _cameras.clear();
     _lighting = GlLighting{};
     bool haveLight = false;
     world.ForEachObject([&](GameObject& object) {
@@ -219,6 +221,8 @@ void GlSceneRenderer::Gather(World& world) {
                 if (_particles.size() > first) {
                     _particleRuns.push_back({first, _particles.size() - first, object.Layer()});
                 }
+            } else if (auto* camera = dynamic_cast<Camera*>(comp)) {
+                _cameras.push_back(camera);
             } else if (auto* text = dynamic_cast<WorldText*>(comp)) {
                 if (!text->GetText().empty() && text->Alpha() > 0.0f) {
                     _worldTexts.push_back(text);
@@ -240,6 +244,12 @@ void GlSceneRenderer::Gather(World& world) {
     });
     if (!haveLight) {
         _lighting.shadows = false;
+    }
+    // By depth, ties in scene order (insertion sort: stable and allocation-free).
+    for (size_t i = 1; i < _cameras.size(); ++i) {
+        for (size_t j = i; j > 0 && _cameras[j - 1]->Depth() > _cameras[j]->Depth(); --j) {
+            std::swap(_cameras[j - 1], _cameras[j]);
+        }
     }
     if (const engine::SceneLighting* env = engine::SceneLighting::Active()) {
         _lighting.ambient = glm::vec3(env->AmbientColor());
@@ -347,8 +357,12 @@ const Material* GlSceneRenderer::MaterialFor(World& world, const std::string& pa
 
 void GlSceneRenderer::DrawCanvases(World& world) {
     _canvases.assign(Canvas::AllCanvases().begin(), Canvas::AllCanvases().end());
-    std::stable_sort(_canvases.begin(), _canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->SortingOrder() < b->SortingOrder(); });
+    // Insertion sort: stable like std::stable_sort, but without its temporary buffer each frame.
+    for (size_t i = 1; i < _canvases.size(); ++i) {
+        for (size_t j = i; j > 0 && _canvases[j - 1]->SortingOrder() > _canvases[j]->SortingOrder(); --j) {
+            std::swap(_canvases[j - 1], _canvases[j]);
+        }
+    }
     _renderer.BeginUi();
     for (Canvas* canvas : _canvases) {
         if (canvas->IsActiveAndEnabled()) {

@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Camera;
 class Canvas;
 class Material;
 class Mesh;
@@ -35,6 +36,8 @@ public:
     /// The draw items gathered (tests and the overlay read them).
     const std::vector<DrawItem>& Items() const { return _items; }
     const GlLighting& Lighting() const { return _lighting; }
+    /// The enabled cameras on active objects, by depth (the draw order).
+    const std::vector<Camera*>& Cameras() const { return _cameras; }
 
     /// Draws the gathered scene through one camera (mesh items, then particles and world text).
     void DrawCamera(const CameraView& view, bool withShadows);
@@ -86,6 +89,7 @@ private:
     std::vector<uint32_t> _indices;
     std::vector<GlSubMesh> _subMeshes;
     std::vector<const WorldText*> _worldTexts;
+    std::vector<Camera*> _cameras;
     std::vector<Canvas*> _canvases;
     std::unordered_map<std::string, const Texture*> _sprites;
     std::unordered_map<std::string, const Material*> _uiMaterials;
