@@ -71,9 +71,10 @@ int main(int argc, char** argv) {
 
         std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
-        if (options.resetProgress) {
-            prefs.DeleteAll();
-            prefs.Save();
+        if (options.resetProgress && !prefs.ResetKeepingCopy()) {
+            fmt::print(stderr, "clearway: --reset-progress: could not keep a copy of the saved progress; nothing was "
+                               "cleared\n");
+            return 1;
         }
         for (auto& [key, value] : options.prefs) {
             if (IsInteger(value)) {
