@@ -307,8 +307,11 @@ struct PhysicsWorld::Impl {
         switch (c.Kind()) {
         case Collider::ShapeKind::Box: {
             auto& box = static_cast<BoxCollider&>(c);
-            glm::vec3 half = glm::abs(box.Size() * scale) * 0.5f;
-            if (!Finite(box.Size()) || !Finite(box.Center()) || !(half.x > 0 && half.y > 0 && half.z > 0)) {
+            glm::vec3 size = box.Size();
+            glm::vec3 half = glm::abs(size * scale) * 0.5f;
+            // A negative scale mirrors the box; a negative size is a mistake.
+            if (!Finite(size) || !Finite(box.Center()) || !(size.x > 0 && size.y > 0 && size.z > 0) ||
+                !(half.x > 0 && half.y > 0 && half.z > 0)) {
                 error = fmt::format("size ({}, {}, {}) at scale ({}, {}, {}) must be finite and positive",
                                     box.Size().x, box.Size().y, box.Size().z, scale.x, scale.y, scale.z);
                 return nullptr;
@@ -324,7 +327,7 @@ struct PhysicsWorld::Impl {
         case Collider::ShapeKind::Sphere: {
             auto& sphere = static_cast<SphereCollider&>(c);
             float r = sphere.Radius() * MaxAbs(scale);
-            if (!std::isfinite(r) || !Finite(sphere.Center()) || !(r > 0)) {
+            if (!std::isfinite(r) || !Finite(sphere.Center()) || !(sphere.Radius() > 0) || !(r > 0)) {
                 error = fmt::format("radius {} at scale ({}, {}, {}) must be finite and positive",
                                     sphere.Radius(), scale.x, scale.y, scale.z);
                 return nullptr;
@@ -345,7 +348,8 @@ struct PhysicsWorld::Impl {
                                        : std::max(s.x, s.y);
             float r = capsule.Radius() * across;
             float h = capsule.Height() * s[axis];
-            if (!std::isfinite(r) || !std::isfinite(h) || !Finite(capsule.Center()) || !(r > 0) || h < 0) {
+            if (!std::isfinite(r) || !std::isfinite(h) || !Finite(capsule.Center()) ||
+                !(capsule.Radius() > 0) || !(r > 0) || !(capsule.Height() >= 0)) {
                 error = fmt::format("radius {} and height {} must be finite, the radius positive",
                                     capsule.Radius(), capsule.Height());
                 return nullptr;
