@@ -14,6 +14,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
 #include <LinearMath/btAlignedAllocator.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -105,6 +106,71 @@ const char* KindName(Collider::ShapeKind kind) {
 
 float MaxAbs(const glm::vec3& v) {
     return std::max({std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
+}
+
+// Bullet's pair cache sorts the pairs into a fresh array on every step when deterministic order is
+// asked for; this one keeps the array, so a steady step allocates nothing. Same order, same result.
+class DeterministicPairCache : public btHashedOverlappingPairCache {
+public:
+    using btHashedOverlappingPairCache::processAllOverlappingPairs;
+
+    void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,
+                                    const btDispatcherInfo& info) override {
+        if (!info.m_deterministicOverlappingPairs) {
+            processAllOverlappingPairs(callback, dispatcher);
+            return;
+        }
+        btBroadphasePairArray& pairs = getOverlappingPairArray();
+        _order.resizeNoInitialize(pairs.size());
+        for (int i = 0; i < pairs.size(); ++i) {
+            const btBroadphasePair& p = pairs[i];
+            _order[i] = PairOrder{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1,
+                                  p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+        }
+        _order.quickSort(ByProxies());
+        for (int i = 0; i < _order.size();) {
+            btBroadphasePair* pair = &pairs[_order[i].index];
+            if (callback->processOverlap(*pair)) {
+                removeOverlappingPair(pair->m_pProxy0, pair->m_pProxy1, dispatcher);
+            } else {
+                ++i;
+            }
+        }
+    }
+
+private:
+    struct PairOrder {
+        int index;
+        int uid0;
+        int uid1;
+    };
+    // Bullet's own order: descending by the first proxy, then the second.
+    struct ByProxies {
+        bool operator()(const PairOrder& a, const PairOrder& b) const {
+            return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
+        }
+    };
+    btAlignedObjectArray<PairOrder> _order;
+};
+
+// A yes/no overlap of two convex shapes: GJK on the cores, then the margins. Much cheaper than the
+// contact algorithms, which also work out how deep the shapes interpenetrate.
+bool ConvexOverlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
+                   const btTransform& tb, bool& decided) {
+    btGjkEpaSolver2::sResults result;
+    btVector3 guess = tb.getOrigin() - ta.getOrigin();
+    if (guess.fuzzyZero()) {
+        guess = btVector3(1, 0, 0);
+    }
+    decided = true;
+    if (btGjkEpaSolver2::Distance(a, ta, b, tb, guess, result)) {
+        return result.distance <= a->getMargin() + b->getMargin();
+    }
+    if (result.status == btGjkEpaSolver2::sResults::Penetrating) {
+        return true;
+    }
+    decided = false;
+    return false;
 }
 
 } // namespace
@@ -228,7 +294,8 @@ struct PhysicsWorld::Impl {
     void CreateWorld() {
         _config = std::make_unique<btDefaultCollisionConfiguration>();
         _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
-        _broadphase = std::make_unique<btDbvtBroadphase>();
+        _pairCache = std::make_unique<DeterministicPairCache>();
+        _broadphase = std::make_unique<btDbvtBroadphase>(_pairCache.get());
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
         _world = std::make_unique<btDiscreteDynamicsWorld>(_dispatcher.get(), _broadphase.get(),
                                                            _solver.get(), _config.get());
@@ -243,6 +310,7 @@ struct PhysicsWorld::Impl {
         _world.reset();
         _solver.reset();
         _broadphase.reset();
+        _pairCache.reset();
         _dispatcher.reset();
         _config.reset();
     }
@@ -1287,16 +1355,13 @@ struct PhysicsWorld::Impl {
         _currentTriggers.erase(std::unique(_currentTriggers.begin(), _currentTriggers.end()),
                                _currentTriggers.end());
         // Exits, then enters, each in pair order.
-        size_t i = 0, j = 0;
-        while (i < _previousTriggers.size() || j < _currentTriggers.size()) {
-            if (j == _currentTriggers.size() ||
-                (i < _previousTriggers.size() && _previousTriggers[i] < _currentTriggers[j])) {
-                PushEvent(EventKind::TriggerExit, _previousTriggers[i++], -1);
-            } else if (i == _previousTriggers.size() || _currentTriggers[j] < _previousTriggers[i]) {
-                PushEvent(EventKind::TriggerEnter, _currentTriggers[j++], -1);
-            } else {
-                ++i;
-                ++j;
+        for (int pass = 0; pass < 2; ++pass) {
+            const auto& from = pass == 0 ? _previousTriggers : _currentTriggers;
+            const auto& against = pass == 0 ? _currentTriggers : _previousTriggers;
+            for (uint64_t key : from) {
+                if (!std::binary_search(against.begin(), against.end(), key)) {
+                    PushEvent(pass == 0 ? EventKind::TriggerExit : EventKind::TriggerEnter, key, -1);
+                }
             }
         }
         _previousTriggers.swap(_currentTriggers);
@@ -1316,9 +1381,6 @@ struct PhysicsWorld::Impl {
             }
         }
         _previousCollisions.swap(_currentCollisions);
-        std::stable_sort(_events.begin(), _events.end(), [](const PendingEvent& x, const PendingEvent& y) {
-            return int(x.kind) < int(y.kind);
-        });
     }
 
     void PushEvent(EventKind kind, uint64_t key, int contact) {
@@ -1695,6 +1757,15 @@ struct PhysicsWorld::Impl {
 
     bool ShapesOverlap(const btCollisionObjectWrapper& query, const btCollisionShape* shape,
                        const btCollisionObject* owner, const btTransform& pose) {
+        if (shape->isConvex()) {
+            bool decided = false;
+            bool overlap = ConvexOverlap(static_cast<const btConvexShape*>(query.getCollisionShape()),
+                                         query.getWorldTransform(), static_cast<const btConvexShape*>(shape),
+                                         pose, decided);
+            if (decided) {
+                return overlap;
+            }
+        }
         btCollisionObjectWrapper other(nullptr, shape, owner, pose, -1, -1);
         btCollisionAlgorithm* algorithm =
             _dispatcher->findAlgorithm(&query, &other, nullptr, BT_CLOSEST_POINT_ALGORITHMS);
@@ -1788,6 +1859,7 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& _owner;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
     std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<DeterministicPairCache> _pairCache;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
     std::unique_ptr<btDiscreteDynamicsWorld> _world;
