@@ -100,4 +100,45 @@ TEST_F(RigidbodyTest, CodeMovedDynamicBodyTeleportsThenFallsAgain) {
     EXPECT_GT(car->GetTransform().Position().x, 2.0f);
 }
 
+TEST_F(RigidbodyTest, DisablingTheRigidbodyLeavesItsCollidersStatic) {
+    GameObject* crate = Object("Crate", {0, 5, 0});
+    Rigidbody* rb = Body(crate);
+    GameObject* lid = Object("Lid", {0, 5.6f, 0}, crate);
+    Box(lid, {1, 0.2f, 1});
+    Box(crate, {1, 1, 1});
+    EXPECT_EQ(lid->GetComponent<Collider>()->AttachedRigidbody(), rb);
+    Step(10);
+    float y = crate->GetTransform().Position().y;
+    ASSERT_LT(y, 5.0f);
+
+    rb->SetEnabled(false);
+    EXPECT_EQ(lid->GetComponent<Collider>()->AttachedRigidbody(), nullptr);
+    Step(10);
+    EXPECT_EQ(crate->GetTransform().Position().y, y) << "static now";
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, 20, PhysicsWorld::DefaultRaycastLayers(), hit));
+    EXPECT_EQ(&hit.collider->GetGameObject(), lid);
+    EXPECT_EQ(hit.rigidbody, nullptr);
+
+    rb->SetEnabled(true);
+    Step(10);
+    EXPECT_LT(crate->GetTransform().Position().y, y - 0.1f);
+    EXPECT_NEAR(lid->GetTransform().Position().y - crate->GetTransform().Position().y, 0.6f, 1e-4f)
+        << "both colliders move as one body again";
+}
+
+TEST_F(RigidbodyTest, LayerChangeAtRunTimeAppliesTheCollisionMatrix) {
+    Road();
+    GameObject* crate = Object("Crate", {0, 0.5f, 0});
+    Body(crate);
+    Box(crate, {1, 1, 1});
+    physics->SetLayerCollision(9, 0, false);
+    StepSeconds(0.5);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.02f);
+    crate->SetLayer(9);
+    crate->GetComponent<Rigidbody>()->WakeUp();
+    StepSeconds(1);
+    EXPECT_LT(crate->GetTransform().Position().y, -1.0f);
+}
+
 } // namespace
