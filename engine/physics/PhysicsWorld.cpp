@@ -946,7 +946,7 @@ struct PhysicsWorld::Impl {
             filter.hitTriggers = false;
             filter.excludeBody = bodySlot;
             ClosestRay ray(impl, filter, from, to);
-            impl->_world->rayTest(from, to, ray);
+            impl->RayTest(from, to, ray);
             if (!ray.hasHit()) {
                 return nullptr;
             }
@@ -1577,6 +1577,169 @@ struct PhysicsWorld::Impl {
         }
     };
 
+    // ---- ray traversal with exact tests for boxes and spheres ----
+
+    // Where a ray from `from` to `to` (t in 0..1) first enters a box or sphere; false when it misses
+    // or starts inside (as Bullet's own convex ray test does).
+    static bool RayBox(const btTransform& pose, const btVector3& half, const btVector3& from,
+                       const btVector3& to, btScalar& fraction, btVector3& normal) {
+        btVector3 o = pose.invXform(from);
+        btVector3 d = pose.invXform(to) - o;
+        btScalar tNear = -BT_LARGE_FLOAT, tFar = BT_LARGE_FLOAT;
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::fabs(d[i]) < btScalar(1e-12)) {
+                if (std::fabs(o[i]) > half[i]) {
+                    return false;
+                }
+                continue;
+            }
+            btScalar inv = btScalar(1) / d[i];
+            btScalar t1 = (-half[i] - o[i]) * inv;
+            btScalar t2 = (half[i] - o[i]) * inv;
+            if (t1 > t2) {
+                std::swap(t1, t2);
+            }
+            if (t1 > tNear) {
+                tNear = t1;
+                axis = i;
+            }
+            tFar = std::min(tFar, t2);
+            if (tNear > tFar) {
+                return false;
+            }
+        }
+        if (axis < 0 || tNear < 0 || tNear > 1) {
+            return false;
+        }
+        btVector3 local(0, 0, 0);
+        local[axis] = d[axis] > 0 ? -1 : 1;
+        fraction = tNear;
+        normal = pose.getBasis() * local;
+        return true;
+    }
+
+    static bool RaySphere(const btVector3& center, btScalar radius, const btVector3& from,
+                          const btVector3& to, btScalar& fraction, btVector3& normal) {
+        btVector3 o = from - center;
+        btVector3 d = to - from;
+        btScalar a = d.dot(d);
+        btScalar b = 2 * o.dot(d);
+        btScalar c = o.dot(o) - radius * radius;
+        if (c < 0 || a <= 0) {
+            return false;
+        }
+        btScalar disc = b * b - 4 * a * c;
+        if (disc < 0) {
+            return false;
+        }
+        btScalar t = (-b - std::sqrt(disc)) / (2 * a);
+        if (t < 0 || t > 1) {
+            return false;
+        }
+        fraction = t;
+        normal = (o + d * t) / radius;
+        return true;
+    }
+
+    // Tests one shape exactly when it is a box or a sphere; false when Bullet must do it.
+    static bool ExactRay(const btCollisionShape* shape, const btTransform& pose, const btVector3& from,
+                         const btVector3& to, btScalar& fraction, btVector3& normal, bool& hit) {
+        switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            hit = RayBox(pose, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), from, to,
+                         fraction, normal);
+            return true;
+        case SPHERE_SHAPE_PROXYTYPE:
+            hit = RaySphere(pose.getOrigin(), static_cast<const btSphereShape*>(shape)->getRadius(), from, to,
+                            fraction, normal);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    struct RayTraversal : btBroadphaseRayCallback {
+        btVector3 from, to;
+        btTransform fromPose, toPose;
+        btCollisionWorld::RayResultCallback* result;
+
+        RayTraversal(const btVector3& a, const btVector3& b, btCollisionWorld::RayResultCallback* r)
+            : from(a), to(b), result(r) {
+            fromPose.setIdentity();
+            fromPose.setOrigin(a);
+            toPose.setIdentity();
+            toPose.setOrigin(b);
+            btVector3 dir = (b - a).normalized();
+            for (int i = 0; i < 3; ++i) {
+                m_rayDirectionInverse[i] =
+                    dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+                m_signs[i] = m_rayDirectionInverse[i] < 0.0;
+            }
+            m_lambda_max = dir.dot(b - a);
+        }
+
+        void Report(const btCollisionObject* obj, int child, btScalar fraction, const btVector3& normal) {
+            if (fraction >= result->m_closestHitFraction) {
+                return;
+            }
+            btCollisionWorld::LocalShapeInfo info;
+            info.m_shapePart = -1;
+            info.m_triangleIndex = child;
+            btCollisionWorld::LocalRayResult r(obj, &info, normal, fraction);
+            result->addSingleResult(r, true);
+        }
+
+        bool process(const btBroadphaseProxy* proxy) override {
+            if (result->m_closestHitFraction == btScalar(0)) {
+                return false;
+            }
+            auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (!result->needsCollision(const_cast<btCollisionObject*>(obj)->getBroadphaseHandle())) {
+                return true;
+            }
+            const btCollisionShape* shape = obj->getCollisionShape();
+            const btTransform& pose = obj->getWorldTransform();
+            btScalar fraction;
+            btVector3 normal;
+            bool hit = false;
+            if (ExactRay(shape, pose, from, to, fraction, normal, hit)) {
+                if (hit) {
+                    Report(obj, -1, fraction, normal);
+                }
+                return true;
+            }
+            if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+                auto* compound = static_cast<const btCompoundShape*>(shape);
+                bool allExact = true;
+                for (int k = 0; k < compound->getNumChildShapes(); ++k) {
+                    int type = compound->getChildShape(k)->getShapeType();
+                    allExact = allExact && (type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE);
+                }
+                if (allExact) {
+                    for (int k = 0; k < compound->getNumChildShapes(); ++k) {
+                        btTransform childPose = pose * compound->getChildTransform(k);
+                        if (ExactRay(compound->getChildShape(k), childPose, from, to, fraction, normal,
+                                     hit) &&
+                            hit) {
+                            Report(obj, k, fraction, normal);
+                        }
+                    }
+                    return true;
+                }
+            }
+            // Capsules, meshes and mixed compounds: Bullet's own tests.
+            btCollisionObjectWrapper wrapper(nullptr, shape, obj, pose, -1, -1);
+            btCollisionWorld::rayTestSingleInternal(fromPose, toPose, &wrapper, *result);
+            return true;
+        }
+    };
+
+    void RayTest(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& result) {
+        RayTraversal traversal(from, to, &result);
+        _broadphase->rayTest(from, to, traversal, btVector3(0, 0, 0), btVector3(0, 0, 0));
+    }
+
     void FillHit(RaycastHit& hit, int slot, const btVector3& point, const btVector3& normal,
                  float distance) const {
         const ColliderEntry& e = _colliders[slot];
@@ -1678,7 +1841,7 @@ struct PhysicsWorld::Impl {
             }
         }
         ClosestRay ray(this, filter, from, to);
-        _world->rayTest(from, to, ray);
+        RayTest(from, to, ray);
         if (ray.colliderSlot < 0) {
             return false;
         }
@@ -1713,7 +1876,7 @@ struct PhysicsWorld::Impl {
             }
         }
         AllRays ray(this, filter, from, to, length, &hits);
-        _world->rayTest(from, to, ray);
+        RayTest(from, to, ray);
         std::sort(hits.begin(), hits.end(), [](const RaycastHit& x, const RaycastHit& y) {
             return x.distance != y.distance ? x.distance < y.distance : x.collider->_slot < y.collider->_slot;
         });

@@ -201,6 +201,93 @@ TEST_F(PhysicsWorldTest, RayHitsTheChildColliderOfACompoundBody) {
     EXPECT_EQ(&hit.collider->GetGameObject(), bed);
 }
 
+TEST_F(PhysicsWorldTest, RayDistancesAndNormalsMatchEachShape) {
+    struct Case {
+        const char* name;
+        std::function<void(GameObject*)> make;
+        glm::vec3 euler;
+        float distance; // < 0: a miss
+        glm::vec3 normal;
+    };
+    const float c30 = std::cos(glm::radians(30.0f));
+    std::vector<Case> cases = {
+        {"Box",
+         [&](GameObject* go) {
+             Box(go, {2, 2, 2});
+         },
+         {0, 0, 0},
+         4.0f,
+         {0, 0, -1}},
+        {"TurnedBox",
+         [&](GameObject* go) {
+             Box(go, {2, 2, 2});
+         },
+         {0, 30, 0},
+         5.0f - 1.0f / c30,
+         {-0.5f, 0, -c30}},
+        {"Sphere",
+         [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(1.5f); },
+         {0, 0, 0},
+         3.5f,
+         {0, 0, -1}},
+        {"OffCentreSphere",
+         [](GameObject* go) {
+             auto* sphere = go->AddComponent<SphereCollider>();
+             sphere->SetCenter({0, 0, -1});
+         },
+         {0, 0, 0},
+         3.5f,
+         {0, 0, -1}},
+        {"Capsule", [](GameObject* go) { go->AddComponent<CapsuleCollider>(); }, {0, 0, 0}, 4.5f, {0, 0, -1}},
+        {"LyingCapsule",
+         [](GameObject* go) { go->AddComponent<CapsuleCollider>()->SetDirection(2); },
+         {0, 0, 0},
+         4.0f,
+         {0, 0, -1}},
+        {"BoxAbove",
+         [&](GameObject* go) {
+             Box(go, {2, 0.5f, 2});
+         },
+         {0, 0, 0},
+         -1.0f,
+         {}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameObject* go =
+            Object(c.name, c.name == std::string("BoxAbove") ? glm::vec3(0, 0.3f, 5) : glm::vec3(0, 0, 5));
+        go->GetTransform().SetEulerAngles(c.euler);
+        c.make(go);
+        // The same shape as a child of a kinematic body, where it may sit in a compound.
+        GameObject* carrier = Object("Carrier", {0, 0, 0});
+        carrier->AddComponent<Rigidbody>()->SetKinematic(true);
+        GameObject* child = Object(std::string(c.name) + "Child", {0, 0, 5}, carrier);
+        child->GetTransform().SetEulerAngles(c.euler);
+        if (c.name == std::string("BoxAbove")) {
+            child->GetTransform().SetPosition({0, 0.3f, 5});
+        }
+        c.make(child);
+        Box(Object("Peg", {0, 0, 0}, carrier), {0.1f, 0.1f, 0.1f}); // makes the body a compound
+        for (GameObject* target : {go, child}) {
+            // Only the target's layer, so the other copy is not in the way.
+            target->SetLayer(8);
+            RaycastHit hit;
+            bool found = Physics::Raycast({0, 0, 0}, {0, 0, 1}, 20, LayerMask{1u << 8}, hit);
+            target->SetLayer(0);
+            if (c.distance < 0) {
+                EXPECT_FALSE(found);
+                continue;
+            }
+            ASSERT_TRUE(found) << target->Name();
+            EXPECT_EQ(&hit.collider->GetGameObject(), target);
+            EXPECT_NEAR(hit.distance, c.distance, 2e-3f);
+            EXPECT_NEAR(glm::dot(hit.normal, glm::normalize(c.normal)), 1.0f, 1e-3f);
+        }
+        world->DestroyImmediate(go);
+        world->DestroyImmediate(carrier);
+    }
+}
+
 // ---- overlap ----
 
 TEST_F(PhysicsWorldTest, OverlapBoxFillsAtMostItsBuffer) {
