@@ -26,8 +26,8 @@ protected:
 TEST_F(WheelColliderTest, CarDrivesForwardUnderMotorTorque) {
     Road({40, 1, 200});
     // A trigger across the road must not hold the wheels up.
-    GameObject* zone = Object("Zone", {0, 0.5f, 0});
-    Box(zone, {10, 1, 10}, true);
+    GameObject* zone = Object("Zone", {0, 0.15f, 0});
+    Box(zone, {10, 0.3f, 10}, true);
     std::vector<WheelCollider*> wheels;
     GameObject* car = MakeCar(wheels);
     StepSeconds(1);
@@ -35,8 +35,8 @@ TEST_F(WheelColliderTest, CarDrivesForwardUnderMotorTorque) {
     for (WheelCollider* w : wheels) {
         EXPECT_TRUE(w->IsGrounded());
     }
-    // Wheel centres hang 0.1 + travel below the chassis centre and sit one radius above the road.
-    EXPECT_LT(rest.y, 0.8f);
+    // Standing on the road: about 0.53 here; resting on the trigger would lift it by its 0.3 m.
+    EXPECT_LT(rest.y, 0.65f);
     EXPECT_GT(rest.y, 0.3f);
     EXPECT_NEAR(rest.z, 0.0f, 0.05f);
 
