@@ -21,7 +21,10 @@ void Collider::SetTrigger(bool isTrigger) {
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {
-    // The nearest enabled Rigidbody on this object or an ancestor.
+    if (_physics) {
+        return _physics->ColliderBody(*this);
+    }
+    // Not in a physics world: the nearest enabled Rigidbody on this object or an ancestor.
     for (const Transform* t = &GetTransform(); t; t = t->Parent()) {
         for (auto& c : t->GetGameObject().Components()) {
             if (auto* body = dynamic_cast<Rigidbody*>(c.get()); body && body->Enabled()) {

@@ -191,10 +191,11 @@ struct PhysicsWorld::Impl {
         int layer = 0;
         glm::vec3 scale{1.0f};
         glm::vec3 center{0.0f};
-        std::unique_ptr<btCollisionShape> shape;
-        std::unique_ptr<btTriangleIndexVertexArray> meshData;
+        // Declared in the order they depend on each other, so they are destroyed in reverse.
         std::vector<btScalar> meshVertices;
         std::vector<int> meshIndices;
+        std::unique_ptr<btTriangleIndexVertexArray> meshData;
+        std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btRigidBody> object;
     };
 
@@ -656,6 +657,7 @@ struct PhysicsWorld::Impl {
         }
         std::erase_if(_previousTriggers, involves);
         std::erase_if(_previousCollisions, involves);
+        ObjectHandle departingBody = BodyObjectOf(slot);
         Detach(slot);
         _colliders[slot] = ColliderEntry{};
         c._slot = -1;
@@ -669,13 +671,13 @@ struct PhysicsWorld::Impl {
             uint32_t otherSerial = o.serial;
             ObjectHandle departing = c.Handle();
             if (!c.GetGameObject().IsDestroyRequested()) {
-                SendTrigger(c, *otherCollider, false);
+                SendTrigger(c, departingBody, *otherCollider, false);
             }
             if (!departing.Alive() || !_colliders[other].inUse || _colliders[other].serial != otherSerial) {
                 continue;
             }
             if (!otherCollider->GetGameObject().IsDestroyRequested()) {
-                SendTrigger(*otherCollider, c, false);
+                SendTrigger(*otherCollider, BodyObjectOf(other), c, false);
             }
         }
     }
@@ -1127,11 +1129,13 @@ struct PhysicsWorld::Impl {
                 btTransform pose = ChildPose(b, _colliders[b.children[k]]);
                 const btTransform& old = b.compoundShape->getChildTransform(k);
                 if (!(pose.getOrigin() == old.getOrigin()) || !(pose.getRotation() == old.getRotation())) {
-                    b.compoundShape->updateChildTransform(k, pose, k + 1 == int(b.children.size()));
+                    b.compoundShape->updateChildTransform(k, pose, false);
                     changed = true;
                 }
             }
-            (void)changed;
+            if (changed) {
+                b.compoundShape->recalculateLocalAabb();
+            }
         } else if (b.children.size() == 1 && !IsIdentity(ChildPose(b, _colliders[b.children[0]]))) {
             return false; // the single child moved off the origin: it needs a compound now
         }
@@ -1393,16 +1397,11 @@ struct PhysicsWorld::Impl {
         return slot < int(_colliders.size()) && _colliders[slot].inUse && _colliders[slot].serial == serial;
     }
 
-    // The objects that hear about a collider: its own, and its rigid body's when that is another one.
-    void Recipients(const Collider& c, GameObject*& first, GameObject*& second) const {
-        first = &c.GetGameObject();
-        second = nullptr;
-        if (c._slot >= 0 && _colliders[c._slot].bodySlot >= 0) {
-            GameObject* bodyObject = &_bodies[_colliders[c._slot].bodySlot].rigidbody->GetGameObject();
-            if (bodyObject != first) {
-                second = bodyObject;
-            }
-        }
+    // A collider's callbacks go to its own object and to its rigid body's object when that is another
+    // one (a child collider of a vehicle reports to the vehicle's root too).
+    ObjectHandle BodyObjectOf(int colliderSlot) const {
+        int body = _colliders[colliderSlot].bodySlot;
+        return body >= 0 ? _bodies[body].rigidbody->GetGameObject().Handle() : ObjectHandle{};
     }
 
     template <class Fn> static void ForEachComponent(GameObject& object, const Collider& other, Fn&& fn) {
@@ -1416,17 +1415,21 @@ struct PhysicsWorld::Impl {
         }
     }
 
-    // Tells `receiver`'s objects that `other` entered or left.
-    void SendTrigger(Collider& receiver, Collider& other, bool enter) {
-        GameObject* objects[2];
-        Recipients(receiver, objects[0], objects[1]);
-        ObjectHandle second = objects[1] ? objects[1]->Handle() : ObjectHandle{};
-        ForEachComponent(*objects[0], other,
-                         [&](Component& c) { enter ? c.OnTriggerEnter(other) : c.OnTriggerExit(other); });
-        if (objects[1] && second.Alive()) {
-            ForEachComponent(*objects[1], other,
-                             [&](Component& c) { enter ? c.OnTriggerEnter(other) : c.OnTriggerExit(other); });
+    template <class Fn>
+    static void ForEachRecipient(Collider& receiver, ObjectHandle bodyObject, const Collider& other,
+                                 Fn&& fn) {
+        GameObject* first = &receiver.GetGameObject();
+        ForEachComponent(*first, other, fn);
+        auto* second = dynamic_cast<GameObject*>(Object::Resolve(bodyObject));
+        if (second && second != first) {
+            ForEachComponent(*second, other, fn);
         }
+    }
+
+    // Tells `receiver`'s objects that `other` entered or left.
+    void SendTrigger(Collider& receiver, ObjectHandle bodyObject, Collider& other, bool enter) {
+        ForEachRecipient(receiver, bodyObject, other,
+                         [&](Component& c) { enter ? c.OnTriggerEnter(other) : c.OnTriggerExit(other); });
     }
 
     glm::vec3 VelocityOf(int colliderSlot) const {
@@ -1454,13 +1457,8 @@ struct PhysicsWorld::Impl {
                 collision.contacts[k].normal = -collision.contacts[k].normal;
             }
         }
-        GameObject* objects[2];
-        Recipients(receiver, objects[0], objects[1]);
-        ObjectHandle second = objects[1] ? objects[1]->Handle() : ObjectHandle{};
-        ForEachComponent(*objects[0], other, [&](Component& c) { c.OnCollisionEnter(collision); });
-        if (objects[1] && second.Alive()) {
-            ForEachComponent(*objects[1], other, [&](Component& c) { c.OnCollisionEnter(collision); });
-        }
+        ForEachRecipient(receiver, BodyObjectOf(receiverSlot), other,
+                         [&](Component& c) { c.OnCollisionEnter(collision); });
     }
 
     void Deliver() {
@@ -1487,9 +1485,9 @@ struct PhysicsWorld::Impl {
             }
             Collider* a = _colliders[ev.a].collider;
             Collider* b = _colliders[ev.b].collider;
-            SendTrigger(*a, *b, enter);
+            SendTrigger(*a, BodyObjectOf(ev.a), *b, enter);
             if (both()) {
-                SendTrigger(*b, *a, enter);
+                SendTrigger(*b, BodyObjectOf(ev.b), *a, enter);
             }
         }
         _events.clear();
@@ -2189,6 +2187,14 @@ void PhysicsWorld::RefreshBody(Rigidbody& body) {
     if (body._slot >= 0) {
         _impl->RebuildBody(body._slot);
     }
+}
+
+Rigidbody* PhysicsWorld::ColliderBody(const Collider& collider) const {
+    if (collider._slot < 0) {
+        return nullptr;
+    }
+    int body = _impl->_colliders[collider._slot].bodySlot;
+    return body >= 0 ? _impl->_bodies[body].rigidbody : nullptr;
 }
 
 void PhysicsWorld::AddWheel(WheelCollider& wheel) {

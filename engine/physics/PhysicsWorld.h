@@ -81,6 +81,8 @@ public:
     void RemoveBody(Rigidbody& body);
     /// Applies a change of mass, gravity or kinematic flag.
     void RefreshBody(Rigidbody& body);
+    /// The rigid body a registered collider moves with (null when static or not registered).
+    Rigidbody* ColliderBody(const Collider& collider) const;
     void AddWheel(WheelCollider& wheel);
     void RemoveWheel(WheelCollider& wheel);
     void RefreshWheel(WheelCollider& wheel);

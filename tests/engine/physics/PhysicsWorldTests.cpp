@@ -99,6 +99,24 @@ TEST_F(PhysicsWorldTest, StaticTriggerAroundStaticColliderReportsIt) {
     (void)road;
 }
 
+TEST_F(PhysicsWorldTest, ChildColliderReportsToItsRigidbodysObjectToo) {
+    GameObject* zone = Object("Zone", {0, 0, 0});
+    Box(zone, {4, 4, 4}, true);
+    GameObject* van = Object("Van", {-10, 0, 0});
+    Body(van, true);
+    auto* vanLog = van->AddComponent<CallbackRecorder>();
+    GameObject* shell = Object("Shell", {-10, 0, 0}, van);
+    BoxCollider* shellBox = Box(shell, {1, 1, 1});
+    auto* shellLog = shell->AddComponent<CallbackRecorder>();
+    van->GetTransform().SetPosition({0, 0, 0});
+    Step();
+    EXPECT_EQ(vanLog->calls, (Calls{"Enter:Zone"}));
+    EXPECT_EQ(shellLog->calls, (Calls{"Enter:Zone"}));
+    shellBox->SetEnabled(false);
+    EXPECT_EQ(vanLog->calls, (Calls{"Enter:Zone", "Exit:Zone"}));
+    EXPECT_EQ(shellLog->calls, (Calls{"Enter:Zone", "Exit:Zone"}));
+}
+
 // ---- rays ----
 
 TEST_F(PhysicsWorldTest, RayReportsTaggedTriggerAndSkipsIgnoreRaycastLayer) {
