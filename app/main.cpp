@@ -3,7 +3,11 @@
 
 #include "AppOptions.h"
 
+#include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/ReplayInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/PrefsLocation.h"
@@ -69,6 +73,28 @@ int main(int argc, char** argv) {
         settings.assetsDir = options.assetsDir;
         engine::World world(settings);
 
+        // Input comes from a replay when asked, else from the (headless) default source.
+        std::unique_ptr<engine::InputSource> input;
+        engine::ReplayInputSource* replay = nullptr;
+        double frameTime = options.frameTime;
+        if (!options.replayFile.empty()) {
+            auto source = std::make_unique<engine::ReplayInputSource>();
+            if (!source->Load(options.replayFile, error)) {
+                fmt::print(stderr, "clearway: {}\n", error);
+                engine::Trace::Close();
+                return 2;
+            }
+            frameTime = source->FrameTime();
+            replay = source.get();
+            input = std::move(source);
+        }
+        engine::EngineSubsystems::AddTo(world, std::move(input));
+        std::unique_ptr<engine::InputRecorder> recorder;
+        if (!options.recordFile.empty()) {
+            recorder = std::make_unique<engine::InputRecorder>(frameTime);
+            world.GetSubsystem<engine::InputSystem>()->SetRecorder(recorder.get());
+        }
+
         std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
         if (options.resetProgress && !prefs.ResetKeepingCopy()) {
@@ -99,11 +125,17 @@ int main(int argc, char** argv) {
         world.LoadSceneImmediate(options.scene);
 
         long frames = 0;
-        while (!g_quit && (options.frames < 0 || frames < options.frames)) {
-            world.Frame(options.frameTime);
+        // A replay runs to its last frame unless --frames says otherwise.
+        long limit = options.frames >= 0 ? options.frames : replay ? static_cast<long>(replay->FrameCount()) : -1;
+        while (!g_quit && (limit < 0 || frames < limit)) {
+            world.Frame(frameTime);
             ++frames;
         }
         prefs.Save();
+        if (recorder && !recorder->Save(options.recordFile, error)) {
+            fmt::print(stderr, "clearway: {}\n", error);
+            exitCode = 1;
+        }
         fmt::print("clearway: frames={} scene={} hash={:016x}\n", frames, world.ActiveSceneIndex(), world.StateHash());
     }
     engine::Trace::Close();
