@@ -173,6 +173,21 @@ bool ConvexOverlap(const btConvexShape* a, const btTransform& ta, const btConvex
     return false;
 }
 
+// Lets the physics world skip pairs it knows cannot have changed since the last step.
+class SkippingDispatcher : public btCollisionDispatcher {
+public:
+    using SkipFn = bool (*)(void* context, const btCollisionObject*, const btCollisionObject*);
+    SkippingDispatcher(btCollisionConfiguration* config, SkipFn skip, void* context)
+        : btCollisionDispatcher(config), _skip(skip), _context(context) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) && !_skip(_context, a, b);
+    }
+
+private:
+    SkipFn _skip;
+    void* _context;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -189,6 +204,7 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;
         bool rejected = false; // out of the world for a non-finite placement
         int layer = 0;
+        uint64_t movedStep = 0; // the step before which it was last added or moved
         glm::vec3 scale{1.0f};
         glm::vec3 center{0.0f};
         // Declared in the order they depend on each other, so they are destroyed in reverse.
@@ -206,7 +222,8 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;
         bool rejected = false;
         bool kinematic = false;
-        bool compound = false; // the shape is a compound of the children
+        bool compound = false;     // the shape is a compound of the children
+        uint64_t restingSince = 0; // the step after which it fell asleep (0 while awake)
         int layer = 0;
         std::vector<int> children; // collider slots, in the order of the compound's children
         std::vector<int> wheels;   // wheel slots, in the vehicle's order
@@ -294,7 +311,7 @@ struct PhysicsWorld::Impl {
 
     void CreateWorld() {
         _config = std::make_unique<btDefaultCollisionConfiguration>();
-        _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+        _dispatcher = std::make_unique<SkippingDispatcher>(_config.get(), &Impl::SkipPair, this);
         _pairCache = std::make_unique<DeterministicPairCache>();
         _broadphase = std::make_unique<btDbvtBroadphase>(_pairCache.get());
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -601,6 +618,27 @@ struct PhysicsWorld::Impl {
         e.layer = e.collider->GetGameObject().Layer();
         _world->addRigidBody(e.object.get(), GroupOf(e.layer), MaskOf(e.layer));
         e.inWorld = true;
+        e.movedStep = _stepCount;
+    }
+
+    // A trigger whose surroundings did not move since the narrow phase last looked at them touches
+    // them exactly as it did then: the pair keeps its manifold and the narrow phase is skipped (for
+    // most triggers that is a box test against the road every step). Triggers and static colliders
+    // move only in our sync, before the narrow phase; a dynamic body qualifies once it has slept
+    // through a whole step, since its last move came from the integration after a narrow phase.
+    bool Unmoved(const btCollisionObject* obj) const {
+        if (obj->getUserIndex2() == OWNER_COLLIDER) {
+            const ColliderEntry& e = _colliders[obj->getUserIndex()];
+            return (e.trigger || !e.kinematic) && e.movedStep < _stepCount;
+        }
+        const BodyEntry& b = _bodies[obj->getUserIndex()];
+        return !b.kinematic && b.restingSince != 0 && b.restingSince + 2 <= _stepCount &&
+               obj->getActivationState() == ISLAND_SLEEPING;
+    }
+
+    static bool SkipPair(void* context, const btCollisionObject* a, const btCollisionObject* b) {
+        const Impl& impl = *static_cast<const Impl*>(context);
+        return (impl.IsTriggerObject(a) || impl.IsTriggerObject(b)) && impl.Unmoved(a) && impl.Unmoved(b);
     }
 
     // Takes the collider's Bullet parts out, keeping its slot and serial.
@@ -1213,6 +1251,7 @@ struct PhysicsWorld::Impl {
         }
         e.rejected = false;
         e.object->setWorldTransform(pose);
+        e.movedStep = _stepCount;
         if (!e.kinematic) {
             e.object->setInterpolationWorldTransform(pose);
         }
@@ -1242,10 +1281,21 @@ struct PhysicsWorld::Impl {
         _contacts.clear();
         _currentTriggers.clear();
         _world->stepSimulation(btScalar(h), 1, btScalar(h));
+        ++_stepCount;
         // Dynamic bodies write their placement back; the cleared flag lets the next sync tell a code
         // move from the simulation's own.
         for (auto& b : _bodies) {
-            if (!b.inUse || !b.inWorld || b.kinematic || !b.body->isActive()) {
+            if (!b.inUse || !b.inWorld || b.kinematic) {
+                continue;
+            }
+            if (b.body->getActivationState() == ISLAND_SLEEPING) {
+                if (b.restingSince == 0) {
+                    b.restingSince = _stepCount - 1;
+                }
+                continue;
+            }
+            b.restingSince = 0;
+            if (!b.body->isActive()) {
                 continue;
             }
             const btTransform& pose = b.body->getWorldTransform();
@@ -2019,7 +2069,8 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& _owner;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
-    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<SkippingDispatcher> _dispatcher;
+    uint64_t _stepCount = 1;
     std::unique_ptr<DeterministicPairCache> _pairCache;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;

@@ -127,6 +127,11 @@ void StepBenchmark(benchmark::State& state, bool awake) {
     state.counters["bullet_allocs_per_step"] =
         double(PhysicsWorld::LibraryAllocationCount() - libraryBefore) / steps;
     state.counters["events_per_step"] = double(EventCounter::events - events) / steps;
+    int sleeping = 0;
+    for (Rigidbody* rb : scene.bodies) {
+        sleeping += rb->IsSleeping() ? 1 : 0;
+    }
+    state.counters["sleeping_bodies"] = sleeping;
 }
 
 void BM_PhysicsStep_AllAwake(benchmark::State& state) {
