@@ -195,6 +195,7 @@ private:
 struct PhysicsWorld::Impl {
     struct ColliderEntry {
         Collider* collider = nullptr;
+        Transform* transform = nullptr; // the collider's, kept for the per-query change scan
         uint32_t serial = 0;
         bool inUse = false;
         int bodySlot = -1;
@@ -217,6 +218,7 @@ struct PhysicsWorld::Impl {
 
     struct BodyEntry {
         Rigidbody* rigidbody = nullptr;
+        Transform* transform = nullptr;
         uint32_t serial = 0;
         bool inUse = false;
         bool inWorld = false;
@@ -224,6 +226,7 @@ struct PhysicsWorld::Impl {
         bool kinematic = false;
         bool compound = false;     // the shape is a compound of the children
         uint64_t restingSince = 0; // the step after which it fell asleep (0 while awake)
+        uint64_t syncEpoch = 0;
         int layer = 0;
         std::vector<int> children; // collider slots, in the order of the compound's children
         std::vector<int> wheels;   // wheel slots, in the vehicle's order
@@ -277,6 +280,7 @@ struct PhysicsWorld::Impl {
         _previousCollisions.reserve(256);
         _events.reserve(256);
         _toClear.reserve(256);
+        _watch.reserve(256);
         _candidates.reserve(64);
         _queryStack.reserve(128);
         _matrix.fill(~0u);
@@ -554,6 +558,7 @@ struct PhysicsWorld::Impl {
     // ---- colliders ----
 
     bool BuildAndAttach(int slot, Rigidbody* rigidbody) {
+        _watchDirty = true;
         ColliderEntry& e = _colliders[slot];
         Collider& c = *e.collider;
         e.trigger = c.IsTrigger();
@@ -643,6 +648,7 @@ struct PhysicsWorld::Impl {
 
     // Takes the collider's Bullet parts out, keeping its slot and serial.
     void Detach(int slot) {
+        _watchDirty = true;
         ColliderEntry& e = _colliders[slot];
         if (e.ownObject) {
             if (e.inWorld) {
@@ -670,6 +676,7 @@ struct PhysicsWorld::Impl {
         }
         int slot = Alloc(_colliders);
         _colliders[slot].collider = &c;
+        _colliders[slot].transform = &c.GetTransform();
         _colliders[slot].serial = _nextSerial++;
         c._slot = slot;
         c._physics = &_owner;
@@ -681,6 +688,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveCollider(Collider& c) {
+        _watchDirty = true;
         int slot = c._slot;
         if (slot < 0) {
             return;
@@ -740,12 +748,14 @@ struct PhysicsWorld::Impl {
     // ---- bodies ----
 
     void AddBody(Rigidbody& rb) {
+        _watchDirty = true;
         if (rb._slot >= 0 || !rb.Enabled() || !rb.GetGameObject().ActiveInHierarchy()) {
             return;
         }
         int slot = Alloc(_bodies);
         BodyEntry& b = _bodies[slot];
         b.rigidbody = &rb;
+        b.transform = &rb.GetTransform();
         b.serial = _nextSerial++;
         b.placeholder = std::make_unique<btSphereShape>(0.1f);
         btRigidBody::btRigidBodyConstructionInfo info(rb.Mass(), nullptr, b.placeholder.get());
@@ -778,6 +788,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveBody(Rigidbody& rb) {
+        _watchDirty = true;
         int slot = rb._slot;
         if (slot < 0) {
             return;
@@ -840,6 +851,7 @@ struct PhysicsWorld::Impl {
     // (Re)builds a body's shape, mass and flags from its children and its Rigidbody, and puts it in
     // the world. Removing and re-adding is how Bullet takes a new shape, mode or filter.
     void RebuildBody(int slot) {
+        _watchDirty = true;
         BodyEntry& b = _bodies[slot];
         Rigidbody& rb = *b.rigidbody;
         btRigidBody& body = *b.body;
@@ -1090,37 +1102,22 @@ struct PhysicsWorld::Impl {
     // ---- syncing engine transforms into the simulation ----
 
     // Moves every object whose transform changed since the last sync. With `beforeStep`, also applies
-    // layer changes and the forces queued on bodies.
+    // layer changes, retries objects refused for a bad placement and applies queued forces.
     void SyncAll(bool beforeStep) {
+        ++_syncEpoch;
         _toClear.clear();
         for (int i = 0; i < int(_bodies.size()); ++i) {
             BodyEntry& b = _bodies[i];
             if (!b.inUse) {
                 continue;
             }
-            Transform& t = b.rigidbody->GetTransform();
             if (beforeStep && (b.inWorld || b.rejected) &&
                 (b.layer != b.rigidbody->GetGameObject().Layer() || b.rejected)) {
                 RebuildBody(i);
             }
-            bool childMoved = false;
-            if (b.compound) {
-                for (int child : b.children) {
-                    Transform& ct = _colliders[child].collider->GetTransform();
-                    if (&ct != &t && ct.HasChanged()) {
-                        childMoved = true;
-                        _toClear.push_back(&ct);
-                    }
-                }
-            }
-            if (t.HasChanged() || childMoved) {
-                _toClear.push_back(&t);
-                if (!SyncBody(i) && b.inWorld) {
-                    RebuildBody(i); // shape or offsets changed
-                }
-            }
+            SyncBodyEntry(i);
             if (beforeStep) {
-                ApplyPending(b);
+                ApplyPending(_bodies[i]);
             }
         }
         for (int i = 0; i < int(_colliders.size()); ++i) {
@@ -1128,18 +1125,87 @@ struct PhysicsWorld::Impl {
             if (!e.inUse || !e.ownObject) {
                 continue;
             }
-            Transform& t = e.collider->GetTransform();
             if (beforeStep && e.inWorld && e.layer != e.collider->GetGameObject().Layer()) {
                 _world->removeRigidBody(e.object.get());
                 e.inWorld = false;
                 AddOwnObject(i);
             }
-            if (!t.HasChanged() && !e.rejected) {
+            SyncColliderEntry(i);
+        }
+        ClearSynced();
+    }
+
+    // The query-time sync: only the transforms that changed, found through a compact list.
+    void SyncChanged() {
+        ++_syncEpoch;
+        _toClear.clear();
+        if (_watchDirty) {
+            RebuildWatch();
+        }
+        for (const Watch& w : _watch) {
+            if (w.transform->HasChanged()) {
+                w.body ? SyncBodyEntry(w.slot) : SyncColliderEntry(w.slot);
+            }
+        }
+        ClearSynced();
+    }
+
+    void RebuildWatch() {
+        _watch.clear();
+        for (int i = 0; i < int(_bodies.size()); ++i) {
+            const BodyEntry& b = _bodies[i];
+            if (!b.inUse) {
                 continue;
             }
-            _toClear.push_back(&t);
-            SyncOwnObject(i);
+            _watch.push_back(Watch{b.transform, i, true});
+            for (int child : b.children) {
+                if (_colliders[child].transform != b.transform) {
+                    _watch.push_back(Watch{_colliders[child].transform, i, true});
+                }
+            }
         }
+        for (int i = 0; i < int(_colliders.size()); ++i) {
+            if (_colliders[i].inUse && _colliders[i].ownObject) {
+                _watch.push_back(Watch{_colliders[i].transform, i, false});
+            }
+        }
+        _watchDirty = false;
+    }
+
+    void SyncBodyEntry(int i) {
+        BodyEntry& b = _bodies[i];
+        if (b.syncEpoch == _syncEpoch) {
+            return; // reached through another of its transforms already
+        }
+        b.syncEpoch = _syncEpoch;
+        Transform& t = *b.transform;
+        bool childMoved = false;
+        for (int child : b.children) {
+            Transform& ct = *_colliders[child].transform;
+            if (&ct != &t && ct.HasChanged()) {
+                childMoved = true;
+                _toClear.push_back(&ct);
+            }
+        }
+        if (t.HasChanged() || childMoved) {
+            _toClear.push_back(&t);
+            if (!SyncBody(i) && _bodies[i].inWorld) {
+                RebuildBody(i); // shape or offsets changed
+            }
+        }
+    }
+
+    void SyncColliderEntry(int i) {
+        ColliderEntry& e = _colliders[i];
+        if (!e.transform->HasChanged() && !e.rejected) {
+            return;
+        }
+        _toClear.push_back(e.transform);
+        SyncOwnObject(i);
+    }
+
+    // Flags are cleared only once every entry had its look: two colliders may share a transform.
+    void ClearSynced() {
         for (Transform* t : _toClear) {
             t->ClearChanged();
         }
@@ -1264,7 +1330,7 @@ struct PhysicsWorld::Impl {
 
     void SyncForQuery() {
         if (Transform::ChangeCount() != _syncedChangeCount) {
-            SyncAll(false);
+            SyncChanged();
             _syncedChangeCount = Transform::ChangeCount();
         }
     }
@@ -1302,14 +1368,12 @@ struct PhysicsWorld::Impl {
             Transform& t = b.rigidbody->GetTransform();
             t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
             t.ClearChanged();
-            if (b.compound) {
-                for (int child : b.children) {
-                    _colliders[child].collider->GetTransform().ClearChanged();
-                }
+            for (int child : b.children) {
+                _colliders[child].transform->ClearChanged();
             }
         }
         // Triggers riding on dynamic bodies follow them now, so queries after the step see them there.
-        SyncAll(false);
+        SyncChanged();
         _syncedChangeCount = Transform::ChangeCount();
         BuildEvents();
         Deliver();
@@ -2089,6 +2153,14 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> _previousCollisions;
     std::vector<PendingEvent> _events;
     std::vector<Transform*> _toClear;
+    struct Watch {
+        Transform* transform;
+        int slot;
+        bool body;
+    };
+    std::vector<Watch> _watch; // every transform the simulation mirrors
+    bool _watchDirty = true;
+    uint64_t _syncEpoch = 0;
     uint64_t _syncedChangeCount = ~0ull;
 
     std::vector<const btCollisionObject*> _candidates;
