@@ -163,4 +163,23 @@ TEST_F(RigidbodyTest, ColliderOnAChildObjectFallsWithItsBodyAndFollowsLocalMoves
         physics->Raycast(p + glm::vec3(0, 5, 0), {0, -1, 0}, 10, PhysicsWorld::DefaultRaycastLayers(), hit));
 }
 
+TEST_F(RigidbodyTest, BodyPlacedAtNaNStaysOutUntilPlacedAgain) {
+    Road();
+    GameObject* crate = Object("LostCrate", {0, 3, 0});
+    Rigidbody* rb = Body(crate);
+    Box(crate, {1, 1, 1});
+    Step();
+    crate->GetTransform().SetPosition({std::nanf(""), 3, 0});
+    Step(5);
+    EXPECT_TRUE(logs.Contains("LostCrate", LogLevel::Error));
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, 20, PhysicsWorld::DefaultRaycastLayers(), hit));
+    EXPECT_EQ(hit.collider->Name(), "Road") << "the crate is out of the world";
+    crate->GetTransform().SetPosition({0, 3, 0});
+    StepSeconds(2);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.05f)
+        << "back in the world, it falls onto the road";
+    EXPECT_TRUE(std::isfinite(rb->Velocity().x));
+}
+
 } // namespace
