@@ -106,13 +106,12 @@ TEST_F(PhysicsWorldTest, SleepingBodyStaysInsideUntilThrownOut) {
 }
 
 TEST_F(PhysicsWorldTest, StaticTriggerAroundStaticColliderReportsIt) {
-    GameObject* road = Road();
+    Road();
     GameObject* zone = Object("Zone", {0, 0, 0});
     Box(zone, {2, 2, 2}, true);
     auto* zoneLog = zone->AddComponent<CallbackRecorder>();
     Step();
     EXPECT_EQ(zoneLog->calls, (Calls{"Enter:Road"}));
-    (void)road;
 }
 
 TEST_F(PhysicsWorldTest, ChildColliderReportsToItsRigidbodysObjectToo) {
