@@ -10,6 +10,7 @@ namespace engine {
 /// including both caps; a height below the diameter gives a sphere.
 class CapsuleCollider : public Collider {
 public:
+    /// Centre, radius, whole height and axis in local space. A change rebuilds the shape.
     glm::vec3 Center() const { return _center; }
     void SetCenter(const glm::vec3& center);
     float Radius() const { return _radius; }
@@ -18,8 +19,10 @@ public:
     void SetHeight(float height);
     int Direction() const { return _direction; }
     void SetDirection(int axis);
+    /// The shape family.
     ShapeKind Kind() const override { return ShapeKind::Capsule; }
 
+    /// Content fields: _center, _radius, _height, _direction.
     static void Reflect(TypeBuilder<CapsuleCollider>& t);
 
 private:

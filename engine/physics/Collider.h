@@ -17,6 +17,7 @@ public:
     /// The shape families the physics world knows.
     enum class ShapeKind { Box, Sphere, Capsule, Mesh };
 
+    /// A trigger reports overlaps and does not push; changing it rebuilds the collider.
     bool IsTrigger() const { return _isTrigger; }
     void SetTrigger(bool isTrigger);
     /// The rigid body this collider moves with, or null when it is static.
@@ -25,11 +26,15 @@ public:
     /// rejected for bad sizes).
     bool IsRegistered() const { return _slot >= 0; }
 
+    /// The shape family of the concrete collider.
     virtual ShapeKind Kind() const = 0;
 
+    /// Joins the physics world (a trigger around something reports the enter at the next step).
     void OnEnable() override;
+    /// Leaves it; the triggers it was in hear their exit at once.
     void OnDisable() override;
 
+    /// Content fields: _isTrigger.
     static void Reflect(TypeBuilder<Collider>& t);
 
 protected:

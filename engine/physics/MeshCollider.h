@@ -14,10 +14,13 @@ class MeshCollider : public Collider {
 public:
     /// Replaces the triangles: three indices per triangle into `vertices`.
     void SetTriangles(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices);
+    /// The triangles as last set.
     const std::vector<glm::vec3>& Vertices() const { return _vertices; }
     const std::vector<uint32_t>& Indices() const { return _indices; }
+    /// The shape family.
     ShapeKind Kind() const override { return ShapeKind::Mesh; }
 
+    /// Content fields: _vertices, _indices (three per triangle).
     static void Reflect(TypeBuilder<MeshCollider>& t);
 
 private:

@@ -173,6 +173,21 @@ bool ConvexOverlap(const btConvexShape* a, const btTransform& ta, const btConvex
     return false;
 }
 
+// Lets the physics world skip pairs it knows cannot have changed since the last step.
+class SkippingDispatcher : public btCollisionDispatcher {
+public:
+    using SkipFn = bool (*)(void* context, const btCollisionObject*, const btCollisionObject*);
+    SkippingDispatcher(btCollisionConfiguration* config, SkipFn skip, void* context)
+        : btCollisionDispatcher(config), _skip(skip), _context(context) {}
+    bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+        return btCollisionDispatcher::needsCollision(a, b) && !_skip(_context, a, b);
+    }
+
+private:
+    SkipFn _skip;
+    void* _context;
+};
+
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -180,6 +195,7 @@ bool ConvexOverlap(const btConvexShape* a, const btTransform& ta, const btConvex
 struct PhysicsWorld::Impl {
     struct ColliderEntry {
         Collider* collider = nullptr;
+        Transform* transform = nullptr; // the collider's, kept for the per-query change scan
         uint32_t serial = 0;
         bool inUse = false;
         int bodySlot = -1;
@@ -189,6 +205,7 @@ struct PhysicsWorld::Impl {
         bool inWorld = false;
         bool rejected = false; // out of the world for a non-finite placement
         int layer = 0;
+        uint64_t movedStep = 0; // the step before which it was last added or moved
         glm::vec3 scale{1.0f};
         glm::vec3 center{0.0f};
         // Declared in the order they depend on each other, so they are destroyed in reverse.
@@ -201,12 +218,15 @@ struct PhysicsWorld::Impl {
 
     struct BodyEntry {
         Rigidbody* rigidbody = nullptr;
+        Transform* transform = nullptr;
         uint32_t serial = 0;
         bool inUse = false;
         bool inWorld = false;
         bool rejected = false;
         bool kinematic = false;
-        bool compound = false; // the shape is a compound of the children
+        bool compound = false;     // the shape is a compound of the children
+        uint64_t restingSince = 0; // the step after which it fell asleep (0 while awake)
+        uint64_t syncEpoch = 0;
         int layer = 0;
         std::vector<int> children; // collider slots, in the order of the compound's children
         std::vector<int> wheels;   // wheel slots, in the vehicle's order
@@ -260,6 +280,7 @@ struct PhysicsWorld::Impl {
         _previousCollisions.reserve(256);
         _events.reserve(256);
         _toClear.reserve(256);
+        _watch.reserve(256);
         _candidates.reserve(64);
         _queryStack.reserve(128);
         _matrix.fill(~0u);
@@ -294,7 +315,7 @@ struct PhysicsWorld::Impl {
 
     void CreateWorld() {
         _config = std::make_unique<btDefaultCollisionConfiguration>();
-        _dispatcher = std::make_unique<btCollisionDispatcher>(_config.get());
+        _dispatcher = std::make_unique<SkippingDispatcher>(_config.get(), &Impl::SkipPair, this);
         _pairCache = std::make_unique<DeterministicPairCache>();
         _broadphase = std::make_unique<btDbvtBroadphase>(_pairCache.get());
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -537,6 +558,7 @@ struct PhysicsWorld::Impl {
     // ---- colliders ----
 
     bool BuildAndAttach(int slot, Rigidbody* rigidbody) {
+        _watchDirty = true;
         ColliderEntry& e = _colliders[slot];
         Collider& c = *e.collider;
         e.trigger = c.IsTrigger();
@@ -601,10 +623,32 @@ struct PhysicsWorld::Impl {
         e.layer = e.collider->GetGameObject().Layer();
         _world->addRigidBody(e.object.get(), GroupOf(e.layer), MaskOf(e.layer));
         e.inWorld = true;
+        e.movedStep = _stepCount;
+    }
+
+    // A trigger whose surroundings did not move since the narrow phase last looked at them touches
+    // them exactly as it did then: the pair keeps its manifold and the narrow phase is skipped (for
+    // most triggers that is a box test against the road every step). Triggers and static colliders
+    // move only in our sync, before the narrow phase; a dynamic body qualifies once it has slept
+    // through a whole step, since its last move came from the integration after a narrow phase.
+    bool Unmoved(const btCollisionObject* obj) const {
+        if (obj->getUserIndex2() == OWNER_COLLIDER) {
+            const ColliderEntry& e = _colliders[obj->getUserIndex()];
+            return (e.trigger || !e.kinematic) && e.movedStep < _stepCount;
+        }
+        const BodyEntry& b = _bodies[obj->getUserIndex()];
+        return !b.kinematic && b.restingSince != 0 && b.restingSince + 2 <= _stepCount &&
+               obj->getActivationState() == ISLAND_SLEEPING;
+    }
+
+    static bool SkipPair(void* context, const btCollisionObject* a, const btCollisionObject* b) {
+        const Impl& impl = *static_cast<const Impl*>(context);
+        return (impl.IsTriggerObject(a) || impl.IsTriggerObject(b)) && impl.Unmoved(a) && impl.Unmoved(b);
     }
 
     // Takes the collider's Bullet parts out, keeping its slot and serial.
     void Detach(int slot) {
+        _watchDirty = true;
         ColliderEntry& e = _colliders[slot];
         if (e.ownObject) {
             if (e.inWorld) {
@@ -632,6 +676,7 @@ struct PhysicsWorld::Impl {
         }
         int slot = Alloc(_colliders);
         _colliders[slot].collider = &c;
+        _colliders[slot].transform = &c.GetTransform();
         _colliders[slot].serial = _nextSerial++;
         c._slot = slot;
         c._physics = &_owner;
@@ -643,6 +688,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveCollider(Collider& c) {
+        _watchDirty = true;
         int slot = c._slot;
         if (slot < 0) {
             return;
@@ -702,12 +748,14 @@ struct PhysicsWorld::Impl {
     // ---- bodies ----
 
     void AddBody(Rigidbody& rb) {
+        _watchDirty = true;
         if (rb._slot >= 0 || !rb.Enabled() || !rb.GetGameObject().ActiveInHierarchy()) {
             return;
         }
         int slot = Alloc(_bodies);
         BodyEntry& b = _bodies[slot];
         b.rigidbody = &rb;
+        b.transform = &rb.GetTransform();
         b.serial = _nextSerial++;
         b.placeholder = std::make_unique<btSphereShape>(0.1f);
         btRigidBody::btRigidBodyConstructionInfo info(rb.Mass(), nullptr, b.placeholder.get());
@@ -740,6 +788,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveBody(Rigidbody& rb) {
+        _watchDirty = true;
         int slot = rb._slot;
         if (slot < 0) {
             return;
@@ -802,6 +851,7 @@ struct PhysicsWorld::Impl {
     // (Re)builds a body's shape, mass and flags from its children and its Rigidbody, and puts it in
     // the world. Removing and re-adding is how Bullet takes a new shape, mode or filter.
     void RebuildBody(int slot) {
+        _watchDirty = true;
         BodyEntry& b = _bodies[slot];
         Rigidbody& rb = *b.rigidbody;
         btRigidBody& body = *b.body;
@@ -1052,37 +1102,22 @@ struct PhysicsWorld::Impl {
     // ---- syncing engine transforms into the simulation ----
 
     // Moves every object whose transform changed since the last sync. With `beforeStep`, also applies
-    // layer changes and the forces queued on bodies.
+    // layer changes, retries objects refused for a bad placement and applies queued forces.
     void SyncAll(bool beforeStep) {
+        ++_syncEpoch;
         _toClear.clear();
         for (int i = 0; i < int(_bodies.size()); ++i) {
             BodyEntry& b = _bodies[i];
             if (!b.inUse) {
                 continue;
             }
-            Transform& t = b.rigidbody->GetTransform();
             if (beforeStep && (b.inWorld || b.rejected) &&
                 (b.layer != b.rigidbody->GetGameObject().Layer() || b.rejected)) {
                 RebuildBody(i);
             }
-            bool childMoved = false;
-            if (b.compound) {
-                for (int child : b.children) {
-                    Transform& ct = _colliders[child].collider->GetTransform();
-                    if (&ct != &t && ct.HasChanged()) {
-                        childMoved = true;
-                        _toClear.push_back(&ct);
-                    }
-                }
-            }
-            if (t.HasChanged() || childMoved) {
-                _toClear.push_back(&t);
-                if (!SyncBody(i) && b.inWorld) {
-                    RebuildBody(i); // shape or offsets changed
-                }
-            }
+            SyncBodyEntry(i);
             if (beforeStep) {
-                ApplyPending(b);
+                ApplyPending(_bodies[i]);
             }
         }
         for (int i = 0; i < int(_colliders.size()); ++i) {
@@ -1090,18 +1125,87 @@ struct PhysicsWorld::Impl {
             if (!e.inUse || !e.ownObject) {
                 continue;
             }
-            Transform& t = e.collider->GetTransform();
             if (beforeStep && e.inWorld && e.layer != e.collider->GetGameObject().Layer()) {
                 _world->removeRigidBody(e.object.get());
                 e.inWorld = false;
                 AddOwnObject(i);
             }
-            if (!t.HasChanged() && !e.rejected) {
+            SyncColliderEntry(i);
+        }
+        ClearSynced();
+    }
+
+    // The query-time sync: only the transforms that changed, found through a compact list.
+    void SyncChanged() {
+        ++_syncEpoch;
+        _toClear.clear();
+        if (_watchDirty) {
+            RebuildWatch();
+        }
+        for (const Watch& w : _watch) {
+            if (w.transform->HasChanged()) {
+                w.body ? SyncBodyEntry(w.slot) : SyncColliderEntry(w.slot);
+            }
+        }
+        ClearSynced();
+    }
+
+    void RebuildWatch() {
+        _watch.clear();
+        for (int i = 0; i < int(_bodies.size()); ++i) {
+            const BodyEntry& b = _bodies[i];
+            if (!b.inUse) {
                 continue;
             }
-            _toClear.push_back(&t);
-            SyncOwnObject(i);
+            _watch.push_back(Watch{b.transform, i, true});
+            for (int child : b.children) {
+                if (_colliders[child].transform != b.transform) {
+                    _watch.push_back(Watch{_colliders[child].transform, i, true});
+                }
+            }
         }
+        for (int i = 0; i < int(_colliders.size()); ++i) {
+            if (_colliders[i].inUse && _colliders[i].ownObject) {
+                _watch.push_back(Watch{_colliders[i].transform, i, false});
+            }
+        }
+        _watchDirty = false;
+    }
+
+    void SyncBodyEntry(int i) {
+        BodyEntry& b = _bodies[i];
+        if (b.syncEpoch == _syncEpoch) {
+            return; // reached through another of its transforms already
+        }
+        b.syncEpoch = _syncEpoch;
+        Transform& t = *b.transform;
+        bool childMoved = false;
+        for (int child : b.children) {
+            Transform& ct = *_colliders[child].transform;
+            if (&ct != &t && ct.HasChanged()) {
+                childMoved = true;
+                _toClear.push_back(&ct);
+            }
+        }
+        if (t.HasChanged() || childMoved) {
+            _toClear.push_back(&t);
+            if (!SyncBody(i) && _bodies[i].inWorld) {
+                RebuildBody(i); // shape or offsets changed
+            }
+        }
+    }
+
+    void SyncColliderEntry(int i) {
+        ColliderEntry& e = _colliders[i];
+        if (!e.transform->HasChanged() && !e.rejected) {
+            return;
+        }
+        _toClear.push_back(e.transform);
+        SyncOwnObject(i);
+    }
+
+    // Flags are cleared only once every entry had its look: two colliders may share a transform.
+    void ClearSynced() {
         for (Transform* t : _toClear) {
             t->ClearChanged();
         }
@@ -1213,6 +1317,7 @@ struct PhysicsWorld::Impl {
         }
         e.rejected = false;
         e.object->setWorldTransform(pose);
+        e.movedStep = _stepCount;
         if (!e.kinematic) {
             e.object->setInterpolationWorldTransform(pose);
         }
@@ -1225,7 +1330,7 @@ struct PhysicsWorld::Impl {
 
     void SyncForQuery() {
         if (Transform::ChangeCount() != _syncedChangeCount) {
-            SyncAll(false);
+            SyncChanged();
             _syncedChangeCount = Transform::ChangeCount();
         }
     }
@@ -1242,24 +1347,33 @@ struct PhysicsWorld::Impl {
         _contacts.clear();
         _currentTriggers.clear();
         _world->stepSimulation(btScalar(h), 1, btScalar(h));
+        ++_stepCount;
         // Dynamic bodies write their placement back; the cleared flag lets the next sync tell a code
         // move from the simulation's own.
         for (auto& b : _bodies) {
-            if (!b.inUse || !b.inWorld || b.kinematic || !b.body->isActive()) {
+            if (!b.inUse || !b.inWorld || b.kinematic) {
+                continue;
+            }
+            if (b.body->getActivationState() == ISLAND_SLEEPING) {
+                if (b.restingSince == 0) {
+                    b.restingSince = _stepCount - 1;
+                }
+                continue;
+            }
+            b.restingSince = 0;
+            if (!b.body->isActive()) {
                 continue;
             }
             const btTransform& pose = b.body->getWorldTransform();
             Transform& t = b.rigidbody->GetTransform();
             t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
             t.ClearChanged();
-            if (b.compound) {
-                for (int child : b.children) {
-                    _colliders[child].collider->GetTransform().ClearChanged();
-                }
+            for (int child : b.children) {
+                _colliders[child].transform->ClearChanged();
             }
         }
         // Triggers riding on dynamic bodies follow them now, so queries after the step see them there.
-        SyncAll(false);
+        SyncChanged();
         _syncedChangeCount = Transform::ChangeCount();
         BuildEvents();
         Deliver();
@@ -2019,7 +2133,8 @@ struct PhysicsWorld::Impl {
 
     PhysicsWorld& _owner;
     std::unique_ptr<btDefaultCollisionConfiguration> _config;
-    std::unique_ptr<btCollisionDispatcher> _dispatcher;
+    std::unique_ptr<SkippingDispatcher> _dispatcher;
+    uint64_t _stepCount = 1;
     std::unique_ptr<DeterministicPairCache> _pairCache;
     std::unique_ptr<btDbvtBroadphase> _broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> _solver;
@@ -2038,6 +2153,14 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> _previousCollisions;
     std::vector<PendingEvent> _events;
     std::vector<Transform*> _toClear;
+    struct Watch {
+        Transform* transform;
+        int slot;
+        bool body;
+    };
+    std::vector<Watch> _watch; // every transform the simulation mirrors
+    bool _watchDirty = true;
+    uint64_t _syncEpoch = 0;
     uint64_t _syncedChangeCount = ~0ull;
 
     std::vector<const btCollisionObject*> _candidates;

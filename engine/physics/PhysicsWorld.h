@@ -25,6 +25,7 @@ class WheelCollider;
 /// delivered at once, from its OnDisable, while both colliders still exist.
 class PhysicsWorld : public Subsystem {
 public:
+    /// Builds an empty simulation; objects already in World::Current() join it.
     PhysicsWorld();
     ~PhysicsWorld() override;
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -69,22 +70,28 @@ public:
     /// Heap allocations made by the physics library since the process started (for benchmarks).
     static uint64_t LibraryAllocationCount();
 
+    /// Syncs moved transforms, steps once by `step`, writes dynamic bodies back, delivers callbacks.
     void OnFixedStep(double step) override;
+    /// Builds a fresh simulation; colliders of surviving objects join it again in a stable order.
     void OnScenesUnloaded() override;
 
     // ---- called by the physics components ----
+    /// Registration (colliders, bodies and wheels call these from OnEnable / OnDisable).
     void AddCollider(Collider& collider);
     void RemoveCollider(Collider& collider);
     /// Rebuilds a registered collider's shape (size, trigger flag or mesh changed).
     void RefreshCollider(Collider& collider);
+    /// Bodies.
     void AddBody(Rigidbody& body);
     void RemoveBody(Rigidbody& body);
     /// Applies a change of mass, gravity or kinematic flag.
     void RefreshBody(Rigidbody& body);
     /// The rigid body a registered collider moves with (null when static or not registered).
     Rigidbody* ColliderBody(const Collider& collider) const;
+    /// Wheels.
     void AddWheel(WheelCollider& wheel);
     void RemoveWheel(WheelCollider& wheel);
+    /// Applies a change of motor torque, brake or steering.
     void RefreshWheel(WheelCollider& wheel);
     /// Live state of a registered body (zero when it is not registered).
     glm::vec3 BodyVelocity(const Rigidbody& body) const;

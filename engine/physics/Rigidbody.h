@@ -49,9 +49,12 @@ public:
     /// Wakes the body.
     void WakeUp();
 
+    /// Joins the physics world, taking the colliders below it that have no nearer body.
     void OnEnable() override;
+    /// Leaves it; its colliders fall to the next body up or become static.
     void OnDisable() override;
 
+    /// Content fields: _mass, _useGravity, _isKinematic.
     static void Reflect(TypeBuilder<Rigidbody>& t);
 
 private:

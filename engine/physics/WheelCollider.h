@@ -16,6 +16,7 @@ template <class C> class TypeBuilder;
 /// finds the ground with a ray that skips triggers and the chassis itself.
 class WheelCollider : public Component {
 public:
+    /// Wheel radius and suspension travel (m), as authored.
     float Radius() const { return _radius; }
     float SuspensionDistance() const { return _suspensionDistance; }
     /// Drive torque in N·m (positive drives forward).
@@ -32,9 +33,13 @@ public:
     /// The wheel's centre and rotation after the last step (its spin included).
     void GetWorldPose(glm::vec3& position, glm::quat& rotation) const;
 
+    /// Joins its chassis' vehicle (a warning when there is no Rigidbody above).
     void OnEnable() override;
+    /// Leaves it.
     void OnDisable() override;
 
+    /// Content fields: _radius, _suspensionDistance, _suspensionStiffness, _dampingCompression,
+    /// _dampingRelaxation, _frictionSlip, _rollInfluence.
     static void Reflect(TypeBuilder<WheelCollider>& t);
 
 private:

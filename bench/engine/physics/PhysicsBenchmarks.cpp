@@ -127,6 +127,11 @@ void StepBenchmark(benchmark::State& state, bool awake) {
     state.counters["bullet_allocs_per_step"] =
         double(PhysicsWorld::LibraryAllocationCount() - libraryBefore) / steps;
     state.counters["events_per_step"] = double(EventCounter::events - events) / steps;
+    int sleeping = 0;
+    for (Rigidbody* rb : scene.bodies) {
+        sleeping += rb->IsSleeping() ? 1 : 0;
+    }
+    state.counters["sleeping_bodies"] = sleeping;
 }
 
 void BM_PhysicsStep_AllAwake(benchmark::State& state) {
@@ -158,6 +163,25 @@ void BM_PhysicsRaycast(benchmark::State& state) {
     state.counters["hit_ratio"] = double(hits) / double(state.iterations());
 }
 BENCHMARK(BM_PhysicsRaycast)->Unit(benchmark::kNanosecond);
+
+// The common game pattern: something was moved by code just before the ray (a car sets its
+// position, then looks ahead), so the query first syncs every changed transform.
+void BM_PhysicsRaycast_AfterCodeMove(benchmark::State& state) {
+    BenchScene& scene = Scene();
+    scene.Step();
+    Transform* mover = scene.sweepers[0];
+    glm::vec3 home = mover->Position();
+    RaycastHit hit;
+    int frame = 0;
+    bench_support::AllocationScope allocations;
+    for (auto _ : state) {
+        mover->SetPosition(home + glm::vec3(0.01f * float(++frame & 7), 0, 0));
+        benchmark::DoNotOptimize(
+            scene.physics->Raycast({-19, 10, -9}, {0, -1, 0}, 20, PhysicsWorld::DefaultRaycastLayers(), hit));
+    }
+    state.counters["allocs_per_query"] = double(allocations.Count()) / double(state.iterations());
+}
+BENCHMARK(BM_PhysicsRaycast_AfterCodeMove)->Unit(benchmark::kNanosecond);
 
 void BM_PhysicsOverlapBox(benchmark::State& state) {
     BenchScene& scene = Scene();

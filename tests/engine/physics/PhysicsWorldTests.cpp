@@ -89,14 +89,29 @@ TEST_F(PhysicsWorldTest, TriggerEnabledAroundRestingBodyEntersOnNextStep) {
     EXPECT_EQ(crateLog->calls, (Calls{"Enter:Zone"}));
 }
 
+TEST_F(PhysicsWorldTest, SleepingBodyStaysInsideUntilThrownOut) {
+    Road();
+    GameObject* zone = Object("Zone", {0, 0.75f, 0});
+    Box(zone, {2, 1, 2}, true); // clear of the road's top face
+    auto* zoneLog = zone->AddComponent<CallbackRecorder>();
+    GameObject* crate = Object("Crate", {0, 0.5f, 0});
+    Rigidbody* rb = Body(crate);
+    Box(crate, {1, 1, 1});
+    StepSeconds(4);
+    ASSERT_TRUE(rb->IsSleeping());
+    EXPECT_EQ(zoneLog->calls, (Calls{"Enter:Crate"}));
+    rb->AddForce({10, 4, 0}, ForceMode::Impulse);
+    StepSeconds(1);
+    EXPECT_EQ(zoneLog->calls, (Calls{"Enter:Crate", "Exit:Crate"}));
+}
+
 TEST_F(PhysicsWorldTest, StaticTriggerAroundStaticColliderReportsIt) {
-    GameObject* road = Road();
+    Road();
     GameObject* zone = Object("Zone", {0, 0, 0});
     Box(zone, {2, 2, 2}, true);
     auto* zoneLog = zone->AddComponent<CallbackRecorder>();
     Step();
     EXPECT_EQ(zoneLog->calls, (Calls{"Enter:Road"}));
-    (void)road;
 }
 
 TEST_F(PhysicsWorldTest, ChildColliderReportsToItsRigidbodysObjectToo) {

@@ -141,4 +141,45 @@ TEST_F(RigidbodyTest, LayerChangeAtRunTimeAppliesTheCollisionMatrix) {
     EXPECT_LT(crate->GetTransform().Position().y, -1.0f);
 }
 
+TEST_F(RigidbodyTest, ColliderOnAChildObjectFallsWithItsBodyAndFollowsLocalMoves) {
+    GameObject* rock = Object("Rock", {0, 10, 0});
+    Rigidbody* rb = Body(rock);
+    GameObject* model = Object("Model", {0, 10, 0}, rock); // at the body's origin
+    Box(model, {1, 1, 1});
+    StepSeconds(1);
+    // Free fall, not a teleport per step: y = 10 - g t² / 2 (to the integrator's accuracy).
+    EXPECT_NEAR(rock->GetTransform().Position().y, 10.0f - 0.5f * 9.81f, 0.1f);
+    EXPECT_LT(rb->Velocity().y, -9.0f);
+
+    rb->SetKinematic(true);
+    model->GetTransform().SetLocalPosition({0, 0, 3}); // off the origin: the body needs a compound now
+    RaycastHit hit;
+    glm::vec3 p = rock->GetTransform().Position();
+    ASSERT_TRUE(
+        physics->Raycast(p + glm::vec3(0, 5, 3), {0, -1, 0}, 10, PhysicsWorld::DefaultRaycastLayers(), hit));
+    EXPECT_EQ(&hit.collider->GetGameObject(), model);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_FALSE(
+        physics->Raycast(p + glm::vec3(0, 5, 0), {0, -1, 0}, 10, PhysicsWorld::DefaultRaycastLayers(), hit));
+}
+
+TEST_F(RigidbodyTest, BodyPlacedAtNaNStaysOutUntilPlacedAgain) {
+    Road();
+    GameObject* crate = Object("LostCrate", {0, 3, 0});
+    Rigidbody* rb = Body(crate);
+    Box(crate, {1, 1, 1});
+    Step();
+    crate->GetTransform().SetPosition({std::nanf(""), 3, 0});
+    Step(5);
+    EXPECT_TRUE(logs.Contains("LostCrate", LogLevel::Error));
+    RaycastHit hit;
+    ASSERT_TRUE(physics->Raycast({0, 10, 0}, {0, -1, 0}, 20, PhysicsWorld::DefaultRaycastLayers(), hit));
+    EXPECT_EQ(hit.collider->Name(), "Road") << "the crate is out of the world";
+    crate->GetTransform().SetPosition({0, 3, 0});
+    StepSeconds(2);
+    EXPECT_NEAR(crate->GetTransform().Position().y, 0.5f, 0.05f)
+        << "back in the world, it falls onto the road";
+    EXPECT_TRUE(std::isfinite(rb->Velocity().x));
+}
+
 } // namespace
