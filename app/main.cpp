@@ -3,10 +3,11 @@
 
 #include "AppOptions.h"
 
-#include "engine/audio/AudioSystem.h"
+#include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
-#include "engine/haptics/HapticsSystem.h"
+#include "engine/input/InputRecorder.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/ReplayInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/prefs/Preferences.h"
@@ -73,11 +74,35 @@ int main(int argc, char** argv) {
         settings.assetsDir = options.assetsDir;
         engine::World world(settings);
 
+        // Input comes from a replay when asked, else from the (headless) default source.
+        std::unique_ptr<engine::InputSource> input;
+        engine::ReplayInputSource* replay = nullptr;
+        double frameTime = options.frameTime;
+        if (!options.replayFile.empty()) {
+            auto source = std::make_unique<engine::ReplayInputSource>();
+            if (!source->Load(options.replayFile, error)) {
+                fmt::print(stderr, "clearway: {}\n", error);
+                engine::Trace::Close();
+                return 2;
+            }
+            frameTime = source->FrameTime();
+            replay = source.get();
+            input = std::move(source);
+        }
+        engine::EngineSubsystems::AddTo(world, std::move(input));
+        std::unique_ptr<engine::InputRecorder> recorder;
+        if (!options.recordFile.empty()) {
+            recorder = std::make_unique<engine::InputRecorder>(frameTime);
+            world.GetSubsystem<engine::InputSystem>()->SetRecorder(recorder.get());
+        }
+
         std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
-        if (options.resetProgress) {
-            prefs.DeleteAll();
-            prefs.Save();
+        if (options.resetProgress && !prefs.ResetKeepingCopy()) {
+            fmt::print(stderr,
+                       "clearway: --reset-progress: could not keep a copy of the saved progress; nothing was "
+                       "cleared\n");
+            return 1;
         }
         for (auto& [key, value] : options.prefs) {
             if (IsInteger(value)) {
@@ -88,17 +113,8 @@ int main(int argc, char** argv) {
         }
         prefs.Save();
 
-        // Input, sound and vibration exist in every run; a window only swaps in device backends,
-        // so the game behaves the same with or without one.
-        if (!world.GetSubsystem<engine::InputSystem>()) {
-            world.AddSubsystem<engine::InputSystem>();
-        }
-        if (!world.GetSubsystem<engine::AudioSystem>()) {
-            world.AddSubsystem<engine::AudioSystem>();
-        }
-        if (!world.GetSubsystem<engine::HapticsSystem>()) {
-            world.AddSubsystem<engine::HapticsSystem>();
-        }
+        // The window swaps device backends into the subsystems above, so the game behaves the same
+        // with or without one.
         engine::SdlPresentation* presentation = nullptr;
         if (!options.headless) {
             presentation = &world.AddSubsystem<engine::SdlPresentation>(world);
@@ -106,6 +122,7 @@ int main(int argc, char** argv) {
             present.platform.width = options.width;
             present.platform.height = options.height;
             present.platform.gles = options.gles;
+            present.input = replay == nullptr; // a replay keeps feeding the recorded input
             if (!presentation->Open(present, error)) {
                 fmt::print(stderr, "clearway: {}\n", error);
                 engine::Trace::Close();
@@ -128,40 +145,47 @@ int main(int argc, char** argv) {
         }
         world.LoadSceneImmediate(options.scene);
 
-        using Clock = std::chrono::steady_clock;
         long frames = 0;
+        // A replay runs to its last frame unless --frames says otherwise.
+        long limit = options.frames >= 0 ? options.frames
+                     : replay            ? static_cast<long>(replay->FrameCount())
+                                         : -1;
+        // Windowed play runs on real frame time (the world clamps long frames); replays and
+        // recordings keep the fixed step so that they repeat exactly.
+        bool realTime = presentation && !replay && !recorder;
+        using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
-        while (!g_quit && (options.frames < 0 || frames < options.frames)) {
-            if (!presentation) {
-                world.Frame(options.frameTime);
-                ++frames;
-                continue;
-            }
-            presentation->PumpEvents();
-            if (presentation->QuitRequested()) {
-                break;
-            }
-            if (presentation->Paused()) {
-                // Game time stands still and audio is paused until the window is back.
-                presentation->PresentLastFrame();
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                last = Clock::now();
-                continue;
+        while (!g_quit && (limit < 0 || frames < limit)) {
+            if (presentation) {
+                presentation->PumpEvents();
+                if (presentation->QuitRequested()) {
+                    break;
+                }
+                if (presentation->Paused()) {
+                    // Game time stands still and audio is paused until the window is back.
+                    presentation->PresentLastFrame();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    last = Clock::now();
+                    continue;
+                }
             }
             Clock::time_point now = Clock::now();
-            // Real frame time (the world clamps long frames); the first frame has none yet.
-            double dt = frames == 0 ? options.frameTime : std::chrono::duration<double>(now - last).count();
+            double dt =
+                realTime && frames > 0 ? std::chrono::duration<double>(now - last).count() : frameTime;
             last = now;
             world.Frame(dt);
             ++frames;
         }
-        if (presentation && !options.screenshotFile.empty()) {
-            if (!presentation->SaveScreenshot(options.screenshotFile, error)) {
-                fmt::print(stderr, "clearway: {}\n", error);
-                exitCode = 1;
-            }
+        if (presentation && !options.screenshotFile.empty() &&
+            !presentation->SaveScreenshot(options.screenshotFile, error)) {
+            fmt::print(stderr, "clearway: {}\n", error);
+            exitCode = 1;
         }
         prefs.Save();
+        if (recorder && !recorder->Save(options.recordFile, error)) {
+            fmt::print(stderr, "clearway: {}\n", error);
+            exitCode = 1;
+        }
         fmt::print("clearway: frames={} scene={} hash={:016x}\n", frames, world.ActiveSceneIndex(),
                    world.StateHash());
     }

@@ -28,6 +28,8 @@ struct LoadContext {
     AssetDatabase& db;
     const JsonDocument& doc;
     std::vector<PendingRef> refs;
+    /// Where each object written in this file was authored, for post-build checks.
+    std::vector<std::pair<const GameObject*, std::string>> objectPointers;
 };
 
 const char* KindOf(const JsonValue& j) {
@@ -528,6 +530,7 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
         object = std::make_unique<GameObject>("GameObject");
     }
     bool isInstance = node.contains("prefab");
+    ctx.objectPointers.emplace_back(object.get(), path.Pointer());
     for (const JsonMember& it : node.Members()) {
         const std::string key(it.key);
         if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "transform") {
@@ -615,6 +618,37 @@ void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& roots, bool r
     ctx.refs.clear();
 }
 
+/// Checks a built tree: required references are set and each component accepts its content.
+void ValidateTree(LoadContext& ctx, const GameObject& object, const std::string& inherited) {
+    std::string pointer = inherited;
+    for (auto& [o, p] : ctx.objectPointers) {
+        if (o == &object) {
+            pointer = p;
+            break;
+        }
+    }
+    auto& registry = TypeRegistry::Instance();
+    for (auto& c : object.Components()) {
+        const TypeInfo* type = registry.FindFor(*c);
+        if (!type) {
+            continue;
+        }
+        type->ForEachField([&](const FieldInfo& field, const TypeInfo& owner) {
+            if (field.required && field.access->IsUnset(owner.fromObject(c.get()))) {
+                ctx.doc.Fail(pointer, fmt::format("'{}': {}.{} is required but not set", object.Name(), type->name,
+                                                  field.name));
+            }
+        });
+        std::string problem;
+        if (!c->OnValidate(problem)) {
+            ctx.doc.Fail(pointer, fmt::format("'{}': {}: {}", object.Name(), type->name, problem));
+        }
+    }
+    for (auto& child : object.Children()) {
+        ValidateTree(ctx, *child, pointer);
+    }
+}
+
 JsonDocument ReadDocument(AssetDatabase& db, const std::string& relativePath) {
     std::string text, error;
     if (!db.ReadText(relativePath, text, error)) {
@@ -660,6 +694,9 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
         ResolveRefs(ctx, roots, false);
     } else if (!ctx.refs.empty()) {
         doc.Fail(ctx.refs.front().pointer, "no object to refer to");
+    }
+    for (auto& b : built) {
+        ValidateTree(ctx, *b, "/objects");
     }
     for (auto& b : built) {
         ObjectBuilder::AddRoot(scene, std::move(b));

@@ -255,6 +255,8 @@ public:
     virtual void Read(void* instance, ValueReader& r) const = 0;
     virtual void Copy(void* dst, const void* src, CopyContext& ctx) const = 0;
     virtual void Write(const void* instance, ValueWriter& w) const = 0;
+    /// True for a reference that points at nothing (required fields must not be left so).
+    virtual bool IsUnset(const void* instance) const { return false; }
 };
 
 template <class C, class F> class MemberAccess final : public FieldAccess {
@@ -268,6 +270,13 @@ public:
     }
     void Write(const void* instance, ValueWriter& w) const override {
         FieldTraits<F>::Write(static_cast<const C*>(instance)->*_member, w);
+    }
+    bool IsUnset(const void* instance) const override {
+        if constexpr (detail::IsRef<F>::value) {
+            return !(static_cast<const C*>(instance)->*_member);
+        } else {
+            return false;
+        }
     }
 
 private:

@@ -22,6 +22,8 @@ struct FieldInfo {
     bool hasRange = false;
     double min = 0.0;
     double max = 0.0;
+    /// A reference that content must set: a scene leaving it empty fails to load.
+    bool required = false;
 };
 
 /// What a registered type is.
@@ -105,6 +107,12 @@ public:
         f.hasRange = true;
         f.min = min;
         f.max = max;
+        return *this;
+    }
+    /// Marks the last field as required: a scene whose object leaves this reference empty fails to
+    /// load, so a missing authored reference is found by the validator rather than in play.
+    TypeBuilder& Required() {
+        _info.fields.back().required = true;
         return *this;
     }
     /// Declares the registered base class B, whose fields this type then has too.

@@ -55,6 +55,11 @@ public:
     /// this component is destroyed.
     void Invoke(double seconds, std::function<void()> action);
 
+    /// Called once a scene file is built, before any lifecycle moment, so content checks that need
+    /// the whole scene (resolved references, method names) fail the load: return false with
+    /// `problem` set to refuse the scene.
+    virtual bool OnValidate(std::string& problem) const { return true; }
+
     // Lifecycle moments, called by the engine.
     virtual void OnCreate() {}
     virtual void OnEnable() {}

@@ -45,6 +45,7 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
 }
 
 void Transform::Invalidate() {
+    ++s_changeCount;
     _dirty = true;
     _hasChanged = true;
     for (auto& child : _gameObject->_children) {

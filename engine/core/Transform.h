@@ -2,6 +2,7 @@
 
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <string_view>
@@ -94,6 +95,9 @@ public:
     /// Set whenever this transform or an ancestor changes; users clear it themselves.
     bool HasChanged() const { return _hasChanged; }
     void ClearChanged() { _hasChanged = false; }
+    /// Grows whenever any transform in the process changes: a cheap "did anything move since I last
+    /// looked" test for systems that mirror placements (physics syncs before a query only then).
+    static uint64_t ChangeCount() { return s_changeCount; }
 
     /// Builds a rotation from Euler angles (Z, then X, then Y).
     static glm::quat EulerToQuat(const glm::vec3& degrees);
@@ -115,6 +119,7 @@ private:
     mutable glm::quat _worldRotation{1, 0, 0, 0};
     mutable bool _dirty = true;
     bool _hasChanged = true;
+    static inline uint64_t s_changeCount = 0;
 };
 
 } // namespace engine

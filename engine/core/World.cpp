@@ -4,6 +4,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/JsonDocument.h"
 #include "engine/content/ObjectCopier.h"
+#include "engine/core/Layers.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
@@ -583,7 +584,59 @@ GameObject* World::Instantiate(const GameObject& original, const glm::vec3& posi
 // ---------------------------------------------------------------------------------------------
 // Scenes
 
+bool World::LoadProjectSettings() {
+    std::string text, error;
+    if (!_assets->ReadText("project.json", text, error)) {
+        return true; // optional: the built-in layer names stand
+    }
+    try {
+        JsonDocument doc = JsonDocument::Parse(_assets->DisplayPath("project.json"), std::move(text));
+        if (!doc.Root().is_object()) {
+            doc.Fail("", "the project settings must be an object");
+        }
+        for (const JsonMember& m : doc.Root().Members()) {
+            std::string pointer = "/" + EscapePointerSegment(m.key);
+            if (m.key != "layers") {
+                doc.Fail(pointer, "unknown key '" + std::string(m.key) + "' (use layers)");
+            }
+            if (!m.value.is_object()) {
+                doc.Fail(pointer, "\"layers\" must map layer numbers to names");
+            }
+            for (const JsonMember& layer : m.value.Members()) {
+                std::string at = pointer + "/" + EscapePointerSegment(layer.key);
+                int index = -1;
+                try {
+                    size_t used = 0;
+                    index = std::stoi(std::string(layer.key), &used);
+                    if (used != layer.key.size()) {
+                        index = -1;
+                    }
+                } catch (...) {
+                }
+                if (index < 6 || index >= Layers::COUNT) {
+                    doc.Fail(at, "project layers are numbered 6 to 31 (0 to 5 are built in)");
+                }
+                if (!layer.value.is_string() || layer.value.String().empty()) {
+                    doc.Fail(at, "a layer name must be a non-empty string");
+                }
+                int existing = Layers::NameToLayer(layer.value.String());
+                if (existing >= 0 && existing != index) {
+                    doc.Fail(at, fmt::format("layer name '{}' is already layer {}", layer.value.String(), existing));
+                }
+                Layers::SetName(index, layer.value.Str());
+            }
+        }
+    } catch (const ContentError& e) {
+        Log::Error(e.what());
+        return false;
+    }
+    return true;
+}
+
 bool World::LoadBuildList() {
+    if (!LoadProjectSettings()) {
+        return false;
+    }
     std::string text, error;
     if (!_assets->ReadText("build.json", text, error)) {
         Log::Error(error);

@@ -78,8 +78,11 @@ public:
     /// Build list: scene files relative to the assets folder, by build index.
     const std::vector<std::string>& BuildList() const { return _buildList; }
     void SetBuildList(std::vector<std::string> scenes) { _buildList = std::move(scenes); }
-    /// Reads assets/build.json; false (and an error logged) when it is missing or broken.
+    /// Reads assets/project.json (the project's layer names; optional) and assets/build.json;
+    /// false (and an error logged) when either is broken or the build list is missing.
     bool LoadBuildList();
+    /// Reads assets/project.json alone.
+    bool LoadProjectSettings();
     /// Asks for a scene load; it completes at the end of this frame. Out-of-range indices are
     /// refused with an error.
     bool LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);

@@ -48,6 +48,20 @@ bool ValidatePersistentCalls(const std::vector<PersistentCall>& calls, const Com
     return ok;
 }
 
+std::string CheckPersistentCalls(const std::vector<PersistentCall>& calls, const char* fieldName) {
+    for (size_t i = 0; i < calls.size(); ++i) {
+        Component* target = calls[i].target.Get();
+        if (!target) {
+            return fmt::format("{}[{}]: the target of \"{}\" is missing", fieldName, i, calls[i].method);
+        }
+        if (!MethodRegistry::Find(*target, calls[i].method)) {
+            return fmt::format("{}[{}]: {} on '{}' has no method \"{}\" (callable: {})", fieldName, i, TypeName(*target),
+                               target->Name(), calls[i].method, MethodRegistry::Names(*target));
+        }
+    }
+    return {};
+}
+
 void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const Component& owner,
                            const char* fieldName) {
     // By index: a called method may change the list's owner (it may even be destroyed later this

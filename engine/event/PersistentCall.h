@@ -23,6 +23,10 @@ struct PersistentCall {
 /// an error naming `owner`'s object, the field and the index; returns false when there was one.
 bool ValidatePersistentCalls(const std::vector<PersistentCall>& calls, const Component& owner,
                              const char* fieldName);
+/// The first problem of a list ("" when every call has a target with that method), for load-time
+/// checks.
+std::string CheckPersistentCalls(const std::vector<PersistentCall>& calls, const char* fieldName);
+
 /// Calls each call's method in order; a missing target or method is logged and skipped.
 void InvokePersistentCalls(const std::vector<PersistentCall>& calls, const Component& owner,
                            const char* fieldName);

@@ -36,6 +36,10 @@ public:
     /// Clears every key (the file on disk becomes an empty store at the end of the frame; the
     /// previous file stays as the backup).
     void DeleteAll();
+    /// Clears every key after copying the file on disk to "prefs.json.reset-<time>", so progress
+    /// cleared on purpose can still be restored by hand. False (and nothing cleared) when the copy
+    /// could not be made.
+    bool ResetKeepingCopy();
 
     /// Writes pending changes now; false when the write failed (they stay pending).
     bool Save();

@@ -29,6 +29,11 @@ void Button::Reflect(TypeBuilder<Button>& t) {
 
 // Authored calls are checked once the scene is built, so a misspelt method shows up at load time
 // rather than at the first click.
+bool Button::OnValidate(std::string& problem) const {
+    problem = CheckPersistentCalls(_onClick, "_onClick");
+    return problem.empty();
+}
+
 void Button::OnCreate() {
     ValidatePersistentCalls(_onClick, *this, "_onClick");
 }

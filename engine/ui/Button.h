@@ -51,6 +51,7 @@ public:
     /// Acts as if clicked (keyboard activation, tests).
     void Click();
 
+    bool OnValidate(std::string& problem) const override;
     void OnCreate() override;
     void OnEnable() override;
     void OnDisable() override;

@@ -27,6 +27,7 @@ void Slider::Reflect(TypeBuilder<Slider>& t) {
     t.Field("_interactable", &Slider::_interactable);
     t.Field("_fillRect", &Slider::_fillRect);
     t.Field("_handleRect", &Slider::_handleRect);
+    t.Field("_onValueChanged", &Slider::_onValueChanged);
 }
 
 void Slider::OnCreate() {
@@ -58,7 +59,13 @@ void Slider::Set(float value, bool notify) {
         SliderValueChangedArgs args;
         args.value = _value;
         OnValueChanged.Raise(this, args);
+        InvokePersistentCalls(_onValueChanged, *this, "_onValueChanged");
     }
+}
+
+bool Slider::OnValidate(std::string& problem) const {
+    problem = CheckPersistentCalls(_onValueChanged, "_onValueChanged");
+    return problem.empty();
 }
 
 void Slider::SetFillRect(RectTransform* fill) {

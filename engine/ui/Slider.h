@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/event/Event.h"
+#include "engine/event/PersistentCall.h"
 #include "engine/ui/PointerEventData.h"
 
 namespace engine {
@@ -52,6 +53,7 @@ public:
     void SetNormalizedValue(float t);
 
     void OnCreate() override;
+    bool OnValidate(std::string& problem) const override;
     void OnPointerDown(const PointerEventData& data) override;
     void OnDrag(const PointerEventData& data) override;
 
@@ -69,6 +71,8 @@ private:
     bool _interactable = true;
     Ref<RectTransform> _fillRect;
     Ref<RectTransform> _handleRect;
+    /// Authored reactions to a value change (after the listeners of OnValueChanged).
+    std::vector<PersistentCall> _onValueChanged;
 };
 
 } // namespace engine

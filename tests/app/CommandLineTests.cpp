@@ -48,7 +48,7 @@ TEST(CommandLineTest, PrefSurvivesAndGarbledStoreIsKeptAside) {
         App("--headless --pref TotalScore=5 --pref SelectedVehicle=Ambulance --frames 2 --prefs-dir " +
             ShellQuote(dir.Path())));
     ASSERT_EQ(first.exitCode, 0) << first.output;
-    EXPECT_TRUE(std::regex_search(first.output, std::regex(R"(frames=2 scene=0 hash=[0-9a-f]{16})")))
+    EXPECT_TRUE(std::regex_search(first.output, std::regex(R"(frames=2 scene=\d+ hash=[0-9a-f]{16})")))
         << first.output;
     std::string stored = dir.Read("prefs.json");
     EXPECT_NE(stored.find("\"TotalScore\": 5"), std::string::npos) << stored;
@@ -77,15 +77,20 @@ TEST(CommandLineTest, ResetProgressClearsButKeepsABackup) {
                   .exitCode,
               0);
     EXPECT_EQ(dir.Read("prefs.json").find("TotalScore"), std::string::npos);
-    EXPECT_NE(dir.Read("prefs.json.bak").find("TotalScore"), std::string::npos);
+    bool kept = false;
+    for (auto& e : fs::directory_iterator(dir.Path())) {
+        std::string name = e.path().filename().string();
+        kept |= name.rfind("prefs.json.reset-", 0) == 0 && dir.Read(name).find("\"TotalScore\": 9") != std::string::npos;
+    }
+    EXPECT_TRUE(kept) << "the cleared progress is kept beside the store";
 }
 
 TEST(CommandLineTest, EventsTraceAndRepeatableHash) {
-    TempDir dir;
+    TempDir dir, other;
     std::string events = dir.Path() + "/events.jsonl";
-    std::string common = "--headless --frames 30 --prefs-dir " + ShellQuote(dir.Path());
-    ProcessResult a = RunProcess(App(common + " --pref Level=3 --events " + ShellQuote(events)));
-    ProcessResult b = RunProcess(App(common));
+    std::string common = "--headless --frames 30 --pref Level=3";
+    ProcessResult a = RunProcess(App(common + " --prefs-dir " + ShellQuote(dir.Path()) + " --events " + ShellQuote(events)));
+    ProcessResult b = RunProcess(App(common + " --prefs-dir " + ShellQuote(other.Path())));
     ASSERT_EQ(a.exitCode, 0) << a.output;
     std::smatch ma, mb;
     ASSERT_TRUE(std::regex_search(a.output, ma, std::regex("hash=([0-9a-f]+)")));

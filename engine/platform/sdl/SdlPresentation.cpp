@@ -105,7 +105,7 @@ bool SdlPresentation::Open(const PresentationSettings& settings, std::string& er
     glm::ivec2 size = _impl->platform.DrawableSize();
     Screen::SetSize(size.x, size.y);
 
-    if (auto* input = _world.GetSubsystem<InputSystem>()) {
+    if (auto* input = _world.GetSubsystem<InputSystem>(); input && settings.input) {
         input->SetSource(std::make_unique<SdlInputSource>(_impl->platform));
     }
     if (auto* audio = _world.GetSubsystem<AudioSystem>(); audio && settings.audio) {

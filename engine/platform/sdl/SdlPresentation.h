@@ -19,6 +19,7 @@ struct PresentationSettings {
     int shadowMapSize = 2048; ///< texels per side
     bool audio = true;        ///< open the sound device (else the silent backend stays)
     bool haptics = true;      ///< use controller rumble when a controller is attached
+    bool input = true;        ///< feed the input system from the window (off: a replay feeds it)
 };
 
 /// The windowed presentation of a world: the SDL window and its input, the OpenGL renderer that

@@ -27,7 +27,7 @@ namespace {
 class PersistentCallTest : public testing_support::InputTestWorld {
 protected:
     std::string AssetsDir() const override { return dir.Path(); }
-    bool Load(const std::string& onClick) {
+    bool Load(const std::string& onClick, bool expectOk = true) {
         dir.Write("scenes/ui.scene.json", R"({"objects": [
             {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
                 {"name": "Next", "components": [
@@ -41,7 +41,7 @@ protected:
         ]})");
         world->SetBuildList({"scenes/ui.scene.json"});
         bool ok = world->LoadSceneImmediate(0);
-        if (!ok) {
+        if (!ok && expectOk) {
             ADD_FAILURE() << world->LastLoadError();
         }
         return ok;
@@ -69,23 +69,22 @@ TEST_F(PersistentCallTest, AuthoredClickCallsNamedMethodsInOrderIncludingInherit
     EXPECT_EQ(Panel()->closes, 1);
 }
 
-TEST_F(PersistentCallTest, UnknownMethodIsReportedAtLoadAndSkippedOnClick) {
-    ASSERT_TRUE(Load(R"([{"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScen"},
-                         {"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScene"}])"));
-    // Before any click: the error names the button, the field, the index and what is callable.
-    EXPECT_TRUE(logs.Contains("Button on 'Next': _onClick[0]: LevelPanel on 'Panel' has no method "
-                              "\"LoadNextScen\" (callable: LoadNextScene, Close)",
-                              engine::LogLevel::Error));
-    Tap({540, 960});
-    EXPECT_EQ(Panel()->loads, 1); // the good call still runs
-}
-
-TEST_F(PersistentCallTest, MissingTargetIsReported) {
-    ASSERT_TRUE(Load(R"([{"method": "LoadNextScene"}])"));
-    EXPECT_TRUE(
-        logs.Contains("_onClick[0]: the target of \"LoadNextScene\" is missing", engine::LogLevel::Error));
-    Tap({540, 960});
-    EXPECT_EQ(Panel()->loads, 0);
+TEST_F(PersistentCallTest, UnknownMethodOrMissingTargetFailsTheLoadWithItsPlace) {
+    struct Case {
+        const char* onClick;
+        const char* message;
+    };
+    for (const Case& c : {Case{R"([{"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScene"},
+                                    {"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScen"}])",
+                               "ui.scene.json:3:17: /objects/0/children/0: 'Next': Button: _onClick[1]: LevelPanel on "
+                               "'Panel' has no method \"LoadNextScen\" (callable: LoadNextScene, Close)"},
+                          Case{R"([{"method": "LoadNextScene"}])",
+                               "_onClick[0]: the target of \"LoadNextScene\" is missing"}}) {
+        SCOPED_TRACE(c.onClick);
+        EXPECT_FALSE(Load(c.onClick, false));
+        EXPECT_NE(world->LastLoadError().find(c.message), std::string::npos) << world->LastLoadError();
+        EXPECT_EQ(Panel(), nullptr) << "nothing of the broken scene is left";
+    }
 }
 
 } // namespace

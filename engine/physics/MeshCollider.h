@@ -1,0 +1,31 @@
+#pragma once
+
+#include "engine/physics/Collider.h"
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+namespace engine {
+
+/// A triangle mesh in the object's local space. Static or kinematic only: under a dynamic Rigidbody
+/// it follows the body but does not take part in its motion (a warning says so).
+class MeshCollider : public Collider {
+public:
+    /// Replaces the triangles: three indices per triangle into `vertices`.
+    void SetTriangles(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices);
+    /// The triangles as last set.
+    const std::vector<glm::vec3>& Vertices() const { return _vertices; }
+    const std::vector<uint32_t>& Indices() const { return _indices; }
+    /// The shape family.
+    ShapeKind Kind() const override { return ShapeKind::Mesh; }
+
+    /// Content fields: _vertices, _indices (three per triangle).
+    static void Reflect(TypeBuilder<MeshCollider>& t);
+
+private:
+    std::vector<glm::vec3> _vertices;
+    std::vector<uint32_t> _indices;
+};
+
+} // namespace engine

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+namespace engine {
+
+class Collider;
+class Rigidbody;
+
+/// Whether a query reports trigger colliders.
+enum class QueryTriggers {
+    UseGlobal = 0, ///< follow PhysicsWorld::QueriesHitTriggers()
+    Ignore = 1,
+    Collide = 2,
+};
+
+/// One hit of a ray query.
+struct RaycastHit {
+    glm::vec3 point{0.0f};
+    glm::vec3 normal{0.0f};
+    float distance = 0.0f;
+    Collider* collider = nullptr;
+    /// The hit collider's rigid body, or null when the collider is static.
+    Rigidbody* rigidbody = nullptr;
+};
+
+} // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/event/Event.h"
+#include "game/controls/RotationDir.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace game {
+
+struct OnSteeringWheelRotatedEventArgs : engine::EventArgs {
+    RotationDir rotationDir = RotationDir::None;
+    static void Reflect(engine::TypeBuilder<OnSteeringWheelRotatedEventArgs>& t);
+};
+
+/// The dashboard's steering wheel: turns with the pointer and reports the direction of each drag
+/// step.
+class UISteeringWheel : public engine::Component {
+public:
+    static inline engine::Event<UISteeringWheel> OnSteeringWheelTouched{"OnSteeringWheelTouched"};
+    static inline engine::Event<UISteeringWheel, OnSteeringWheelRotatedEventArgs> OnSteeringWheelRotated{
+        "OnSteeringWheelRotated"};
+    static inline engine::Event<UISteeringWheel> OnSteeringWheelReleased{"OnSteeringWheelReleased"};
+
+    engine::Ref<engine::Camera> _uiCamera;
+    engine::Ref<engine::Transform> _steeringWheel;
+
+    RotationDir CurrentRotationDir() const { return _rotationDir; }
+
+    void OnPointerPress() override;
+    void OnPointerDrag() override;
+    void OnPointerRelease() override;
+    static void Reflect(engine::TypeBuilder<UISteeringWheel>& t);
+
+private:
+    /// The pointer's angle around the wheel in the world x/y plane (radians); false on a miss.
+    bool PointerAngle(float& theta) const;
+
+    RotationDir _rotationDir = RotationDir::None;
+    float _angleOffset = 0.0f;
+    glm::vec3 _oldUp{0.0f};
+};
+
+} // namespace game

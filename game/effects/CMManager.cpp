@@ -1,0 +1,12 @@
+#include "game/effects/CMManager.h"
+
+namespace game {
+
+void CMManager::Reflect(engine::TypeBuilder<CMManager>& t) {
+    t.Field("_dontDestroyOnLoad", &CMManager::_dontDestroyOnLoad);
+    t.Field("_playerCam", &CMManager::_playerCam);
+}
+
+CLEARWAY_REGISTER(CMManager);
+
+} // namespace game

@@ -1,0 +1,45 @@
+#include "game/goal/Establishment.h"
+
+#include "engine/animation/Animator.h"
+#include "game/goal/EstablishmentSO.h"
+
+namespace game {
+
+namespace {
+const int s_Open = engine::Animator::StringToHash("Open");
+const int s_Close = engine::Animator::StringToHash("Close");
+} // namespace
+
+void Establishment::Open() {
+    if (auto* animator = _animator.Get()) {
+        animator->SetTrigger(s_Open);
+    }
+}
+
+void Establishment::Close() {
+    if (auto* animator = _animator.Get()) {
+        animator->SetTrigger(s_Close);
+    }
+}
+
+void Establishment::Reflect(engine::TypeBuilder<Establishment>& t) {
+    t.Field("_establishmentSO", &Establishment::_establishmentSO);
+    t.Field("_animator", &Establishment::_animator);
+}
+
+void EstablishmentSO::Reflect(engine::TypeBuilder<EstablishmentSO>& t) {
+    t.Field("fee", &EstablishmentSO::fee);
+    t.Field("establishmentPrefab", &EstablishmentSO::establishmentPrefab);
+}
+
+void EstablishmentRefsSO::Reflect(engine::TypeBuilder<EstablishmentRefsSO>& t) {
+    t.Field("establishmentSOList", &EstablishmentRefsSO::establishmentSOList);
+}
+
+CLEARWAY_REGISTER(Establishment);
+CLEARWAY_REGISTER(Hospital);
+CLEARWAY_REGISTER(Prison);
+CLEARWAY_REGISTER(EstablishmentSO);
+CLEARWAY_REGISTER(EstablishmentRefsSO);
+
+} // namespace game

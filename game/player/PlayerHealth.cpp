@@ -1,0 +1,55 @@
+#include "game/player/PlayerHealth.h"
+
+#include "engine/physics/Rigidbody.h"
+#include "foundation/extensions/ComponentExtensions.h"
+#include "game/effects/CMManager.h"
+#include "game/effects/HitEffect.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerPathFollower.h"
+
+namespace game {
+
+void PlayerHealth::OnCreate() {
+    _playerPathFollower = GetComponent<PlayerPathFollower>();
+    _rigidbody = GetComponent<engine::Rigidbody>();
+}
+
+void PlayerHealth::Destroy(float forceValue) {
+    if (_hasCollided) {
+        return;
+    }
+    if (auto* follower = _playerPathFollower.Get()) {
+        follower->DisableFollowing();
+    }
+    if (CMManager* cm = CMManager::Instance(); tools::ComponentExtensions::IsNotNull(cm, "CMManager")) {
+        if (CMCameraController* cam = cm->PlayerCam()) {
+            cam->RemoveTarget();
+            cam->ShakeScreen();
+        }
+    }
+    auto* pool = HitEffectPool::Instance();
+    if (tools::ComponentExtensions::IsNotNull(pool, "HitEffectPool")) {
+        if (HitEffect* effect = pool->Get()) {
+            effect->GetTransform().SetPosition(GetTransform().Position());
+            effect->GetGameObject().SetActive(true);
+        }
+    }
+    if (auto* body = _rigidbody.Get()) {
+        body->AddForce(GetTransform().Up() * forceValue, engine::ForceMode::Impulse);
+        body->AddTorque(GetTransform().Right() * forceValue, engine::ForceMode::Impulse);
+    }
+    Invoke(_deathEffectDuration, [] {
+        if (GameManager* gm = GameManager::Instance(); tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
+            gm->LevelFail();
+        }
+    });
+    _hasCollided = true;
+}
+
+void PlayerHealth::Reflect(engine::TypeBuilder<PlayerHealth>& t) {
+    t.Field("_deathEffectDuration", &PlayerHealth::_deathEffectDuration).Range(0, 60);
+}
+
+CLEARWAY_REGISTER(PlayerHealth);
+
+} // namespace game

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/event/Event.h"
+#include "engine/spline/SplinePath.h"
+
+namespace game {
+
+/// Moves the player's vehicle along its current path: it accelerates to a top speed and slides
+/// along the path by distance. Its per-frame step (FollowPath) is run by the player's state machine
+/// in the states where the vehicle is on a road.
+class PlayerPathFollower : public engine::Component {
+public:
+    engine::Event<PlayerPathFollower> OnStartFollowing{"OnStartFollowing"};
+    engine::Event<PlayerPathFollower> OnStopFollowing{"OnStopFollowing"};
+    static inline engine::Event<PlayerPathFollower> OnEngineStart{"OnEngineStart"};
+    static inline engine::Event<PlayerPathFollower> OnEngineStop{"OnEngineStop"};
+
+    engine::Ref<engine::SplinePath> _path;
+    engine::PathEndMode _endOfPathInstruction = engine::PathEndMode::Stop;
+    float _topSpeed = 5.0f;
+    /// How fast full speed is achieved.
+    float _acceleration = 3.0f;
+
+    /// The per-frame step: accelerate, advance the distance, place the vehicle on the path.
+    void FollowPath();
+    void EnableFollowing();
+    void DisableFollowing();
+    /// Follows `path` from its point closest to where the vehicle is now; speed and state are kept.
+    void SetNewPath(engine::SplinePath* path, engine::PathEndMode endOfPathInstruction);
+    void RemoveCurrentPath();
+    void SetTopSpeed(float speed) { _topSpeed = speed; }
+    void SetAcceleration(float acceleration) { _acceleration = acceleration; }
+
+    float CurrentSpeed() const { return _currentSpeed; }
+    float DistanceTravelled() const { return _distanceTravelled; }
+    bool CanFollow() const { return _canFollow; }
+    engine::SplinePath* Path() const { return _path.Get(); }
+
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    static void Reflect(engine::TypeBuilder<PlayerPathFollower>& t);
+
+private:
+    void PlaceOnPath();
+
+    float _currentSpeed = 0.0f;
+    float _distanceTravelled = 0.0f;
+    bool _canFollow = false;
+    engine::Subscription _levelStart;
+};
+
+} // namespace game

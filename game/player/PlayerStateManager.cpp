@@ -1,0 +1,84 @@
+#include "game/player/PlayerStateManager.h"
+
+#include "game/player/PlayerPathFollower.h"
+#include "game/player/PlayerRaycast.h"
+
+namespace game {
+
+void PlayerGroundedState::EnterState(PlayerStateManager&) {}
+void PlayerGroundedState::UpdateState(PlayerStateManager& player) {
+    if (auto* follower = player.GetPlayerPathFollower()) {
+        follower->FollowPath();
+    }
+    if (auto* raycast = player.GetPlayerRaycast()) {
+        raycast->CheckPlacementValidity();
+    }
+}
+
+void PlayerElevatedState::EnterState(PlayerStateManager& player) {
+    if (auto* follower = player.GetPlayerPathFollower()) {
+        follower->RemoveCurrentPath();
+    }
+}
+void PlayerElevatedState::UpdateState(PlayerStateManager&) {}
+
+void PlayerJumpState::EnterState(PlayerStateManager&) {}
+void PlayerJumpState::UpdateState(PlayerStateManager& player) {
+    if (auto* follower = player.GetPlayerPathFollower()) {
+        follower->FollowPath();
+    }
+}
+
+void PlayerLandState::EnterState(PlayerStateManager& player) {
+    OnLandEventArgs args;
+    args.playerPosition = player.GetTransform().Position();
+    OnLand.Raise(this, args);
+    player.SwitchState(player.GroundedState);
+}
+void PlayerLandState::UpdateState(PlayerStateManager& player) {
+    if (auto* follower = player.GetPlayerPathFollower()) {
+        follower->FollowPath();
+    }
+}
+
+void OnLandEventArgs::Reflect(engine::TypeBuilder<OnLandEventArgs>& t) {
+    t.Field("playerPosition", &OnLandEventArgs::playerPosition);
+}
+
+void PlayerStateManager::OnCreate() {
+    _playerPathFollower = GetComponent<PlayerPathFollower>();
+    _playerRaycast = GetComponent<PlayerRaycast>();
+}
+
+void PlayerStateManager::OnFirstFrame() { SwitchState(GroundedState); }
+
+void PlayerStateManager::OnTick() {
+    if (_currentState) {
+        _currentState->UpdateState(*this);
+    }
+}
+
+void PlayerStateManager::SwitchState(PlayerBaseState& state) {
+    _currentState = &state;
+    state.EnterState(*this);
+}
+
+void PlayerStateManager::DelayedSwitchState(PlayerBaseState& state, float delay) {
+    StartRoutine(SwitchAfter(state, delay));
+}
+
+engine::Routine PlayerStateManager::SwitchAfter(PlayerBaseState& state, float delay) {
+    co_await engine::Wait{delay};
+    SwitchState(state);
+}
+
+void PlayerStateManager::Pick(float) { SwitchState(ElevatedState); }
+
+void PlayerStateManager::Drop(float duration) { DelayedSwitchState(GroundedState, duration); }
+
+void PlayerStateManager::Reflect(engine::TypeBuilder<PlayerStateManager>&) {}
+
+CLEARWAY_REGISTER(OnLandEventArgs);
+CLEARWAY_REGISTER(PlayerStateManager);
+
+} // namespace game

@@ -1,0 +1,246 @@
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/spline/SplinePath.h"
+#include "game/effects/CMManager.h"
+#include "game/effects/HitEffect.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerHealth.h"
+#include "game/player/PlayerPathFollower.h"
+#include "game/player/PlayerRaycast.h"
+#include "game/player/PlayerStateManager.h"
+#include "support/GameTestWorld.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+/// Runs the follower's step every frame, as the road states do.
+class FollowDriver : public Component {
+public:
+    void OnTick() override { GetComponent<PlayerPathFollower>()->FollowPath(); }
+};
+
+struct EventCounts {
+    int start = 0, stop = 0, engineStart = 0, engineStop = 0;
+};
+
+class PlayerTest : public testing_support::GameTestWorld {
+protected:
+    void SetUp() override {
+        GameTestWorld::SetUp();
+        Layers::SetName(8, "Path");
+        world->CreateScene("Level");
+        gameManager = world->CreateObject("Managers")->AddComponent<GameManager>();
+        path = world->CreateObject("Road")->AddComponent<SplinePath>();
+        path->SetPoints({{0, 0, 0}, {0, 0, 20}});
+        engineStart = PlayerPathFollower::OnEngineStart.Subscribe(
+            [this](PlayerPathFollower*, const EventArgs&) { ++counts.engineStart; });
+        engineStop = PlayerPathFollower::OnEngineStop.Subscribe(
+            [this](PlayerPathFollower*, const EventArgs&) { ++counts.engineStop; });
+    }
+    void TearDown() override {
+        Layers::SetName(8, "");
+        GameTestWorld::TearDown();
+    }
+    /// A vehicle with a follower and, when asked, the state machine, road check and health.
+    PlayerPathFollower* MakeVehicle(bool full, glm::vec3 at = {0, 0, 0}) {
+        GameObject* car = world->CreateObject("Car");
+        car->SetActive(false);
+        car->GetTransform().SetPosition(at);
+        auto* follower = car->AddComponent<PlayerPathFollower>();
+        follower->_path = path;
+        if (full) {
+            GameObject* rayPoint = world->CreateObject("RayPoint");
+            rayPoint->GetTransform().SetParent(&car->GetTransform(), false);
+            rayPoint->GetTransform().SetLocalPosition({0, 0.5f, 0});
+            auto* body = car->AddComponent<Rigidbody>();
+            body->SetKinematic(true);
+            car->AddComponent<BoxCollider>();
+            auto* ray = car->AddComponent<PlayerRaycast>();
+            ray->_raycastPoint = &rayPoint->GetTransform();
+            ray->_pathLayer.value = 1u << 8;
+            car->AddComponent<PlayerHealth>();
+            car->AddComponent<PlayerStateManager>();
+        } else {
+            car->AddComponent<FollowDriver>();
+        }
+        car->SetActive(true);
+        start = follower->OnStartFollowing.Subscribe([this](PlayerPathFollower*, const EventArgs&) { ++counts.start; });
+        stop = follower->OnStopFollowing.Subscribe([this](PlayerPathFollower*, const EventArgs&) { ++counts.stop; });
+        return follower;
+    }
+    /// A static road box on the path layer from z = -2 to z = `length`.
+    void MakeRoad(float length, float width = 4) {
+        GameObject* road = world->CreateObject("RoadBox");
+        road->SetLayer(8);
+        road->GetTransform().SetPosition({0, -0.5f, (length - 2) / 2});
+        road->AddComponent<BoxCollider>()->SetSize({width, 1, length + 2});
+    }
+
+    GameManager* gameManager = nullptr;
+    SplinePath* path = nullptr;
+    EventCounts counts;
+    Subscription start, stop, engineStart, engineStop;
+};
+
+TEST_F(PlayerTest, LevelStartRampsTheSpeedToTheTopInSeventeenTenthSecondFrames) {
+    PlayerPathFollower* follower = MakeVehicle(false);
+    Step(1, 0.1);
+    gameManager->LevelStart();
+    EXPECT_TRUE(follower->CanFollow());
+    EXPECT_EQ(counts.start, 1);
+    EXPECT_EQ(counts.engineStart, 1);
+    float distance = 0;
+    for (int frame = 1; frame <= 17; ++frame) {
+        Step(1, 0.1);
+        float expected = frame == 17 ? 5.0f : 0.3f * frame;
+        ASSERT_NEAR(follower->CurrentSpeed(), expected, 1e-4f) << "frame " << frame;
+        distance += expected * 0.1f;
+        EXPECT_NEAR(follower->DistanceTravelled(), distance, 1e-3f);
+    }
+    EXPECT_NEAR(follower->GetTransform().Position().z, distance, 1e-2f);
+    follower->SetTopSpeed(2.0f);
+    Step(1, 0.1);
+    EXPECT_FLOAT_EQ(follower->CurrentSpeed(), 5.0f) << "a lower top speed waits for the next stop";
+}
+
+TEST_F(PlayerTest, StopsZeroTheSpeedAndEveryCallRaisesItsEvents) {
+    PlayerPathFollower* follower = MakeVehicle(false);
+    Step();
+    follower->EnableFollowing();
+    Step(120);
+    follower->DisableFollowing();
+    follower->DisableFollowing();
+    EXPECT_EQ(counts.stop, 2);
+    EXPECT_EQ(counts.engineStop, 2);
+    EXPECT_EQ(follower->CurrentSpeed(), 0.0f);
+    follower->EnableFollowing();
+    Step(1, 0.1);
+    EXPECT_NEAR(follower->CurrentSpeed(), 0.3f, 1e-5f) << "restarts from 0";
+}
+
+TEST_F(PlayerTest, PathEndRules) {
+    PlayerPathFollower* follower = MakeVehicle(false, {0, 0, 19});
+    Step();
+    follower->EnableFollowing();
+    Step(120);
+    EXPECT_NEAR(follower->GetTransform().Position().z, 20.0f, 1e-3f) << "Stop rests on the end point";
+    EXPECT_GT(follower->DistanceTravelled(), 20.0f);
+    EXPECT_TRUE(follower->CanFollow());
+
+    follower->SetNewPath(path, PathEndMode::Loop);
+    Step(30);
+    EXPECT_LT(follower->GetTransform().Position().z, 19.0f) << "Loop wraps back to the start";
+}
+
+TEST_F(PlayerTest, RemovedPathKeepsTheVehicleStillEvenAfterEnable) {
+    PlayerPathFollower* follower = MakeVehicle(false);
+    Step();
+    follower->RemoveCurrentPath();
+    follower->EnableFollowing();
+    EXPECT_EQ(counts.start, 1);
+    EXPECT_EQ(counts.engineStart, 1);
+    glm::vec3 before = follower->GetTransform().Position();
+    Step(30);
+    EXPECT_EQ(follower->GetTransform().Position(), before);
+}
+
+TEST_F(PlayerTest, GroundedOnRoadDrivesAndChecksAndDropsAfterTheirDelay) {
+    MakeRoad(20);
+    PlayerPathFollower* follower = MakeVehicle(true);
+    auto* states = follower->GetComponent<PlayerStateManager>();
+    Step();
+    EXPECT_EQ(states->CurrentState(), &states->GroundedState);
+    gameManager->LevelStart();
+    Step(30);
+    EXPECT_NEAR(follower->DistanceTravelled(), 0.5f * 3.0f * 0.25f, 0.05f) << "half a second of ramp";
+    EXPECT_FALSE(follower->GetComponent<PlayerRaycast>()->IsPathInvalid());
+
+    states->Pick(0);
+    EXPECT_EQ(states->CurrentState(), &states->ElevatedState);
+    EXPECT_EQ(follower->Path(), nullptr);
+    EXPECT_FALSE(follower->CanFollow());
+    states->Drop(0);
+    EXPECT_EQ(states->CurrentState(), &states->ElevatedState) << "not in the same call";
+    Step();
+    EXPECT_EQ(states->CurrentState(), &states->GroundedState);
+
+    states->Drop(1.0f);
+    StepSeconds(0.5);
+    states->Pick(0);
+    EXPECT_EQ(states->CurrentState(), &states->ElevatedState);
+    StepSeconds(0.55);
+    EXPECT_EQ(states->CurrentState(), &states->GroundedState) << "the old routine still switches";
+}
+
+TEST_F(PlayerTest, LandingAnnouncesOnceAndIsGroundedInTheSameCall) {
+    MakeRoad(20);
+    PlayerPathFollower* follower = MakeVehicle(true);
+    auto* states = follower->GetComponent<PlayerStateManager>();
+    Step();
+    std::vector<glm::vec3> landings;
+    auto sub = PlayerLandState::OnLand.Subscribe(
+        [&](PlayerLandState*, const OnLandEventArgs& e) { landings.push_back(e.playerPosition); });
+    states->SwitchState(states->JumpState);
+    follower->EnableFollowing();
+    Step(10);
+    states->SwitchState(states->LandState);
+    ASSERT_EQ(landings.size(), 1u);
+    EXPECT_EQ(landings[0], follower->GetTransform().Position());
+    EXPECT_EQ(states->CurrentState(), &states->GroundedState);
+}
+
+TEST_F(PlayerTest, LostRoadStopsDetachesTheCameraAndFailsAfterTheDeathEffect) {
+    MakeRoad(2);
+    PlayerPathFollower* follower = MakeVehicle(true);
+    int fails = 0;
+    auto sub = gameManager->OnLevelFail.Subscribe([&](GameManager*, const EventArgs&) { ++fails; });
+    Step();
+    gameManager->LevelStart();
+    for (int i = 0; i < 240 && !follower->GetComponent<PlayerRaycast>()->IsPathInvalid(); ++i) {
+        Step();
+    }
+    ASSERT_TRUE(follower->GetComponent<PlayerRaycast>()->IsPathInvalid());
+    EXPECT_FALSE(follower->CanFollow());
+    EXPECT_EQ(fails, 0);
+    StepSeconds(0.95);
+    EXPECT_EQ(fails, 0);
+    StepSeconds(0.1);
+    EXPECT_EQ(fails, 1);
+    StepSeconds(2);
+    EXPECT_EQ(fails, 1) << "fails once per life of the scene";
+}
+
+TEST_F(PlayerTest, TwoHazardsInOneFrameGiveOneImpulseOneEffectAndOneFail) {
+    MakeRoad(200, 200); // the thrown vehicle stays above road, so only the hit fails the level
+    GameObject* effectTemplate = world->CreateObject("Hit");
+    effectTemplate->SetActive(false);
+    effectTemplate->AddComponent<HitEffect>();
+    auto* pool = world->CreateObject("HitPool")->AddComponent<HitEffectPool>();
+    pool->_objectPrefab = effectTemplate->GetComponent<HitEffect>();
+    PlayerPathFollower* follower = MakeVehicle(true);
+    auto* body = follower->GetComponent<Rigidbody>();
+    body->SetKinematic(false);
+    // Keep the road within reach of the road check while the vehicle flies.
+    follower->GetComponent<PlayerRaycast>()->_rayDistance = 1000.0f;
+    int fails = 0;
+    auto sub = gameManager->OnLevelFail.Subscribe([&](GameManager*, const EventArgs&) { ++fails; });
+    Step();
+    gameManager->LevelStart();
+    Step(10);
+    auto* health = follower->GetComponent<PlayerHealth>();
+    health->Destroy(8.0f);
+    health->Destroy(8.0f);
+    EXPECT_EQ(pool->IdleCount(), 0u);
+    size_t hits = 0;
+    world->ForEachObject([&](GameObject& o) { hits += o.Name() == "Hit" && o.ActiveSelf(); });
+    EXPECT_EQ(hits, 1u) << "one effect playing";
+    EXPECT_FALSE(follower->CanFollow());
+    Step();
+    EXPECT_GT(body->Velocity().y, 1.0f) << "thrown upwards once";
+    StepSeconds(1.1);
+    EXPECT_EQ(fails, 1);
+}
+
+} // namespace

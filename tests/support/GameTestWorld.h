@@ -1,0 +1,26 @@
+#pragma once
+
+#include "engine/EngineSubsystems.h"
+#include "engine/input/ScriptedInputSource.h"
+#include "engine/prefs/Preferences.h"
+#include "support/TestWorld.h"
+
+namespace testing_support {
+
+/// A test world with every engine subsystem of the game, scripted input and a preference store in a
+/// temporary folder.
+class GameTestWorld : public TestWorld {
+protected:
+    void SetUp() override {
+        TestWorld::SetUp();
+        auto scripted = std::make_unique<engine::ScriptedInputSource>();
+        input = scripted.get();
+        engine::EngineSubsystems::AddTo(*world, std::move(scripted));
+        prefs = &world->AddSubsystem<engine::Preferences>(prefsDir.Path());
+    }
+    TempDir prefsDir;
+    engine::ScriptedInputSource* input = nullptr;
+    engine::Preferences* prefs = nullptr;
+};
+
+} // namespace testing_support
