@@ -1,5 +1,8 @@
 #include "engine/render/gl/GlFont.h"
 
+// A real rectangle packer for the glyph atlas (stb_truetype falls back to a row packer without).
+#define STB_RECT_PACK_IMPLEMENTATION
+#include <stb_rect_pack.h>
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
 
@@ -7,8 +10,14 @@
 #include <fmt/core.h>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace engine {
+
+namespace {
+/// The code points baked: Latin-1, general punctuation, the euro sign, arrows.
+constexpr std::pair<uint32_t, uint32_t> RANGES[] = {{32, 224}, {0x2010, 24}, {0x20AC, 1}, {0x2190, 4}};
+} // namespace
 
 bool GlFont::Load(const std::string& path, float bakePixels, std::string& error) {
     _loaded = false;
@@ -26,30 +35,56 @@ bool GlFont::Load(const std::string& path, float bakePixels, std::string& error)
     }
     _bakePixels = bakePixels > 4.0f ? bakePixels : 4.0f;
     _atlasSize = {1024, 512};
-    std::vector<stbtt_bakedchar> baked(CHAR_COUNT);
+    size_t total = 0;
+    for (auto [first, count] : RANGES) {
+        total += count;
+    }
+    std::vector<stbtt_packedchar> packed(total);
+    std::vector<stbtt_pack_range> ranges;
+    size_t offset = 0;
+    for (auto [first, count] : RANGES) {
+        stbtt_pack_range r{};
+        r.font_size = _bakePixels;
+        r.first_unicode_codepoint_in_range = static_cast<int>(first);
+        r.num_chars = static_cast<int>(count);
+        r.chardata_for_range = &packed[offset];
+        ranges.push_back(r);
+        offset += count;
+    }
     std::vector<uint8_t> pixels;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    bool fitted = false;
+    for (int attempt = 0; attempt < 3 && !fitted; ++attempt) {
         pixels.assign(static_cast<size_t>(_atlasSize.x) * _atlasSize.y, 0);
-        int rows = stbtt_BakeFontBitmap(data.data(), 0, _bakePixels, pixels.data(), _atlasSize.x,
-                                        _atlasSize.y, FIRST_CHAR, CHAR_COUNT, baked.data());
-        if (rows > 0) {
-            break;
+        stbtt_pack_context pack;
+        if (stbtt_PackBegin(&pack, pixels.data(), _atlasSize.x, _atlasSize.y, 0, 1, nullptr)) {
+            fitted = stbtt_PackFontRanges(&pack, data.data(), 0, ranges.data(),
+                                          static_cast<int>(ranges.size())) != 0;
+            stbtt_PackEnd(&pack);
         }
-        _atlasSize.y *= 2; // did not fit: a taller atlas
-        if (attempt == 2) {
-            error = fmt::format("cannot load the UI font '{}': {} px glyphs do not fit an atlas", path,
-                                bakePixels);
-            return false;
+        if (!fitted) {
+            _atlasSize.y *= 2; // did not fit: a taller atlas
         }
+    }
+    if (!fitted) {
+        error =
+            fmt::format("cannot load the UI font '{}': {} px glyphs do not fit an atlas", path, bakePixels);
+        return false;
     }
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
     float scale = stbtt_ScaleForPixelHeight(&info, _bakePixels);
     _ascent = ascent * scale / _bakePixels;
     _descent = -descent * scale / _bakePixels;
-    for (int i = 0; i < CHAR_COUNT; ++i) {
-        const stbtt_bakedchar& b = baked[i];
-        _glyphs[i] = {float(b.x0), float(b.y0), float(b.x1), float(b.y1), b.xoff, b.yoff, b.xadvance};
+    _glyphs.clear();
+    _ranges.clear();
+    offset = 0;
+    for (auto [first, count] : RANGES) {
+        _ranges.push_back({first, count, offset});
+        offset += count;
+    }
+    for (const stbtt_packedchar& b : packed) {
+        _glyphs.push_back({float(b.x0), float(b.y0), float(b.x1), float(b.y1), b.xoff, b.yoff, b.xoff2,
+                           b.yoff2, b.xadvance});
     }
     // The atlas is uploaded upside down so that texture v grows upward like our screen y.
     std::vector<uint8_t> flipped(pixels.size());
@@ -84,14 +119,68 @@ uint32_t GlFont::NextCodePoint(std::string_view text, size_t& i) {
     return cp;
 }
 
-const GlFont::Glyph& GlFont::GlyphFor(uint32_t codePoint) const {
-    if (codePoint < FIRST_CHAR || codePoint >= FIRST_CHAR + CHAR_COUNT) {
-        codePoint = '?';
+bool GlFont::HasGlyph(uint32_t codePoint) const {
+    for (const Range& r : _ranges) {
+        if (codePoint >= r.first && codePoint < r.first + r.count) {
+            return true;
+        }
     }
-    return _glyphs[codePoint - FIRST_CHAR];
+    return false;
+}
+
+const GlFont::Glyph& GlFont::GlyphFor(uint32_t codePoint) const {
+    for (const Range& r : _ranges) {
+        if (codePoint >= r.first && codePoint < r.first + r.count) {
+            return _glyphs[r.offset + (codePoint - r.first)];
+        }
+    }
+    return _glyphs['?' - _ranges[0].first];
+}
+
+void GlFont::WrapLines(std::string_view utf8, float size, float maxWidth,
+                       std::vector<std::string_view>& lines) const {
+    lines.clear();
+    float scale = size / _bakePixels;
+    size_t lineStart = 0;
+    while (lineStart <= utf8.size()) {
+        size_t newline = utf8.find('\n', lineStart);
+        size_t paragraphEnd = newline == std::string_view::npos ? utf8.size() : newline;
+        // Break the paragraph at the last space that keeps the line inside maxWidth.
+        size_t start = lineStart;
+        while (true) {
+            float width = 0.0f;
+            size_t lastSpace = std::string_view::npos;
+            size_t i = start;
+            size_t breakAt = paragraphEnd;
+            while (i < paragraphEnd) {
+                size_t at = i;
+                uint32_t cp = NextCodePoint(utf8, i);
+                if (cp == ' ') {
+                    lastSpace = at;
+                }
+                width += (_loaded ? GlyphFor(cp).xadvance : 0.0f) * scale;
+                if (width > maxWidth && lastSpace != std::string_view::npos && maxWidth > 0.0f) {
+                    breakAt = lastSpace;
+                    break;
+                }
+            }
+            lines.push_back(utf8.substr(start, breakAt - start));
+            if (breakAt >= paragraphEnd) {
+                break;
+            }
+            start = breakAt + 1; // the space at the break is dropped
+        }
+        if (newline == std::string_view::npos) {
+            break;
+        }
+        lineStart = newline + 1;
+    }
 }
 
 float GlFont::MeasureLine(std::string_view utf8, float size) const {
+    if (!_loaded) {
+        return 0.0f;
+    }
     float scale = size / _bakePixels;
     float width = 0.0f;
     for (size_t i = 0; i < utf8.size();) {
@@ -114,9 +203,9 @@ float GlFont::AppendLine(std::string_view utf8, glm::vec2 origin, float size, co
         if (g.x1 > g.x0) {
             // stb gives offsets with y down from the baseline; ours grows up.
             float left = x + g.xoff * scale;
-            float right = left + (g.x1 - g.x0) * scale;
+            float right = x + g.xoff2 * scale;
             float top = origin.y - g.yoff * scale;
-            float bottom = top - (g.y1 - g.y0) * scale;
+            float bottom = origin.y - g.yoff2 * scale;
             float u0 = g.x0 * invW, u1 = g.x1 * invW;
             float vTop = 1.0f - g.y0 * invH, vBottom = 1.0f - g.y1 * invH;
             uint32_t base = static_cast<uint32_t>(vertices.size());

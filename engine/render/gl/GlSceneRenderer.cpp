@@ -444,18 +444,21 @@ void GlSceneRenderer::DrawCanvas(World& world, Canvas& canvas) {
             float size = static_cast<float>(text->FontSize()) * scale;
             glm::vec2 anchor = AnchorFractions(text->Alignment());
             float lineHeight = size * LINE_SPACING;
-            float blockHeight = lineHeight * static_cast<float>(LineCount(all));
+            // Text wraps at spaces to stay inside its rectangle.
+            _font.WrapLines(all, size, max.x - min.x, _lines);
+            float blockHeight = lineHeight * static_cast<float>(_lines.size());
             // The top of the text block inside the rectangle, by the anchor's vertical part.
             float top = anchor.y >= 1.0f   ? max.y
                         : anchor.y <= 0.0f ? min.y + blockHeight
                                            : (min.y + max.y + blockHeight) * 0.5f;
-            ForEachLine(all, [&](std::string_view line, int index) {
+            for (size_t index = 0; index < _lines.size(); ++index) {
+                std::string_view line = _lines[index];
                 float width = _font.MeasureLine(line, size);
                 float x = min.x + (max.x - min.x - width) * anchor.x;
                 float baseline = top - _font.Ascent(size) - lineHeight * static_cast<float>(index);
                 _renderer.UiText(_font, line, {x, baseline}, size, color, outline ? &outlineColor : nullptr,
                                  outlineDistance);
-            });
+            }
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -90,6 +91,7 @@ private:
     std::vector<GlSubMesh> _subMeshes;
     std::vector<const WorldText*> _worldTexts;
     std::vector<Camera*> _cameras;
+    std::vector<std::string_view> _lines;
     std::vector<Canvas*> _canvases;
     std::unordered_map<std::string, const Texture*> _sprites;
     std::unordered_map<std::string, const Material*> _uiMaterials;

@@ -331,3 +331,42 @@ TEST(RenderErrors, BrokenShaderReportsItsNameStageAndLog) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GlFontTest, WrapsAtSpacesKeepsNewlinesAndHasPunctuation) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no DISPLAY is set: the glyph atlas needs a GL context";
+    }
+    SdlPlatform platform;
+    PlatformSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.hidden = true;
+    std::string error;
+    ASSERT_TRUE(platform.Open(settings, error)) << error;
+    GlFont font;
+    ASSERT_TRUE(font.Load(GlFont::DEFAULT_PATH, 32.0f, error)) << error;
+    EXPECT_TRUE(font.HasGlyph(0x2014)) << "em dash";
+    EXPECT_TRUE(font.HasGlyph(0xE9)) << "é";
+    EXPECT_FALSE(font.HasGlyph(0x4E2D));
+
+    std::vector<std::string_view> lines;
+    const float size = 20.0f;
+    float word = font.MeasureLine("bridge", size);
+    font.WrapLines("lower the bridge now\nok", size, font.MeasureLine("lower the bridge", size) + 1.0f,
+                   lines);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "lower the bridge");
+    EXPECT_EQ(lines[1], "now");
+    EXPECT_EQ(lines[2], "ok");
+    // A word wider than the line stays whole rather than being cut.
+    font.WrapLines("bridge", size, word * 0.5f, lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "bridge");
+    // Unknown characters take the width of '?', and a broken UTF-8 sequence does not run past the end.
+    EXPECT_FLOAT_EQ(font.MeasureLine("\xE4\xB8\xAD", size), font.MeasureLine("?", size));
+    EXPECT_FLOAT_EQ(font.MeasureLine("\xE2\x80", size), font.MeasureLine("?", size));
+}
+
+} // namespace
