@@ -68,58 +68,6 @@ const std::vector<std::string>& Material::KnownShaders() {
     return shaders;
 }
 
-ShaderProperty& Material::Slot(int id, ShaderProperty::Kind kind) {
-    for (auto& p : _properties) {
-        if (p.id == id) {
-            p.kind = kind;
-            return p;
-        }
-    }
-    ShaderProperty& p = _properties.emplace_back();
-    p.id = id;
-    p.kind = kind;
-    return p;
-}
-
-void Material::SetFloat(int id, float value) {
-    Slot(id, ShaderProperty::Kind::Float).value = glm::vec4(value, 0, 0, 0);
-}
-void Material::SetColor(int id, const glm::vec4& value) {
-    Slot(id, ShaderProperty::Kind::Color).value = value;
-}
-void Material::SetVector(int id, const glm::vec4& value) {
-    Slot(id, ShaderProperty::Kind::Vector).value = value;
-}
-void Material::SetTexture(int id, const Texture* texture) {
-    Slot(id, ShaderProperty::Kind::Texture).texture.Reset(texture);
-}
-
-const ShaderProperty* Material::Find(int id) const {
-    for (auto& p : _properties) {
-        if (p.id == id) {
-            return &p;
-        }
-    }
-    return nullptr;
-}
-
-float Material::GetFloat(int id) const {
-    const ShaderProperty* p = Find(id);
-    return p ? p->value.x : 0.0f;
-}
-glm::vec4 Material::GetColor(int id) const {
-    const ShaderProperty* p = Find(id);
-    return p ? p->value : glm::vec4(1.0f);
-}
-glm::vec4 Material::GetVector(int id) const {
-    const ShaderProperty* p = Find(id);
-    return p ? p->value : glm::vec4(0.0f);
-}
-const Texture* Material::GetTexture(int id) const {
-    const ShaderProperty* p = Find(id);
-    return p ? p->texture.Get() : nullptr;
-}
-
 std::unique_ptr<Material> Material::Clone() const {
     auto copy = std::make_unique<Material>();
     copy->SetAssetIdentity(AssetPath(), AssetName() + " (Instance)");

@@ -42,12 +42,41 @@ struct ShaderProperty {
     Ref<const Texture> texture;
 };
 
+/// An ordered set of shader property values by id: what a Material holds and what a
+/// MaterialPropertyBlock overrides. Ids come from Material::PropertyToId.
+class ShaderPropertySet {
+public:
+    void SetFloat(int id, float value);
+    void SetColor(int id, const glm::vec4& value);
+    void SetVector(int id, const glm::vec4& value);
+    void SetTexture(int id, const Texture* texture);
+
+    /// Values (the fallback when unset: 0, white, zero, null).
+    float GetFloat(int id) const;
+    glm::vec4 GetColor(int id) const;
+    glm::vec4 GetVector(int id) const;
+    const Texture* GetTexture(int id) const;
+    bool HasProperty(int id) const { return Find(id) != nullptr; }
+    /// The property with that id, or null.
+    const ShaderProperty* Find(int id) const;
+
+    /// Properties in the order they were first set.
+    const std::vector<ShaderProperty>& Properties() const { return _properties; }
+    /// Removes every value (keeps the storage, so refilling allocates nothing).
+    void Clear() { _properties.clear(); }
+    bool IsEmpty() const { return _properties.empty(); }
+
+protected:
+    ShaderProperty& Slot(int id, ShaderProperty::Kind kind);
+    std::vector<ShaderProperty> _properties;
+};
+
 /// A shader and its property values, loaded as an asset (`"type": "Material"`). Shader properties
 /// are addressed by name ("_BaseColor") or by the id PropertyToId gives for that name.
 ///
 /// Content: `"_shader"` (one of KnownShaders()), and the property lists `"_floats"`, `"_colors"`,
 /// `"_vectors"` and `"_textures"` of `{"name", "value"}` records.
-class Material : public DataAsset {
+class Material : public DataAsset, public ShaderPropertySet {
 public:
     static void Reflect(TypeBuilder<Material>& t);
 
@@ -62,29 +91,17 @@ public:
     const std::string& Shader() const { return _shader; }
     void SetShader(std::string shader) { _shader = std::move(shader); }
 
-    void SetFloat(int id, float value);
-    void SetColor(int id, const glm::vec4& value);
-    void SetVector(int id, const glm::vec4& value);
-    void SetTexture(int id, const Texture* texture);
+    using ShaderPropertySet::SetColor;
+    using ShaderPropertySet::SetFloat;
+    using ShaderPropertySet::SetTexture;
+    using ShaderPropertySet::SetVector;
     void SetFloat(std::string_view name, float value) { SetFloat(PropertyToId(name), value); }
     void SetColor(std::string_view name, const glm::vec4& value) { SetColor(PropertyToId(name), value); }
     void SetVector(std::string_view name, const glm::vec4& value) { SetVector(PropertyToId(name), value); }
     void SetTexture(std::string_view name, const Texture* texture) {
         SetTexture(PropertyToId(name), texture);
     }
-
-    /// Values (the fallback when unset: 0, white, zero, null).
-    float GetFloat(int id) const;
-    glm::vec4 GetColor(int id) const;
-    glm::vec4 GetVector(int id) const;
-    const Texture* GetTexture(int id) const;
-    bool HasProperty(int id) const { return Find(id) != nullptr; }
-    /// The property with that id, or null.
-    const ShaderProperty* Find(int id) const;
-
-    /// Properties in the order they were first set.
     using Property = ShaderProperty;
-    const std::vector<Property>& Properties() const { return _properties; }
 
     /// A new material with the same shader and values, named "<name> (Instance)"; it belongs to the
     /// caller and changes to it leave this one alone.
@@ -93,14 +110,11 @@ public:
     bool OnLoaded(std::string& error) override;
 
 protected:
-    ShaderProperty& Slot(int id, ShaderProperty::Kind kind);
-
     std::string _shader = "Lit";
     std::vector<MaterialFloatValue> _floats;
     std::vector<MaterialVectorValue> _colors;
     std::vector<MaterialVectorValue> _vectors;
     std::vector<MaterialTextureValue> _textures;
-    std::vector<Property> _properties;
 };
 
 } // namespace engine

@@ -48,7 +48,7 @@ public:
     template <class P> static void ReflectPool(engine::TypeBuilder<P>& t) {
         t.Field("_dontDestroyOnLoad", &P::_dontDestroyOnLoad);
         t.Field("_initialPoolSize", &P::_initialPoolSize).Range(1, 10000);
-        t.Field("_objectPrefab", &P::_objectPrefab);
+        t.Field("_objectPrefab", &P::_objectPrefab).Required();
     }
 
 protected:

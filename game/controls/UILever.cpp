@@ -32,8 +32,8 @@ void OnLeverPushedEventArgs::Reflect(engine::TypeBuilder<OnLeverPushedEventArgs>
 }
 
 void UILever::Reflect(engine::TypeBuilder<UILever>& t) {
-    t.Field("_uiCamera", &UILever::_uiCamera);
-    t.Field("_lever", &UILever::_lever);
+    t.Field("_uiCamera", &UILever::_uiCamera).Required();
+    t.Field("_lever", &UILever::_lever).Required();
     t.Field("_leverMovementRange", &UILever::_leverMovementRange).Range(0.0001, 1000);
 }
 

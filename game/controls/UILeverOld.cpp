@@ -64,7 +64,7 @@ void UISteeringWheelOld::OnKnobDragged() {
 }
 
 void UISteeringWheelOld::Reflect(engine::TypeBuilder<UISteeringWheelOld>& t) {
-    t.Field("_knob", &UISteeringWheelOld::_knob);
+    t.Field("_knob", &UISteeringWheelOld::_knob).Required();
 }
 
 void UIRotator::OnClick() {
@@ -101,7 +101,7 @@ void UIRotator::OnDrag() {
     handle->SetLocalEulerAngles({0.0f, 0.0f, theta * RAD_TO_DEG + _angleOffset});
 }
 
-void UIRotator::Reflect(engine::TypeBuilder<UIRotator>& t) { t.Field("_handle", &UIRotator::_handle); }
+void UIRotator::Reflect(engine::TypeBuilder<UIRotator>& t) { t.Field("_handle", &UIRotator::_handle).Required(); }
 
 void CubeRotator::OnFirstFrame() {
     _rotate = UIRotator::OnRotate.Subscribe([this](void*, const UIRotator::RotationDirection& direction) {

@@ -37,7 +37,7 @@ void UIPushButton::OnDestroy() {
 }
 
 void UIPushButton::Reflect(engine::TypeBuilder<UIPushButton>& t) {
-    t.Field("_pushButton", &UIPushButton::_pushButton);
+    t.Field("_pushButton", &UIPushButton::_pushButton).Required();
     t.Field("_pressedScale", &UIPushButton::_pressedScale).Range(0, 10);
     t.Field("_scaleDuration", &UIPushButton::_scaleDuration).Range(0, 10);
 }

@@ -63,8 +63,8 @@ void OnSteeringWheelRotatedEventArgs::Reflect(engine::TypeBuilder<OnSteeringWhee
 }
 
 void UISteeringWheel::Reflect(engine::TypeBuilder<UISteeringWheel>& t) {
-    t.Field("_uiCamera", &UISteeringWheel::_uiCamera);
-    t.Field("_steeringWheel", &UISteeringWheel::_steeringWheel);
+    t.Field("_uiCamera", &UISteeringWheel::_uiCamera).Required();
+    t.Field("_steeringWheel", &UISteeringWheel::_steeringWheel).Required();
 }
 
 CLEARWAY_REGISTER(OnSteeringWheelRotatedEventArgs);

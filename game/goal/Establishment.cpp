@@ -23,8 +23,8 @@ void Establishment::Close() {
 }
 
 void Establishment::Reflect(engine::TypeBuilder<Establishment>& t) {
-    t.Field("_establishmentSO", &Establishment::_establishmentSO);
-    t.Field("_animator", &Establishment::_animator);
+    t.Field("_establishmentSO", &Establishment::_establishmentSO).Required();
+    t.Field("_animator", &Establishment::_animator).Required();
 }
 
 void EstablishmentSO::Reflect(engine::TypeBuilder<EstablishmentSO>& t) {

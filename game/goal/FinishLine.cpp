@@ -29,7 +29,7 @@ void FinishLineStartTrigger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void FinishLineStartTrigger::Reflect(engine::TypeBuilder<FinishLineStartTrigger>& t) {
-    t.Field("_establishmentObject", &FinishLineStartTrigger::_establishmentObject);
+    t.Field("_establishmentObject", &FinishLineStartTrigger::_establishmentObject).Required();
 }
 
 void FinishLineEndTrigger::OnCreate() { _establishment.Reset(FindEstablishment(_establishmentObject)); }
@@ -61,8 +61,8 @@ void FinishLineEndTrigger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void FinishLineEndTrigger::Reflect(engine::TypeBuilder<FinishLineEndTrigger>& t) {
-    t.Field("_establishmentObject", &FinishLineEndTrigger::_establishmentObject);
-    t.Field("_confettiPrefab", &FinishLineEndTrigger::_confettiPrefab);
+    t.Field("_establishmentObject", &FinishLineEndTrigger::_establishmentObject).Required();
+    t.Field("_confettiPrefab", &FinishLineEndTrigger::_confettiPrefab).Required();
     t.Field("_confettiSpawnPointArray", &FinishLineEndTrigger::_confettiSpawnPointArray);
 }
 

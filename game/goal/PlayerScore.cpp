@@ -75,7 +75,7 @@ void Collectable::OnTriggerEnter(engine::Collider& other) {
 void Collectable::OnDestroy() { engine::Tweens::Kill(GetTransform()); }
 
 void Collectable::Reflect(engine::TypeBuilder<Collectable>& t) {
-    t.Field("_collectableSO", &Collectable::_collectableSO);
+    t.Field("_collectableSO", &Collectable::_collectableSO).Required();
     t.Field("_scaleFactor", &Collectable::_scaleFactor).Range(0, 100);
     t.Field("_scaleDuration", &Collectable::_scaleDuration).Range(0, 60);
 }
@@ -137,7 +137,7 @@ void ScoreUI::Show(int value) {
 }
 
 void ScoreUI::Reflect(engine::TypeBuilder<ScoreUI>& t) {
-    t.Field("_scoreText", &ScoreUI::_scoreText);
+    t.Field("_scoreText", &ScoreUI::_scoreText).Required();
     t.Field("_scoreUpdateDuration", &ScoreUI::_scoreUpdateDuration).Range(0.0001, 60);
 }
 

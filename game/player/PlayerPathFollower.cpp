@@ -74,7 +74,7 @@ void PlayerPathFollower::RemoveCurrentPath() {
 }
 
 void PlayerPathFollower::Reflect(engine::TypeBuilder<PlayerPathFollower>& t) {
-    t.Field("_path", &PlayerPathFollower::_path);
+    t.Field("_path", &PlayerPathFollower::_path).Required();
     t.Field("_endOfPathInstruction", &PlayerPathFollower::_endOfPathInstruction);
     t.Field("_topSpeed", &PlayerPathFollower::_topSpeed).Range(0, 1000);
     t.Field("_acceleration", &PlayerPathFollower::_acceleration).Range(1, 10);

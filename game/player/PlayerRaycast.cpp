@@ -36,7 +36,7 @@ void PlayerRaycast::CheckPlacementValidity() {
 }
 
 void PlayerRaycast::Reflect(engine::TypeBuilder<PlayerRaycast>& t) {
-    t.Field("_raycastPoint", &PlayerRaycast::_raycastPoint);
+    t.Field("_raycastPoint", &PlayerRaycast::_raycastPoint).Required();
     t.Field("_rayDistance", &PlayerRaycast::_rayDistance).Range(0, 1000);
     t.Field("_pathLayer", &PlayerRaycast::_pathLayer);
     t.Field("_deathEffectDuration", &PlayerRaycast::_deathEffectDuration).Range(0, 60);

@@ -56,7 +56,7 @@ void SplashBar::OnTick() {
 }
 
 void SplashBar::Reflect(engine::TypeBuilder<SplashBar>& t) {
-    t.Field("_fillMask", &SplashBar::_fillMask);
+    t.Field("_fillMask", &SplashBar::_fillMask).Required();
     t.Field("_loadingTime", &SplashBar::_loadingTime).Range(1, 10);
 }
 

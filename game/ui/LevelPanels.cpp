@@ -67,10 +67,10 @@ void LevelStartPanel::LevelStart() {
 }
 
 void LevelStartPanel::Reflect(engine::TypeBuilder<LevelStartPanel>& t) {
-    t.Field("_hintPanel", &LevelStartPanel::_hintPanel);
-    t.Field("_levelNoText", &LevelStartPanel::_levelNoText);
-    t.Field("_twoDimensionalDashboard", &LevelStartPanel::_twoDimensionalDashboard);
-    t.Field("_threeDimensionalDashboard", &LevelStartPanel::_threeDimensionalDashboard);
+    t.Field("_hintPanel", &LevelStartPanel::_hintPanel).Required();
+    t.Field("_levelNoText", &LevelStartPanel::_levelNoText).Required();
+    t.Field("_twoDimensionalDashboard", &LevelStartPanel::_twoDimensionalDashboard).Required();
+    t.Field("_threeDimensionalDashboard", &LevelStartPanel::_threeDimensionalDashboard).Required();
     t.Field("_vehicleSelectionMenuUI", &LevelStartPanel::_vehicleSelectionMenuUI);
 }
 
@@ -98,8 +98,8 @@ void LevelCompletePanel::LoadNextScene() {
 }
 
 void LevelCompletePanel::Reflect(engine::TypeBuilder<LevelCompletePanel>& t) {
-    t.Field("_uiPanel", &LevelCompletePanel::_uiPanel);
-    t.Field("_scoreText", &LevelCompletePanel::_scoreText);
+    t.Field("_uiPanel", &LevelCompletePanel::_uiPanel).Required();
+    t.Field("_scoreText", &LevelCompletePanel::_scoreText).Required();
 }
 
 void LevelFailPanel::OnCreate() {
@@ -134,7 +134,7 @@ void LevelFailPanel::OnDestroy() {
 }
 
 void LevelFailPanel::Reflect(engine::TypeBuilder<LevelFailPanel>& t) {
-    t.Field("_transitionImage", &LevelFailPanel::_transitionImage);
+    t.Field("_transitionImage", &LevelFailPanel::_transitionImage).Required();
 }
 
 void HurtScreen::OnCreate() {
@@ -175,7 +175,7 @@ void HurtScreen::OnDestroy() {
     _hurt.Reset();
 }
 
-void HurtScreen::Reflect(engine::TypeBuilder<HurtScreen>& t) { t.Field("_hurtImage", &HurtScreen::_hurtImage); }
+void HurtScreen::Reflect(engine::TypeBuilder<HurtScreen>& t) { t.Field("_hurtImage", &HurtScreen::_hurtImage).Required(); }
 
 CLEARWAY_REGISTER(LevelStartPanel);
 CLEARWAY_REGISTER(LevelCompletePanel);

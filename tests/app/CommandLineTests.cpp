@@ -101,6 +101,18 @@ TEST(CommandLineTest, EventsTraceAndRepeatableHash) {
     EXPECT_NE(trace.find(R"("kind":"scene","index":0)"), std::string::npos) << trace;
 }
 
+TEST(ValidatorTest, AMissingAuthoredReferenceFailsTheLevelAtLoad) {
+    TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json"]})");
+    dir.Write("scenes/A.scene.json", "{\"objects\": [\n {\"name\": \"Bridge\", \"components\": [{\"type\": \"BridgeStateManager\"}]},\n"
+                                     " {\"name\": \"Brake\", \"components\": [{\"type\": \"BridgeTrigger\"}]}]}");
+    ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.output.find("A.scene.json:2:2: /objects/0: 'Bridge': BridgeStateManager._leftPart is required but not set"),
+              std::string::npos)
+        << bad.output;
+}
+
 TEST(ValidatorTest, GoodContentPassesAndTheFirstErrorFails) {
     ProcessResult good =
         RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(CLEARWAY_ASSETS_DIR));

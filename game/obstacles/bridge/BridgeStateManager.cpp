@@ -63,8 +63,8 @@ void BridgeStateManager::OnDestroy() {
 
 void BridgeStateManager::Reflect(engine::TypeBuilder<BridgeStateManager>& t) {
     t.Field("_initialState", &BridgeStateManager::_initialState);
-    t.Field("_leftPart", &BridgeStateManager::_leftPart);
-    t.Field("_rightPart", &BridgeStateManager::_rightPart);
+    t.Field("_leftPart", &BridgeStateManager::_leftPart).Required();
+    t.Field("_rightPart", &BridgeStateManager::_rightPart).Required();
     t.Field("_maxRotationAngle", &BridgeStateManager::_maxRotationAngle).Range(-360, 360);
     t.Field("_rotationDuration", &BridgeStateManager::_rotationDuration).Range(0, 60);
 }

@@ -23,7 +23,7 @@ void BridgeTrigger::OnTriggerExit(engine::Collider& other) {
     }
 }
 
-void BridgeTrigger::Reflect(engine::TypeBuilder<BridgeTrigger>& t) { t.Field("_bridge", &BridgeTrigger::_bridge); }
+void BridgeTrigger::Reflect(engine::TypeBuilder<BridgeTrigger>& t) { t.Field("_bridge", &BridgeTrigger::_bridge).Required(); }
 
 CLEARWAY_REGISTER(BridgeTrigger);
 

@@ -11,7 +11,7 @@ void PathTrigger::OnTriggerEnter(engine::Collider& other) {
 }
 
 void PathTrigger::Reflect(engine::TypeBuilder<PathTrigger>& t) {
-    t.Field("_path", &PathTrigger::_path);
+    t.Field("_path", &PathTrigger::_path).Required();
     t.Field("_endOfPathInstruction", &PathTrigger::_endOfPathInstruction);
 }
 

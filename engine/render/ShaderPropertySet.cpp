@@ -1,10 +1,10 @@
-#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/Material.h"
 
 #include "engine/render/Texture.h"
 
 namespace engine {
 
-ShaderProperty& MaterialPropertyBlock::Slot(int id, ShaderProperty::Kind kind) {
+ShaderProperty& ShaderPropertySet::Slot(int id, ShaderProperty::Kind kind) {
     for (auto& p : _properties) {
         if (p.id == id) {
             p.kind = kind;
@@ -17,20 +17,20 @@ ShaderProperty& MaterialPropertyBlock::Slot(int id, ShaderProperty::Kind kind) {
     return p;
 }
 
-void MaterialPropertyBlock::SetFloat(int id, float value) {
+void ShaderPropertySet::SetFloat(int id, float value) {
     Slot(id, ShaderProperty::Kind::Float).value = glm::vec4(value, 0, 0, 0);
 }
-void MaterialPropertyBlock::SetColor(int id, const glm::vec4& value) {
+void ShaderPropertySet::SetColor(int id, const glm::vec4& value) {
     Slot(id, ShaderProperty::Kind::Color).value = value;
 }
-void MaterialPropertyBlock::SetVector(int id, const glm::vec4& value) {
+void ShaderPropertySet::SetVector(int id, const glm::vec4& value) {
     Slot(id, ShaderProperty::Kind::Vector).value = value;
 }
-void MaterialPropertyBlock::SetTexture(int id, const Texture* texture) {
+void ShaderPropertySet::SetTexture(int id, const Texture* texture) {
     Slot(id, ShaderProperty::Kind::Texture).texture.Reset(texture);
 }
 
-const ShaderProperty* MaterialPropertyBlock::Find(int id) const {
+const ShaderProperty* ShaderPropertySet::Find(int id) const {
     for (auto& p : _properties) {
         if (p.id == id) {
             return &p;
@@ -39,19 +39,19 @@ const ShaderProperty* MaterialPropertyBlock::Find(int id) const {
     return nullptr;
 }
 
-float MaterialPropertyBlock::GetFloat(int id) const {
+float ShaderPropertySet::GetFloat(int id) const {
     const ShaderProperty* p = Find(id);
     return p ? p->value.x : 0.0f;
 }
-glm::vec4 MaterialPropertyBlock::GetColor(int id) const {
+glm::vec4 ShaderPropertySet::GetColor(int id) const {
     const ShaderProperty* p = Find(id);
     return p ? p->value : glm::vec4(1.0f);
 }
-glm::vec4 MaterialPropertyBlock::GetVector(int id) const {
+glm::vec4 ShaderPropertySet::GetVector(int id) const {
     const ShaderProperty* p = Find(id);
     return p ? p->value : glm::vec4(0.0f);
 }
-const Texture* MaterialPropertyBlock::GetTexture(int id) const {
+const Texture* ShaderPropertySet::GetTexture(int id) const {
     const ShaderProperty* p = Find(id);
     return p ? p->texture.Get() : nullptr;
 }

@@ -1,0 +1,54 @@
+#include "engine/log/Log.h"
+#include "game/flow/GameManager.h"
+#include "game/player/PlayerPathFollower.h"
+#include "support/GameTestWorld.h"
+
+using namespace engine;
+
+namespace {
+
+/// The shipped first level, played with the real content.
+class LevelPlayTest : public testing_support::GameTestWorld {
+protected:
+    void SetUp() override {
+        GameTestWorld::SetUp();
+        ASSERT_TRUE(world->LoadBuildList());
+        prefs->SetInt("TotalSceneCount", 4);
+        ASSERT_TRUE(world->LoadSceneImmediate(3)) << world->LastLoadError();
+    }
+};
+
+TEST_F(LevelPlayTest, TapsAndDragsAnywhereAtAnyTimeBreakNothing) {
+    // Presses, drags off the controls and taps during the transitions, from a fixed seed.
+    uint64_t state = 42;
+    auto next = [&state](int range) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<int>((state >> 33) % static_cast<uint64_t>(range));
+    };
+    bool held = false;
+    for (int frame = 0; frame < 60 * 40; ++frame) {
+        if (frame % 7 == 0) {
+            held = next(3) != 0;
+            input->SetPointer({static_cast<float>(next(1080)), static_cast<float>(next(1920))});
+        } else if (held) {
+            input->SetPointer({static_cast<float>(next(1080)), static_cast<float>(next(1920))});
+        }
+        input->SetButton(0, held);
+        Step();
+    }
+    for (auto& line : logs.lines) {
+        EXPECT_NE(line.level, LogLevel::Error) << line.message;
+    }
+    EXPECT_GE(world->ActiveSceneIndex(), 3) << "still in a level (reloaded or moved on)";
+}
+
+TEST_F(LevelPlayTest, VehicleDrivesFromTheStartToTheRaisedBridgeAndWaits) {
+    Step();
+    auto* follower = world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
+    game::GameManager::Instance()->LevelStart();
+    StepSeconds(8);
+    EXPECT_FALSE(follower->CanFollow()) << "held at the brake in front of the closed bridge";
+    EXPECT_NEAR(follower->GetTransform().Position().z, 24.2f, 0.3f);
+}
+
+} // namespace
