@@ -7,6 +7,8 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/log/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/platform/sdl/MixerAudioBackend.h"
 #include "engine/platform/sdl/RumbleHapticsBackend.h"
 #include "engine/platform/sdl/SdlInputSource.h"
@@ -15,8 +17,10 @@
 
 #include <SDL_scancode.h>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <fmt/core.h>
+#include <glm/gtc/constants.hpp>
 
 namespace engine {
 
@@ -68,6 +72,7 @@ struct SdlPresentation::Impl {
     SdlPlatform platform;
     GlSceneRenderer scene;
     std::vector<glm::vec3> lines;
+    std::vector<glm::vec3> triggerLines;
     double frameMs = 0.0;
     Clock::time_point lastFrame = Clock::now();
     bool opened = false;
@@ -161,6 +166,64 @@ bool SdlPresentation::SaveScreenshot(const std::string& path, std::string& error
     return _impl->scene.Renderer().SaveScreenshot(path, error);
 }
 
+void SdlPresentation::DrawDebugShapes(const CameraView& view) {
+    std::vector<glm::vec3>& paths = _impl->lines;
+    std::vector<glm::vec3>& triggers = _impl->triggerLines;
+    paths.clear();
+    triggers.clear();
+    _world.ForEachObject([&](GameObject& object) {
+        if (!object.ActiveInHierarchy()) {
+            return;
+        }
+        const glm::mat4& m = object.GetTransform().LocalToWorldMatrix();
+        for (const auto& c : object.Components()) {
+            if (!c->Enabled()) {
+                continue;
+            }
+            if (auto* path = dynamic_cast<SplinePath*>(c.get()); path && path->Length() > 0.0f) {
+                constexpr int STEPS = 64;
+                float length = path->Length();
+                for (int i = 0; i < STEPS; ++i) {
+                    paths.push_back(path->GetPointAtDistance(length * i / STEPS, PathEndMode::Stop));
+                    paths.push_back(path->GetPointAtDistance(length * (i + 1) / STEPS, PathEndMode::Stop));
+                }
+            } else if (auto* box = dynamic_cast<BoxCollider*>(c.get()); box && box->IsTrigger()) {
+                glm::vec3 h = box->Size() * 0.5f;
+                for (int e = 0; e < 12; ++e) {
+                    // The 12 edges: 4 along each axis.
+                    int axis = e / 4, k = e % 4;
+                    glm::vec3 a(0.0f), b(0.0f);
+                    int u = (axis + 1) % 3, v = (axis + 2) % 3;
+                    a[axis] = -h[axis];
+                    b[axis] = h[axis];
+                    a[u] = b[u] = (k & 1) ? h[u] : -h[u];
+                    a[v] = b[v] = (k & 2) ? h[v] : -h[v];
+                    triggers.push_back(glm::vec3(m * glm::vec4(box->Center() + a, 1.0f)));
+                    triggers.push_back(glm::vec3(m * glm::vec4(box->Center() + b, 1.0f)));
+                }
+            } else if (auto* sphere = dynamic_cast<SphereCollider*>(c.get()); sphere && sphere->IsTrigger()) {
+                constexpr int SEGMENTS = 24;
+                for (int axis = 0; axis < 3; ++axis) {
+                    for (int i = 0; i < SEGMENTS; ++i) {
+                        float a0 = glm::two_pi<float>() * i / SEGMENTS,
+                              a1 = glm::two_pi<float>() * (i + 1) / SEGMENTS;
+                        glm::vec3 p0(0.0f), p1(0.0f);
+                        p0[(axis + 1) % 3] = std::cos(a0) * sphere->Radius();
+                        p0[(axis + 2) % 3] = std::sin(a0) * sphere->Radius();
+                        p1[(axis + 1) % 3] = std::cos(a1) * sphere->Radius();
+                        p1[(axis + 2) % 3] = std::sin(a1) * sphere->Radius();
+                        triggers.push_back(glm::vec3(m * glm::vec4(sphere->Center() + p0, 1.0f)));
+                        triggers.push_back(glm::vec3(m * glm::vec4(sphere->Center() + p1, 1.0f)));
+                    }
+                }
+            }
+        }
+    });
+    GlRenderer& renderer = _impl->scene.Renderer();
+    renderer.RenderLines(view, paths, glm::vec4(1.0f, 0.2f, 0.9f, 1.0f));
+    renderer.RenderLines(view, triggers, glm::vec4(0.2f, 1.0f, 0.4f, 1.0f));
+}
+
 bool SdlPresentation::ReadPixels(std::vector<uint8_t>& rgba, glm::ivec2& size) const {
     return _impl->scene.Renderer().ReadPixels(rgba, size);
 }
@@ -202,24 +265,7 @@ void SdlPresentation::OnRender() {
         }
         scene.DrawCamera(view, false);
         if (_overlay && camera == main) {
-            _impl->lines.clear();
-            _world.ForEachObject([&](GameObject& object) {
-                if (!object.ActiveInHierarchy()) {
-                    return;
-                }
-                if (auto* path = object.GetComponent<SplinePath>();
-                    path && path->Enabled() && path->Length() > 0.0f) {
-                    constexpr int STEPS = 64;
-                    float length = path->Length();
-                    for (int i = 0; i < STEPS; ++i) {
-                        _impl->lines.push_back(
-                            path->GetPointAtDistance(length * i / STEPS, PathEndMode::Stop));
-                        _impl->lines.push_back(
-                            path->GetPointAtDistance(length * (i + 1) / STEPS, PathEndMode::Stop));
-                    }
-                }
-            });
-            renderer.RenderLines(view, _impl->lines, glm::vec4(1.0f, 0.2f, 0.9f, 1.0f));
+            DrawDebugShapes(view);
         }
     }
     scene.DrawCanvases(_world);
@@ -234,8 +280,8 @@ void SdlPresentation::OnRender() {
             renderer.UiText(scene.Font(), text, {8.0f, size.y - 8.0f - px * (row + 1) * 1.2f}, px, white,
                             &black);
         };
-        std::snprintf(line, sizeof line, "frame %.1f ms  render cpu %.2f ms (gather %.2f)", _impl->frameMs,
-                      _renderMs, _gatherMs);
+        std::snprintf(line, sizeof line, "frame %.1f ms  render %.2f ms (thread cpu %.2f, gather %.2f)",
+                      _impl->frameMs, _renderMs, _renderCpuMs, _gatherMs);
         put(0, line);
         std::snprintf(line, sizeof line, "draws %d (shadow %d)  culled %d  items %zu", stats.drawCalls,
                       stats.shadowDrawCalls, stats.culled, scene.Items().size());

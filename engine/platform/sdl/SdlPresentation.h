@@ -10,6 +10,7 @@
 namespace engine {
 
 class World;
+struct CameraView;
 struct RenderStats;
 
 /// How the presentation opens.
@@ -70,6 +71,8 @@ public:
 private:
     struct Impl;
     void ApplyPause(bool paused);
+    /// The overlay's outlines: trigger volumes (green) and path curves (magenta).
+    void DrawDebugShapes(const CameraView& view);
     World& _world;
     std::unique_ptr<Impl> _impl;
     bool _overlay = false;
