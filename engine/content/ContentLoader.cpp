@@ -9,6 +9,7 @@
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/Scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/core.h>
 #include <limits>
@@ -620,13 +621,11 @@ void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& roots, bool r
 
 /// Checks a built tree: required references are set and each component accepts its content.
 void ValidateTree(LoadContext& ctx, const GameObject& object, const std::string& inherited) {
-    std::string pointer = inherited;
-    for (auto& [o, p] : ctx.objectPointers) {
-        if (o == &object) {
-            pointer = p;
-            break;
-        }
-    }
+    // objectPointers is sorted by object (see BuildScene).
+    auto found = std::lower_bound(ctx.objectPointers.begin(), ctx.objectPointers.end(), &object,
+                                  [](const auto& entry, const GameObject* o) { return entry.first < o; });
+    const std::string& pointer =
+        found != ctx.objectPointers.end() && found->first == &object ? found->second : inherited;
     auto& registry = TypeRegistry::Instance();
     for (auto& c : object.Components()) {
         const TypeInfo* type = registry.FindFor(*c);
@@ -695,6 +694,8 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
     } else if (!ctx.refs.empty()) {
         doc.Fail(ctx.refs.front().pointer, "no object to refer to");
     }
+    std::sort(ctx.objectPointers.begin(), ctx.objectPointers.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& b : built) {
         ValidateTree(ctx, *b, "/objects");
     }
