@@ -18,6 +18,14 @@ protected:
         engine::EngineSubsystems::AddTo(*world, std::move(scripted));
         prefs = &world->AddSubsystem<engine::Preferences>(prefsDir.Path());
     }
+    /// Runs `frames` frames of `dt` seconds of game time each. A real frame is clamped to 0.1 s, so
+    /// longer frames go through the time scale (restored afterwards).
+    void StepGameTime(int frames, double dt) {
+        double scale = world->Time().timeScale;
+        world->MutableTime().timeScale = dt / engine::TimeState::MAX_DELTA;
+        Step(frames, engine::TimeState::MAX_DELTA);
+        world->MutableTime().timeScale = scale;
+    }
     TempDir prefsDir;
     engine::ScriptedInputSource* input = nullptr;
     engine::Preferences* prefs = nullptr;
