@@ -3,10 +3,10 @@
 #include "engine/event/MethodRegistry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/UITweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "foundation/extensions/ComponentExtensions.h"
-#include "foundation/extensions/ImageExtensions.h"
 #include "game/flow/ConstUtils.h"
 #include "game/flow/GameManager.h"
 #include "game/goal/PlayerScore.h"
@@ -23,16 +23,7 @@ void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
 
 /// A linear alpha fade of an image towards `alpha`.
 engine::TweenHandle FadeImage(engine::Image& image, float alpha, float duration) {
-    engine::Ref<engine::Image> ref(&image);
-    return engine::Tweens::To(
-               image, [ref] { return ref ? ref->Color().a : 0.0f; },
-               [ref](float a) {
-                   if (ref) {
-                       tools::ImageExtensions::ChangeAlpha(*ref, a);
-                   }
-               },
-               alpha, duration)
-        .SetEase(engine::Ease::Linear);
+    return engine::UITweens::Fade(image, alpha, duration).SetEase(engine::Ease::Linear);
 }
 } // namespace
 
