@@ -370,3 +370,79 @@ TEST(GlFontTest, WrapsAtSpacesKeepsNewlinesAndHasPunctuation) {
 }
 
 } // namespace
+
+namespace {
+
+/// The UI shader's cut-outs, one 64×64 quad each: fills, "_Progress" and "_DissolveAmount".
+TEST(UiShaderTest, FillProgressAndDissolveShowTheExpectedShare) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no DISPLAY is set: the UI shader needs a GL context";
+    }
+    SdlPlatform platform;
+    PlatformSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.hidden = true;
+    std::string error;
+    ASSERT_TRUE(platform.Open(settings, error)) << error;
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.Init(false, 1, 64, error)) << error;
+    const glm::ivec2 size(64, 64);
+
+    struct Case {
+        const char* name;
+        UiQuad quad;
+        float share;           ///< expected share of the quad drawn
+        glm::ivec2 drawnPixel; ///< a pixel (from the top-left) that must be drawn, or -1
+        glm::ivec2 emptyPixel; ///< a pixel that must stay empty, or -1
+    };
+    auto quad = [](float fill, int method, int origin, bool clockwise, float progress, float dissolve) {
+        UiQuad q;
+        q.min = {0.0f, 0.0f};
+        q.max = {64.0f, 64.0f};
+        q.fillAmount = fill;
+        q.fillMethod = method;
+        q.fillOrigin = origin;
+        q.fillClockwise = clockwise;
+        q.progress = progress;
+        q.dissolve = dissolve;
+        return q;
+    };
+    const Case cases[] = {
+        {"whole", quad(1, 0, 0, true, 1, 0), 1.0f, {32, 32}, {-1, -1}},
+        {"horizontal from the right", quad(0.25f, 1, 1, true, 1, 0), 0.25f, {60, 32}, {10, 32}},
+        {"vertical from the bottom", quad(0.5f, 2, 0, true, 1, 0), 0.5f, {32, 50}, {32, 10}},
+        {"radial quarter clockwise from the top", quad(0.25f, 3, 2, true, 1, 0), 0.25f, {48, 16}, {16, 16}},
+        {"radial quarter anticlockwise from the top",
+         quad(0.25f, 3, 2, false, 1, 0),
+         0.25f,
+         {16, 16},
+         {48, 16}},
+        {"progress 0 shows nothing", quad(1, 0, 0, true, 0, 0), 0.0f, {-1, -1}, {32, 32}},
+        {"progress half builds from the bottom", quad(1, 0, 0, true, 0.5f, 0), 0.5f, {32, 60}, {32, 4}},
+        {"dissolve 1 shows nothing", quad(1, 0, 0, true, 1, 1), 0.0f, {-1, -1}, {32, 32}},
+        {"dissolve half", quad(1, 0, 0, true, 1, 0.5f), 0.5f, {-1, -1}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        renderer.BeginFrame(size, 0.0f);
+        renderer.BeginUi();
+        renderer.UiImage(c.quad);
+        renderer.EndUi();
+        renderer.EndFrame(size);
+        Picture pic;
+        ASSERT_TRUE(renderer.ReadPixels(pic.rgba, pic.size));
+        int drawn = pic.Count({0, 0}, size, {1.0f, 1.0f, 1.0f}, 0.5f);
+        // Dissolve draws a warm rim, not white: count everything that is not the black clear colour.
+        int notBlack = size.x * size.y - pic.Count({0, 0}, size, {0.0f, 0.0f, 0.0f}, 0.05f);
+        int measured = c.quad.dissolve > 0.0f ? notBlack : drawn;
+        EXPECT_NEAR(measured / float(size.x * size.y), c.share, 0.12f) << c.name;
+        if (c.drawnPixel.x >= 0) {
+            EXPECT_GT(pic.At(c.drawnPixel).r, 0.5f) << c.name;
+        }
+        if (c.emptyPixel.x >= 0) {
+            EXPECT_LT(pic.At(c.emptyPixel).r, 0.05f) << c.name;
+        }
+    }
+}
+
+} // namespace
