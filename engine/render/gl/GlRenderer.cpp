@@ -256,6 +256,7 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
                            std::span<const Sorted> order) {
     glm::mat4 viewProj = view.projection * view.view;
     const GlShader* current = nullptr;
+    int receiving = -1;
     for (const Sorted& entry : order) {
         const DrawItem& item = items[entry.index];
         const GlShader* shader = item.material.kind == GlShaderKind::Unlit    ? _unlit.get()
@@ -273,10 +274,16 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
             SetVec4(*shader, GlUniform::FogColor, _lighting.fogColor);
             SetVec3(*shader, GlUniform::FogParams,
                     glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
-            SetVec3(*shader, GlUniform::ShadowParams,
-                    glm::vec3(_shadowsDrawn ? _lighting.shadowStrength : 0.0f,
-                              1.0f / static_cast<float>(_shadowSize), 0.0006f));
             SetFloat(*shader, GlUniform::Time, _time);
+            receiving = -1;
+        }
+        // Shadow strength only changes between receivers and the rare renderer that opts out.
+        int receives = item.receiveShadows && _shadowsDrawn ? 1 : 0;
+        if (receives != receiving) {
+            receiving = receives;
+            SetVec3(*shader, GlUniform::ShadowParams,
+                    glm::vec3(receives ? _lighting.shadowStrength : 0.0f,
+                              1.0f / static_cast<float>(_shadowSize), 0.0006f));
         }
         SetMat4(*shader, GlUniform::Model, item.model);
         if (int loc = shader->Location(GlUniform::NormalMatrix); loc >= 0) {

@@ -164,6 +164,11 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
         ->GetComponent<MeshRenderer>()
         ->SetCastShadows(false);
     AddMesh("Box", Mesh::Box({2.0f, 2.0f, 2.0f}), boxMat, {0.0f, 1.0f, 0.0f});
+    // A mat inside the box's shadow that does not receive shadows (until the end of the test).
+    auto* matRenderer = AddMesh("Mat", Mesh::Plane({0.3f, 0.3f}), groundMat, {1.55f, 0.02f, 1.5f})
+                            ->GetComponent<MeshRenderer>();
+    matRenderer->SetCastShadows(false);
+    matRenderer->SetReceiveShadows(false);
     AddMesh("Glass", Mesh::Quad({1.6f, 1.6f}), glassMat, {-2.2f, 1.2f, -2.0f});
     // Seen only by the dashboard camera, far below the road.
     AddMesh("Gauge", Mesh::Box({6.0f, 6.0f, 0.5f}), dashMat, {0.0f, -100.0f, 5.0f}, DASHBOARD_LAYER);
@@ -232,10 +237,10 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     ASSERT_GT(ps->ParticleCount(), 0u);
     const RenderStats& stats = presentation->Stats();
     // Shadows: the box (the ground casts none, the gauge is outside the main camera's layers).
-    // Main view: ground, box, quad, particles, sign. Dashboard: gauge. UI: the title with its
-    // outline, the bar.
+    // Main view: ground, box, mat, quad, particles, sign. Dashboard: gauge. UI: the title with
+    // its outline, the bar.
     EXPECT_EQ(stats.shadowDrawCalls, 1);
-    EXPECT_EQ(stats.drawCalls, 1 + 5 + 1 + 2);
+    EXPECT_EQ(stats.drawCalls, 1 + 6 + 1 + 2);
 
     std::string shot = (std::filesystem::temp_directory_path() /
                         (GetParam() ? "clearway-render-gles.png" : "clearway-render-gl.png"))
@@ -272,10 +277,10 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     glm::vec3 ground1 = pic.Mean(Project(view, {3.0f, 0.0f, -3.0f}, size), 2);
     EXPECT_GT(ground1.g, ground1.r + 0.15f);
     EXPECT_GT(ground1.g, ground1.b + 0.15f);
-    // The shadow behind the box (light travels +x, +z) is darker than lit ground nearby.
-    glm::vec3 shadowed = pic.Mean(Project(view, {0.9f, 0.0f, 1.6f}, size), 1);
+    // Behind the box (the light travels +x, +z) lies its shadow; the mat there receives none.
     glm::vec3 lit = pic.Mean(Project(view, {-1.5f, 0.0f, 1.6f}, size), 1);
-    EXPECT_LT(shadowed.g, lit.g - 0.08f) << "no shadow behind the box";
+    glm::vec3 mat = pic.Mean(Project(view, {1.55f, 0.02f, 1.5f}, size), 1);
+    EXPECT_NEAR(mat.g, lit.g, 0.03f) << "a renderer that receives no shadows was darkened";
     // The transparent quad: half blue over what is behind it.
     glm::vec3 glass = pic.Mean(Project(view, {-2.2f, 1.2f, -2.0f}, size), 2);
     EXPECT_GT(glass.b, glass.r + 0.2f);
@@ -302,6 +307,13 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_GT(pic.Count({30, 20}, {210, 40}, {1.0f, 1.0f, 1.0f}, 0.1f), 300);
     EXPECT_GT(pic.Count({30, 20}, {210, 40}, {0.0f, 0.0f, 0.0f}, 0.1f), 100);
     EXPECT_EQ(pic.Count({0, 0}, {20, 70}, {1.0f, 1.0f, 1.0f}, 0.1f), 0);
+
+    // Receiving again, the mat darkens with the ground under the box's shadow.
+    matRenderer->SetReceiveShadows(true);
+    Frames(1);
+    ASSERT_TRUE(presentation->ReadPixels(pic.rgba, pic.size));
+    glm::vec3 shadowed = pic.Mean(Project(view, {1.55f, 0.02f, 1.5f}, size), 1);
+    EXPECT_LT(shadowed.g, lit.g - 0.08f) << "no shadow behind the box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
