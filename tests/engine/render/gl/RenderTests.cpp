@@ -458,3 +458,69 @@ TEST(UiShaderTest, FillProgressAndDissolveShowTheExpectedShare) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScrollShaderTest, TextureMovesBySpeedTimesTimeAndFadesByBaseAlpha) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no DISPLAY is set: the shader needs a GL context";
+    }
+    SdlPlatform platform;
+    PlatformSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.hidden = true;
+    std::string error;
+    ASSERT_TRUE(platform.Open(settings, error)) << error;
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.Init(false, 1, 64, error)) << error;
+    GlLighting noFog;
+    noFog.shadows = false;
+    renderer.SetLighting(noFog);
+
+    // Two texels: black on the left, white on the right, sampled without blending between them.
+    const uint8_t texels[] = {0, 0, 0, 255, 255, 255, 255, 255};
+    GlTexture texture;
+    ASSERT_TRUE(texture.Create(2, 1, GlTexture::Format::Rgba8, texels, false, error)) << error;
+    // A quad filling an orthographic view.
+    const GlVertex corners[] = {{{-1, -1, 1}, {0, 0, -1}, {0, 0}, glm::vec4(1)},
+                                {{1, -1, 1}, {0, 0, -1}, {1, 0}, glm::vec4(1)},
+                                {{1, 1, 1}, {0, 0, -1}, {1, 1}, glm::vec4(1)},
+                                {{-1, 1, 1}, {0, 0, -1}, {0, 1}, glm::vec4(1)}};
+    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+    GlMesh quad;
+    quad.Upload(corners, indices);
+    DrawItem item;
+    item.mesh = &quad;
+    item.material.kind = GlShaderKind::Scroll;
+    item.material.transparent = true;
+    item.material.albedo = &texture;
+    item.material.speed = {0.5f, 0.0f};
+    CameraView view;
+    view.projection = glm::orthoLH_NO(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
+    view.background = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const glm::ivec2 size(64, 64);
+    auto draw = [&](float time, float baseAlpha, glm::vec3& left, glm::vec3& right) {
+        item.material.baseAlpha = baseAlpha;
+        renderer.BeginFrame(size, time);
+        renderer.RenderView(view, std::span<const DrawItem>(&item, 1));
+        renderer.EndFrame(size);
+        Picture pic;
+        ASSERT_TRUE(renderer.ReadPixels(pic.rgba, pic.size));
+        left = pic.Mean({16, 32}, 3);
+        right = pic.Mean({48, 32}, 3);
+    };
+    glm::vec3 left, right;
+    draw(0.0f, 1.0f, left, right);
+    EXPECT_LT(left.r, 0.05f);
+    EXPECT_GT(right.r, 0.95f);
+    // One second at half a texture per second: the halves swap.
+    draw(1.0f, 1.0f, left, right);
+    EXPECT_GT(left.r, 0.95f);
+    EXPECT_LT(right.r, 0.05f);
+    // Half the base alpha over the black background.
+    draw(1.0f, 0.5f, left, right);
+    EXPECT_NEAR(left.r, 0.5f, 0.03f);
+}
+
+} // namespace
