@@ -169,6 +169,10 @@ int main(int argc, char** argv) {
                     continue;
                 }
             }
+            if (presentation && replay && !options.screenshotFile.empty() && limit > 0) {
+                // Only the last frame's picture is wanted: software GL is slow at large sizes.
+                presentation->SetDrawing(frames >= limit - 2);
+            }
             Clock::time_point now = Clock::now();
             double dt =
                 realTime && frames > 0 ? std::chrono::duration<double>(now - last).count() : frameTime;

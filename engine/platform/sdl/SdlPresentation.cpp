@@ -233,7 +233,7 @@ void SdlPresentation::OnScenesUnloaded() {
 }
 
 void SdlPresentation::OnRender() {
-    if (!_impl->opened) {
+    if (!_impl->opened || !_drawing) {
         return;
     }
     Clock::time_point start = Clock::now();

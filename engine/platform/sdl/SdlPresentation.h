@@ -61,6 +61,9 @@ public:
     /// (not the driver's own rasterizer threads).
     double RenderThreadCpuMilliseconds() const { return _renderCpuMs; }
     /// The F1 debug overlay.
+    /// Turns drawing off and on (the game runs the same either way); a replay that only wants the
+    /// picture of its last frame skips drawing the frames before it.
+    void SetDrawing(bool drawing) { _drawing = drawing; }
     bool OverlayVisible() const { return _overlay; }
     void SetOverlayVisible(bool visible) { _overlay = visible; }
     SdlPlatform& Platform();
@@ -76,6 +79,7 @@ private:
     World& _world;
     std::unique_ptr<Impl> _impl;
     bool _overlay = false;
+    bool _drawing = true;
     bool _pausedApplied = false;
     double _gatherMs = 0.0;
     double _renderMs = 0.0;
