@@ -486,6 +486,16 @@ void GlRenderer::UiImage(const UiQuad& q) {
     float dissolve = std::isfinite(q.dissolve) ? std::clamp(q.dissolve, 0.0f, 1.0f) : 0.0f;
     glm::vec4 fillParams(fill, static_cast<float>(q.fillMethod), static_cast<float>(q.fillOrigin),
                          q.fillClockwise ? 1.0f : 0.0f);
+    // Neighbours with the same picture and effect share a draw call (outlines, plain panels).
+    if (!_uiCommands.empty()) {
+        UiCommand& last = _uiCommands.back();
+        if (!last.text && last.texture == q.texture && last.fill == fillParams && last.progress == progress &&
+            last.dissolve == dissolve && last.firstIndex + last.indexCount == first && q.fillMethod == 0 &&
+            progress >= 1.0f && dissolve <= 0.0f) {
+            last.indexCount += 6;
+            return;
+        }
+    }
     _uiCommands.push_back({first, 6, q.texture, false, fillParams, progress, dissolve});
 }
 

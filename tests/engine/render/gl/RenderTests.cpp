@@ -455,6 +455,14 @@ TEST(UiShaderTest, FillProgressAndDissolveShowTheExpectedShare) {
             EXPECT_LT(pic.At(c.emptyPixel).r, 0.05f) << c.name;
         }
     }
+    // Plain neighbours share a draw call; a filled one gets its own.
+    renderer.BeginFrame(size, 0.0f);
+    renderer.BeginUi();
+    renderer.UiImage(quad(1, 0, 0, true, 1, 0));
+    renderer.UiImage(quad(1, 0, 0, true, 1, 0));
+    renderer.UiImage(quad(0.5f, 1, 0, true, 1, 0));
+    renderer.EndUi();
+    EXPECT_EQ(renderer.Stats().drawCalls, 2);
 }
 
 } // namespace
