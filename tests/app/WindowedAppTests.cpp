@@ -40,6 +40,24 @@ TEST(WindowedAppTest, WithoutADisplayExitsTwoAndNamesHeadless) {
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
 }
 
+TEST(WindowedAppTest, AnOpenGlOlderThanNeededExitsTwoAndSaysWhatItFound) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        GTEST_SKIP() << "no DISPLAY is set: needs an X server (./scripts/test starts Xvfb)";
+    }
+    TempDir dir;
+    // Mesa can pretend to be older than it is.
+    ProcessResult r = RunProcess("MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy " +
+                                 App("--frames 1 --prefs-dir " + ShellQuote(dir.Path())));
+    if (r.output.find("Mesa") == std::string::npos && r.exitCode == 0) {
+        GTEST_SKIP() << "the GL driver is not Mesa: its version cannot be lowered";
+    }
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find("OpenGL 3.3 core is needed"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("'3.0"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
+}
+
 TEST(WindowedAppTest, WindowedRunsWriteAScreenshotOfTheirSize) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) {

@@ -60,10 +60,10 @@ public:
     /// CPU time of this thread in the last OnRender: our renderer and the GL driver's work on it
     /// (not the driver's own rasterizer threads).
     double RenderThreadCpuMilliseconds() const { return _renderCpuMs; }
-    /// The F1 debug overlay.
     /// Turns drawing off and on (the game runs the same either way); a replay that only wants the
     /// picture of its last frame skips drawing the frames before it.
     void SetDrawing(bool drawing) { _drawing = drawing; }
+    /// The F1 debug overlay.
     bool OverlayVisible() const { return _overlay; }
     void SetOverlayVisible(bool visible) { _overlay = visible; }
     SdlPlatform& Platform();

@@ -256,6 +256,7 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
                            std::span<const Sorted> order) {
     glm::mat4 viewProj = view.projection * view.view;
     const GlShader* current = nullptr;
+    int receiving = -1;
     for (const Sorted& entry : order) {
         const DrawItem& item = items[entry.index];
         const GlShader* shader = item.material.kind == GlShaderKind::Unlit    ? _unlit.get()
@@ -273,10 +274,16 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
             SetVec4(*shader, GlUniform::FogColor, _lighting.fogColor);
             SetVec3(*shader, GlUniform::FogParams,
                     glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
-            SetVec3(*shader, GlUniform::ShadowParams,
-                    glm::vec3(_shadowsDrawn ? _lighting.shadowStrength : 0.0f,
-                              1.0f / static_cast<float>(_shadowSize), 0.0006f));
             SetFloat(*shader, GlUniform::Time, _time);
+            receiving = -1;
+        }
+        // Shadow strength only changes between receivers and the rare renderer that opts out.
+        int receives = item.receiveShadows && _shadowsDrawn ? 1 : 0;
+        if (receives != receiving) {
+            receiving = receives;
+            SetVec3(*shader, GlUniform::ShadowParams,
+                    glm::vec3(receives ? _lighting.shadowStrength : 0.0f,
+                              1.0f / static_cast<float>(_shadowSize), 0.0006f));
         }
         SetMat4(*shader, GlUniform::Model, item.model);
         if (int loc = shader->Location(GlUniform::NormalMatrix); loc >= 0) {
@@ -479,6 +486,16 @@ void GlRenderer::UiImage(const UiQuad& q) {
     float dissolve = std::isfinite(q.dissolve) ? std::clamp(q.dissolve, 0.0f, 1.0f) : 0.0f;
     glm::vec4 fillParams(fill, static_cast<float>(q.fillMethod), static_cast<float>(q.fillOrigin),
                          q.fillClockwise ? 1.0f : 0.0f);
+    // Neighbours with the same picture and effect share a draw call (outlines, plain panels).
+    if (!_uiCommands.empty()) {
+        UiCommand& last = _uiCommands.back();
+        if (!last.text && last.texture == q.texture && last.fill == fillParams && last.progress == progress &&
+            last.dissolve == dissolve && last.firstIndex + last.indexCount == first && q.fillMethod == 0 &&
+            progress >= 1.0f && dissolve <= 0.0f) {
+            last.indexCount += 6;
+            return;
+        }
+    }
     _uiCommands.push_back({first, 6, q.texture, false, fillParams, progress, dissolve});
 }
 

@@ -157,6 +157,7 @@ void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm
         item.model = model;
         item.layer = layer;
         item.castShadows = r.CastShadows();
+        item.receiveShadows = r.ReceiveShadows();
         DrawMaterial& m = item.material;
         const std::string& shader = material ? material->Shader() : std::string();
         if (shader == "UnlitTransparent") {

@@ -36,6 +36,7 @@ struct DrawItem {
     glm::mat4 model{1.0f};
     int layer = 0; ///< 0–31, tested against the camera's culling mask
     bool castShadows = true;
+    bool receiveShadows = true;
 };
 
 /// A camera's pass: matrices, the part of the screen it covers, what it clears and which layers it

@@ -2,6 +2,7 @@
 // ask to quit, F1 toggles the overlay.
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/render/gl/RenderTypes.h"
@@ -97,6 +98,87 @@ TEST_F(SdlPresentationTest, CloseAsksToQuit) {
     PushWindow(SDL_WINDOWEVENT_CLOSE);
     presentation->PumpEvents();
     EXPECT_TRUE(presentation->QuitRequested());
+}
+
+} // namespace
+
+namespace {
+
+class SdlInputSourceTest : public SdlPresentationTest {
+protected:
+    void SetUp() override {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display) {
+            GTEST_SKIP()
+                << "no DISPLAY is set: the presentation needs an X server (./scripts/test starts Xvfb)";
+        }
+        testing_support::TestWorld::SetUp();
+        input = &world->AddSubsystem<InputSystem>();
+        presentation = &world->AddSubsystem<SdlPresentation>(*world);
+        PresentationSettings settings;
+        settings.platform.width = 100;
+        settings.platform.height = 200;
+        settings.platform.hidden = true;
+        settings.audio = false;
+        std::string error;
+        ASSERT_TRUE(presentation->Open(settings, error)) << error;
+        presentation->PumpEvents();
+        world->CreateScene("Input");
+    }
+    void Frame() {
+        presentation->PumpEvents();
+        Step(1);
+    }
+    InputSystem* input = nullptr;
+};
+
+TEST_F(SdlInputSourceTest, MouseKeysAndFingersReachTheInputSystem) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;
+    SDL_PushEvent(&e);
+    e = SDL_Event{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    SDL_PushEvent(&e);
+    Frame();
+    glm::vec2 size = presentation->Platform().DrawableSize();
+    glm::vec2 window = presentation->Platform().WindowSize();
+    EXPECT_TRUE(input->GetMouseButtonDown(0));
+    EXPECT_NEAR(input->PointerPosition().x, 10.5f * size.x / window.x, 0.01f);
+    EXPECT_NEAR(input->PointerPosition().y, size.y - 20.5f * size.y / window.y, 0.01f);
+    EXPECT_TRUE(input->GetKeyDown(KeyCode::A));
+
+    e = SDL_Event{};
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 20;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(input->GetMouseButtonUp(0));
+
+    // A finger with no mouse button held is the pointer, pressed while it touches.
+    e = SDL_Event{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.touchId = 3;
+    e.tfinger.fingerId = 9;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.25f;
+    SDL_PushEvent(&e);
+    Frame();
+    ASSERT_EQ(input->TouchCount(), 1);
+    EXPECT_EQ(input->GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_NEAR(input->GetTouch(0).position.y, size.y * 0.75f, 0.01f);
+    EXPECT_TRUE(input->GetMouseButtonDown(0));
+    EXPECT_NEAR(input->PointerPosition().x, size.x * 0.5f, 0.01f);
+    e.type = SDL_FINGERUP;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(input->GetMouseButtonUp(0));
+    EXPECT_TRUE(input->GetKey(KeyCode::A)) << "still held";
 }
 
 } // namespace

@@ -164,6 +164,11 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
         ->GetComponent<MeshRenderer>()
         ->SetCastShadows(false);
     AddMesh("Box", Mesh::Box({2.0f, 2.0f, 2.0f}), boxMat, {0.0f, 1.0f, 0.0f});
+    // A mat inside the box's shadow that does not receive shadows (until the end of the test).
+    auto* matRenderer = AddMesh("Mat", Mesh::Plane({0.3f, 0.3f}), groundMat, {1.55f, 0.02f, 1.5f})
+                            ->GetComponent<MeshRenderer>();
+    matRenderer->SetCastShadows(false);
+    matRenderer->SetReceiveShadows(false);
     AddMesh("Glass", Mesh::Quad({1.6f, 1.6f}), glassMat, {-2.2f, 1.2f, -2.0f});
     // Seen only by the dashboard camera, far below the road.
     AddMesh("Gauge", Mesh::Box({6.0f, 6.0f, 0.5f}), dashMat, {0.0f, -100.0f, 5.0f}, DASHBOARD_LAYER);
@@ -232,10 +237,10 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     ASSERT_GT(ps->ParticleCount(), 0u);
     const RenderStats& stats = presentation->Stats();
     // Shadows: the box (the ground casts none, the gauge is outside the main camera's layers).
-    // Main view: ground, box, quad, particles, sign. Dashboard: gauge. UI: the title with its
-    // outline, the bar.
+    // Main view: ground, box, mat, quad, particles, sign. Dashboard: gauge. UI: the title with
+    // its outline, the bar.
     EXPECT_EQ(stats.shadowDrawCalls, 1);
-    EXPECT_EQ(stats.drawCalls, 1 + 5 + 1 + 2);
+    EXPECT_EQ(stats.drawCalls, 1 + 6 + 1 + 2);
 
     std::string shot = (std::filesystem::temp_directory_path() /
                         (GetParam() ? "clearway-render-gles.png" : "clearway-render-gl.png"))
@@ -272,10 +277,10 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     glm::vec3 ground1 = pic.Mean(Project(view, {3.0f, 0.0f, -3.0f}, size), 2);
     EXPECT_GT(ground1.g, ground1.r + 0.15f);
     EXPECT_GT(ground1.g, ground1.b + 0.15f);
-    // The shadow behind the box (light travels +x, +z) is darker than lit ground nearby.
-    glm::vec3 shadowed = pic.Mean(Project(view, {0.9f, 0.0f, 1.6f}, size), 1);
+    // Behind the box (the light travels +x, +z) lies its shadow; the mat there receives none.
     glm::vec3 lit = pic.Mean(Project(view, {-1.5f, 0.0f, 1.6f}, size), 1);
-    EXPECT_LT(shadowed.g, lit.g - 0.08f) << "no shadow behind the box";
+    glm::vec3 mat = pic.Mean(Project(view, {1.55f, 0.02f, 1.5f}, size), 1);
+    EXPECT_NEAR(mat.g, lit.g, 0.03f) << "a renderer that receives no shadows was darkened";
     // The transparent quad: half blue over what is behind it.
     glm::vec3 glass = pic.Mean(Project(view, {-2.2f, 1.2f, -2.0f}, size), 2);
     EXPECT_GT(glass.b, glass.r + 0.2f);
@@ -302,6 +307,13 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_GT(pic.Count({30, 20}, {210, 40}, {1.0f, 1.0f, 1.0f}, 0.1f), 300);
     EXPECT_GT(pic.Count({30, 20}, {210, 40}, {0.0f, 0.0f, 0.0f}, 0.1f), 100);
     EXPECT_EQ(pic.Count({0, 0}, {20, 70}, {1.0f, 1.0f, 1.0f}, 0.1f), 0);
+
+    // Receiving again, the mat darkens with the ground under the box's shadow.
+    matRenderer->SetReceiveShadows(true);
+    Frames(1);
+    ASSERT_TRUE(presentation->ReadPixels(pic.rgba, pic.size));
+    glm::vec3 shadowed = pic.Mean(Project(view, {1.55f, 0.02f, 1.5f}, size), 1);
+    EXPECT_LT(shadowed.g, lit.g - 0.08f) << "no shadow behind the box";
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
@@ -367,6 +379,156 @@ TEST(GlFontTest, WrapsAtSpacesKeepsNewlinesAndHasPunctuation) {
     // Unknown characters take the width of '?', and a broken UTF-8 sequence does not run past the end.
     EXPECT_FLOAT_EQ(font.MeasureLine("\xE4\xB8\xAD", size), font.MeasureLine("?", size));
     EXPECT_FLOAT_EQ(font.MeasureLine("\xE2\x80", size), font.MeasureLine("?", size));
+}
+
+} // namespace
+
+namespace {
+
+/// The UI shader's cut-outs, one 64×64 quad each: fills, "_Progress" and "_DissolveAmount".
+TEST(UiShaderTest, FillProgressAndDissolveShowTheExpectedShare) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no DISPLAY is set: the UI shader needs a GL context";
+    }
+    SdlPlatform platform;
+    PlatformSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.hidden = true;
+    std::string error;
+    ASSERT_TRUE(platform.Open(settings, error)) << error;
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.Init(false, 1, 64, error)) << error;
+    const glm::ivec2 size(64, 64);
+
+    struct Case {
+        const char* name;
+        UiQuad quad;
+        float share;           ///< expected share of the quad drawn
+        glm::ivec2 drawnPixel; ///< a pixel (from the top-left) that must be drawn, or -1
+        glm::ivec2 emptyPixel; ///< a pixel that must stay empty, or -1
+    };
+    auto quad = [](float fill, int method, int origin, bool clockwise, float progress, float dissolve) {
+        UiQuad q;
+        q.min = {0.0f, 0.0f};
+        q.max = {64.0f, 64.0f};
+        q.fillAmount = fill;
+        q.fillMethod = method;
+        q.fillOrigin = origin;
+        q.fillClockwise = clockwise;
+        q.progress = progress;
+        q.dissolve = dissolve;
+        return q;
+    };
+    const Case cases[] = {
+        {"whole", quad(1, 0, 0, true, 1, 0), 1.0f, {32, 32}, {-1, -1}},
+        {"horizontal from the right", quad(0.25f, 1, 1, true, 1, 0), 0.25f, {60, 32}, {10, 32}},
+        {"vertical from the bottom", quad(0.5f, 2, 0, true, 1, 0), 0.5f, {32, 50}, {32, 10}},
+        {"radial quarter clockwise from the top", quad(0.25f, 3, 2, true, 1, 0), 0.25f, {48, 16}, {16, 16}},
+        {"radial quarter anticlockwise from the top",
+         quad(0.25f, 3, 2, false, 1, 0),
+         0.25f,
+         {16, 16},
+         {48, 16}},
+        {"progress 0 shows nothing", quad(1, 0, 0, true, 0, 0), 0.0f, {-1, -1}, {32, 32}},
+        {"progress half builds from the bottom", quad(1, 0, 0, true, 0.5f, 0), 0.5f, {32, 60}, {32, 4}},
+        {"dissolve 1 shows nothing", quad(1, 0, 0, true, 1, 1), 0.0f, {-1, -1}, {32, 32}},
+        {"dissolve half", quad(1, 0, 0, true, 1, 0.5f), 0.5f, {-1, -1}, {-1, -1}},
+    };
+    for (const Case& c : cases) {
+        renderer.BeginFrame(size, 0.0f);
+        renderer.BeginUi();
+        renderer.UiImage(c.quad);
+        renderer.EndUi();
+        renderer.EndFrame(size);
+        Picture pic;
+        ASSERT_TRUE(renderer.ReadPixels(pic.rgba, pic.size));
+        int drawn = pic.Count({0, 0}, size, {1.0f, 1.0f, 1.0f}, 0.5f);
+        // Dissolve draws a warm rim, not white: count everything that is not the black clear colour.
+        int notBlack = size.x * size.y - pic.Count({0, 0}, size, {0.0f, 0.0f, 0.0f}, 0.05f);
+        int measured = c.quad.dissolve > 0.0f ? notBlack : drawn;
+        EXPECT_NEAR(measured / float(size.x * size.y), c.share, 0.12f) << c.name;
+        if (c.drawnPixel.x >= 0) {
+            EXPECT_GT(pic.At(c.drawnPixel).r, 0.5f) << c.name;
+        }
+        if (c.emptyPixel.x >= 0) {
+            EXPECT_LT(pic.At(c.emptyPixel).r, 0.05f) << c.name;
+        }
+    }
+    // Plain neighbours share a draw call; a filled one gets its own.
+    renderer.BeginFrame(size, 0.0f);
+    renderer.BeginUi();
+    renderer.UiImage(quad(1, 0, 0, true, 1, 0));
+    renderer.UiImage(quad(1, 0, 0, true, 1, 0));
+    renderer.UiImage(quad(0.5f, 1, 0, true, 1, 0));
+    renderer.EndUi();
+    EXPECT_EQ(renderer.Stats().drawCalls, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ScrollShaderTest, TextureMovesBySpeedTimesTimeAndFadesByBaseAlpha) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no DISPLAY is set: the shader needs a GL context";
+    }
+    SdlPlatform platform;
+    PlatformSettings settings;
+    settings.width = 64;
+    settings.height = 64;
+    settings.hidden = true;
+    std::string error;
+    ASSERT_TRUE(platform.Open(settings, error)) << error;
+    GlRenderer renderer;
+    ASSERT_TRUE(renderer.Init(false, 1, 64, error)) << error;
+    GlLighting noFog;
+    noFog.shadows = false;
+    renderer.SetLighting(noFog);
+
+    // Two texels: black on the left, white on the right, sampled without blending between them.
+    const uint8_t texels[] = {0, 0, 0, 255, 255, 255, 255, 255};
+    GlTexture texture;
+    ASSERT_TRUE(texture.Create(2, 1, GlTexture::Format::Rgba8, texels, false, error)) << error;
+    // A quad filling an orthographic view.
+    const GlVertex corners[] = {{{-1, -1, 1}, {0, 0, -1}, {0, 0}, glm::vec4(1)},
+                                {{1, -1, 1}, {0, 0, -1}, {1, 0}, glm::vec4(1)},
+                                {{1, 1, 1}, {0, 0, -1}, {1, 1}, glm::vec4(1)},
+                                {{-1, 1, 1}, {0, 0, -1}, {0, 1}, glm::vec4(1)}};
+    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+    GlMesh quad;
+    quad.Upload(corners, indices);
+    DrawItem item;
+    item.mesh = &quad;
+    item.material.kind = GlShaderKind::Scroll;
+    item.material.transparent = true;
+    item.material.albedo = &texture;
+    item.material.speed = {0.5f, 0.0f};
+    CameraView view;
+    view.projection = glm::orthoLH_NO(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
+    view.background = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+    const glm::ivec2 size(64, 64);
+    auto draw = [&](float time, float baseAlpha, glm::vec3& left, glm::vec3& right) {
+        item.material.baseAlpha = baseAlpha;
+        renderer.BeginFrame(size, time);
+        renderer.RenderView(view, std::span<const DrawItem>(&item, 1));
+        renderer.EndFrame(size);
+        Picture pic;
+        ASSERT_TRUE(renderer.ReadPixels(pic.rgba, pic.size));
+        left = pic.Mean({16, 32}, 3);
+        right = pic.Mean({48, 32}, 3);
+    };
+    glm::vec3 left, right;
+    draw(0.0f, 1.0f, left, right);
+    EXPECT_LT(left.r, 0.05f);
+    EXPECT_GT(right.r, 0.95f);
+    // One second at half a texture per second: the halves swap.
+    draw(1.0f, 1.0f, left, right);
+    EXPECT_GT(left.r, 0.95f);
+    EXPECT_LT(right.r, 0.05f);
+    // Half the base alpha over the black background.
+    draw(1.0f, 0.5f, left, right);
+    EXPECT_NEAR(left.r, 0.5f, 0.03f);
 }
 
 } // namespace
