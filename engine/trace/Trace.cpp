@@ -4,6 +4,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/event/Event.h"
+#include "engine/log/Log.h"
 #include "engine/time/Time.h"
 
 #include <cstdio>
@@ -110,6 +111,30 @@ void ObserveEvent(const char* eventName, const Object* sender, const void* args,
     });
 }
 
+/// Warnings and errors go into the trace too, so a run's problems sit beside its events.
+class TraceLogSink final : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view message, const LogColor*) override {
+        if (level < LogLevel::Warning || _writing) {
+            return;
+        }
+        _writing = true;
+        Trace::Write("log", [&](TraceRecord& r) {
+            r.Set("level", level == LogLevel::Error ? "error" : "warning");
+            r.Set("message", message);
+        });
+        _writing = false;
+    }
+
+private:
+    bool _writing = false;
+};
+
+TraceLogSink& LogSinkInstance() {
+    static TraceLogSink sink;
+    return sink;
+}
+
 } // namespace
 
 bool Trace::Open(const std::string& path, std::string& error) {
@@ -121,6 +146,7 @@ bool Trace::Open(const std::string& path, std::string& error) {
     }
     State().file = f;
     detail::CurrentEventObserver() = &ObserveEvent;
+    Log::AddSink(&LogSinkInstance());
     return true;
 }
 
@@ -129,6 +155,7 @@ void Trace::Close() {
     if (s.file) {
         std::fclose(s.file);
         s.file = nullptr;
+        Log::RemoveSink(&LogSinkInstance());
     }
     detail::CurrentEventObserver() = nullptr;
 }

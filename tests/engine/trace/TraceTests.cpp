@@ -40,6 +40,20 @@ TEST_F(TraceTest, EventLinesCarryFrameTimeSenderPositionAndArguments) {
         "\"position\":[1.0,2.0,3.0],\"args\":{\"playerPosition\":[4.0,5.0,6.0]}}\n");
 }
 
+TEST_F(TraceTest, WarningsAndErrorsAreTracedButNotInfo) {
+    testing_support::TempDir dir;
+    std::string error;
+    ASSERT_TRUE(Trace::Open(dir.Path() + "/events.jsonl", error)) << error;
+    Log::Info("just saying");
+    Log::Warning("careful");
+    Log::Error("broken");
+    Trace::Close();
+    std::string text = dir.Read("events.jsonl");
+    EXPECT_EQ(text.find("just saying"), std::string::npos);
+    EXPECT_NE(text.find(R"("kind":"log","level":"warning","message":"careful")"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"("kind":"log","level":"error","message":"broken")"), std::string::npos) << text;
+}
+
 TEST_F(TraceTest, NothingIsWrittenOrObservedWhenClosed) {
     EXPECT_FALSE(Trace::Enabled());
     int filled = 0;
