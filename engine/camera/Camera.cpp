@@ -59,7 +59,17 @@ Camera* Camera::Main() {
 void Camera::AllCameras(std::vector<Camera*>& out) {
     out.clear();
     out.insert(out.end(), EnabledList().begin(), EnabledList().end());
-    std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->_depth < b->_depth; });
+    // Insertion sort: stable, and unlike std::stable_sort it needs no temporary buffer (a handful
+    // of cameras is sorted every frame).
+    for (size_t i = 1; i < out.size(); ++i) {
+        Camera* c = out[i];
+        size_t j = i;
+        while (j > 0 && out[j - 1]->_depth > c->_depth) {
+            out[j] = out[j - 1];
+            --j;
+        }
+        out[j] = c;
+    }
 }
 
 std::vector<Camera*> Camera::AllCameras() {

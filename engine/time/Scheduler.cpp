@@ -44,16 +44,15 @@ void Scheduler::Invoke(Component* owner, double seconds, std::function<void()> a
 
 void Scheduler::Resume(size_t index, double now, uint64_t frame) {
     Routine::Handle handle = _entries[index].routine;
-    long previous = _running;
-    bool previousStop = _stopRunning;
-    _running = static_cast<long>(index);
-    _stopRunning = false;
+    _entries[index].running = true;
+    ++_runningDepth;
     handle.resume();
-    bool stop = _stopRunning;
-    _running = previous;
-    _stopRunning = previousStop;
-
+    --_runningDepth;
+    // Re-read the entry: the routine may have started others, which can move the vector.
     Entry& entry = _entries[index];
+    entry.running = false;
+    bool stop = entry.stopRequested;
+    entry.stopRequested = false;
     if (stop || handle.done()) {
         Kill(index);
         return;
@@ -114,17 +113,17 @@ void Scheduler::Stop(Component* owner, bool includeCalls) {
         if (entry.dead || entry.owner != owner || (!entry.routine && !includeCalls)) {
             continue;
         }
-        if (static_cast<long>(i) == _running) {
-            // It is on the stack right now: destroy it once it suspends. Its owner may be gone by
-            // then, so forget the owner now.
-            _stopRunning = true;
+        if (entry.running) {
+            // It is on the stack right now (perhaps under a routine it started): destroy it once it
+            // suspends. Its owner may be gone by then, so forget the owner now.
+            entry.stopRequested = true;
             --entry.owner->_scheduledCount;
             entry.owner = nullptr;
             continue;
         }
         Kill(i);
     }
-    if (_updating == 0 && _running < 0) {
+    if (_updating == 0 && _runningDepth == 0) {
         Compact();
     }
 }
@@ -137,7 +136,7 @@ void Scheduler::StopAll(Component* owner) {
 }
 
 void Scheduler::Compact() {
-    if (!_dirty || _running >= 0) {
+    if (!_dirty || _runningDepth > 0) {
         return;
     }
     std::erase_if(_entries, [](const Entry& e) { return e.dead; });
@@ -146,7 +145,9 @@ void Scheduler::Compact() {
 
 void Scheduler::Clear() {
     for (size_t i = 0; i < _entries.size(); ++i) {
-        if (static_cast<long>(i) != _running) {
+        if (_entries[i].running) {
+            _entries[i].stopRequested = true;
+        } else {
             Kill(i);
         }
     }

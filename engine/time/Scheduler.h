@@ -43,6 +43,8 @@ private:
         double due = 0.0;
         uint64_t frame = 0;
         bool dead = false;
+        bool running = false;       // on the stack right now (routines may nest)
+        bool stopRequested = false; // destroy it once it suspends
     };
     void Resume(size_t index, double now, uint64_t frame);
     void Kill(size_t index);
@@ -50,8 +52,7 @@ private:
     void Compact();
 
     std::vector<Entry> _entries;
-    long _running = -1;
-    bool _stopRunning = false;
+    int _runningDepth = 0;
     int _updating = 0;
     bool _dirty = false;
 };

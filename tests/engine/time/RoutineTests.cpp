@@ -99,3 +99,37 @@ TEST_F(RoutineTest, FrameTimeIsClampedAndSmoothed) {
 }
 
 } // namespace
+
+namespace {
+
+int g_resumedAfterOwnerDied = 0;
+
+class Nest : public engine::Component {
+public:
+    engine::Routine Outer() {
+        StartRoutine(Inner()); // runs at once, inside this routine
+        // The owner is gone now: this routine must be dropped at its wait, never resumed.
+        co_await engine::Wait{0.0};
+        ++g_resumedAfterOwnerDied;
+    }
+    engine::Routine Inner() {
+        // Destroying the outer routine's owner while both are on the stack.
+        engine::World::Current()->DestroyImmediate(&GetGameObject());
+        co_return;
+    }
+};
+
+class NestedRoutineTest : public testing_support::TestWorld {};
+
+TEST_F(NestedRoutineTest, ARoutineThatStopsTheRoutineRunningItIsSafe) {
+    world->CreateScene("T");
+    auto* nest = world->CreateObject("n")->AddComponent<Nest>();
+    engine::Ref<Nest> ref(nest);
+    nest->StartRoutine(nest->Outer());
+    EXPECT_FALSE(ref);
+    Step(3);
+    EXPECT_EQ(g_resumedAfterOwnerDied, 0);
+    EXPECT_EQ(world->GetScheduler().PendingCount(), 0u);
+}
+
+} // namespace
