@@ -410,16 +410,7 @@ void GlRenderer::RenderParticles(const CameraView& view, std::span<const Billboa
         return;
     }
     UploadDynamic(_scratchVertices, _scratchIndices);
-    _unlit->Use();
-    SetMat4(*_unlit, GlUniform::ViewProj, view.projection * view.view);
-    SetMat4(*_unlit, GlUniform::Model, glm::mat4(1.0f));
-    SetVec4(*_unlit, GlUniform::BaseColor, glm::vec4(1.0f));
-    SetVec4(*_unlit, GlUniform::Tint, glm::vec4(1.0f));
-    SetFloat(*_unlit, GlUniform::Intensity, 1.0f);
-    SetVec3(*_unlit, GlUniform::CameraPos, view.position);
-    SetVec4(*_unlit, GlUniform::FogColor, _lighting.fogColor);
-    SetVec3(*_unlit, GlUniform::FogParams,
-            glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
+    UseUnlit(view, glm::mat4(1.0f), true);
     _particleTexture.Bind(0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
@@ -430,6 +421,24 @@ void GlRenderer::RenderParticles(const CameraView& view, std::span<const Billboa
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void GlRenderer::UseUnlit(const CameraView& view, const glm::mat4& model, bool fogged) {
+    // The untinted unlit pass shared by particles, debug lines and world text.
+    _unlit->Use();
+    SetMat4(*_unlit, GlUniform::ViewProj, view.projection * view.view);
+    SetMat4(*_unlit, GlUniform::Model, model);
+    SetVec4(*_unlit, GlUniform::BaseColor, glm::vec4(1.0f));
+    SetVec4(*_unlit, GlUniform::Tint, glm::vec4(1.0f));
+    SetFloat(*_unlit, GlUniform::Intensity, 1.0f);
+    if (fogged) {
+        SetVec3(*_unlit, GlUniform::CameraPos, view.position);
+        SetVec4(*_unlit, GlUniform::FogColor, _lighting.fogColor);
+        SetVec3(*_unlit, GlUniform::FogParams,
+                glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
+    } else {
+        SetVec3(*_unlit, GlUniform::FogParams, glm::vec3(0.0f));
+    }
 }
 
 void GlRenderer::RenderLines(const CameraView& view, std::span<const glm::vec3> points,
@@ -446,13 +455,7 @@ void GlRenderer::RenderLines(const CameraView& view, std::span<const glm::vec3> 
         _scratchIndices.insert(_scratchIndices.end(), {base, base + 1});
     }
     UploadDynamic(_scratchVertices, _scratchIndices);
-    _unlit->Use();
-    SetMat4(*_unlit, GlUniform::ViewProj, view.projection * view.view);
-    SetMat4(*_unlit, GlUniform::Model, glm::mat4(1.0f));
-    SetVec4(*_unlit, GlUniform::BaseColor, glm::vec4(1.0f));
-    SetVec4(*_unlit, GlUniform::Tint, glm::vec4(1.0f));
-    SetFloat(*_unlit, GlUniform::Intensity, 1.0f);
-    SetVec3(*_unlit, GlUniform::FogParams, glm::vec3(0.0f));
+    UseUnlit(view, glm::mat4(1.0f), false);
     _white.Bind(0);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -556,17 +559,8 @@ void GlRenderer::RenderWorldText(const CameraView& view, const GlFont& font,
         return;
     }
     UploadDynamic(vertices, indices);
-    _unlit->Use();
-    SetMat4(*_unlit, GlUniform::ViewProj, view.projection * view.view);
-    SetMat4(*_unlit, GlUniform::Model, model);
-    SetVec4(*_unlit, GlUniform::BaseColor, glm::vec4(1.0f));
-    SetVec4(*_unlit, GlUniform::Tint, glm::vec4(1.0f));
-    SetFloat(*_unlit, GlUniform::Intensity, 1.0f);
+    UseUnlit(view, model, true);
     SetFloat(*_unlit, GlUniform::TextMode, 1.0f);
-    SetVec3(*_unlit, GlUniform::CameraPos, view.position);
-    SetVec4(*_unlit, GlUniform::FogColor, _lighting.fogColor);
-    SetVec3(*_unlit, GlUniform::FogParams,
-            glm::vec3(_lighting.fogStart, _lighting.fogEnd, _lighting.fog ? 1.0f : 0.0f));
     font.Atlas().Bind(0);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);

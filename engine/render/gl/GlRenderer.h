@@ -87,6 +87,7 @@ private:
         uint32_t index;
     };
     void ApplyMaterial(const GlShader& shader, const DrawMaterial& m, const CameraView& view);
+    void UseUnlit(const CameraView& view, const glm::mat4& model, bool fogged);
     void DrawItems(const CameraView& view, std::span<const DrawItem> items, std::span<const Sorted> order);
     void UploadDynamic(std::span<const GlVertex> vertices, std::span<const uint32_t> indices);
 
