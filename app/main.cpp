@@ -161,7 +161,9 @@ int main(int argc, char** argv) {
                 if (presentation->QuitRequested()) {
                     break;
                 }
-                if (presentation->Paused()) {
+                // A run with a frame limit is scripted (tests, screenshots): it never waits for
+                // focus, which a window under a bare X server may lose to another test's window.
+                if (presentation->Paused() && limit < 0) {
                     // Game time stands still and audio is paused until the window is back.
                     presentation->PresentLastFrame();
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
