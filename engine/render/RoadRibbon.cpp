@@ -28,7 +28,9 @@ void RoadRibbon::OnCreate() {
     Rebuild();
 }
 
-void RoadRibbon::OnDestroy() { _changed.Reset(); }
+void RoadRibbon::OnDestroy() {
+    _changed.Reset();
+}
 
 void RoadRibbon::Rebuild() {
     SplinePath* path = _path.Get();

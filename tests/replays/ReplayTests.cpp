@@ -19,9 +19,10 @@ struct ReplayRun {
 ReplayRun Play(const std::string& replay) {
     TempDir dir;
     ReplayRun run;
-    run.process = RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
-                             " --replay " + ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/" + replay) +
-                             " --prefs-dir " + ShellQuote(dir.Path()) + " --events " + ShellQuote(dir.Path() + "/events.jsonl"));
+    run.process = RunProcess(
+        ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
+        " --replay " + ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/" + replay) +
+        " --prefs-dir " + ShellQuote(dir.Path()) + " --events " + ShellQuote(dir.Path() + "/events.jsonl"));
     run.trace = dir.Read("events.jsonl");
     run.prefs = dir.Read("prefs.json");
     std::smatch m;
@@ -31,13 +32,16 @@ ReplayRun Play(const std::string& replay) {
     return run;
 }
 
-bool Has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+bool Has(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
 
 TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     ReplayRun run = Play("level1-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    for (const char* event : {R"("name":"OnLevelStart")", R"("name":"OnCarBraked")", R"("name":"OnPushButtonPressed")",
-                              R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
+    for (const char* event :
+         {R"("name":"OnLevelStart")", R"("name":"OnCarBraked")", R"("name":"OnPushButtonPressed")",
+          R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
         EXPECT_TRUE(Has(run.trace, event)) << event;
     }
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -59,7 +63,8 @@ TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     size_t fail = run.trace.find(R"("name":"OnLevelFail")");
-    EXPECT_NE(run.trace.find(R"("kind":"scene","index":3)", fail), std::string::npos) << "reloaded after the fade";
+    EXPECT_NE(run.trace.find(R"("kind":"scene","index":3)", fail), std::string::npos)
+        << "reloaded after the fade";
     EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << "failing keeps the player on the level";
     EXPECT_FALSE(Has(run.prefs, "TotalScore"));
 }
