@@ -49,12 +49,4 @@ CLEARWAY_REGISTER(OnHurtEventArgs);
 CLEARWAY_REGISTER(OnLevelFailEventArgs);
 CLEARWAY_REGISTER(UIManager);
 
-namespace {
-struct RegisterUITypeNames {
-    RegisterUITypeNames() {
-        engine::RegisterEnum<UIType>("UIType", {{"TwoDimensional", 0}, {"ThreeDimensional", 1}});
-    }
-} s_registerUITypeNames;
-} // namespace
-
 } // namespace game

@@ -2,13 +2,11 @@
 
 #include "engine/event/Event.h"
 #include "foundation/singleton/Singleton.h"
+#include "game/ui/UIType.h"
 
 #include <functional>
 
 namespace game {
-
-/// Which dashboard a level uses.
-enum class UIType { TwoDimensional = 0, ThreeDimensional = 1 };
 
 struct OnHurtEventArgs : engine::EventArgs {
     float duration = 0.0f;
