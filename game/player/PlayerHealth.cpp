@@ -4,6 +4,7 @@
 #include "foundation/extensions/ComponentExtensions.h"
 #include "game/effects/CMManager.h"
 #include "game/effects/HitEffect.h"
+#include "game/effects/HitEffectPool.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerPathFollower.h"
 

@@ -3,6 +3,7 @@
 #include "engine/spline/SplinePath.h"
 #include "game/effects/CMManager.h"
 #include "game/effects/HitEffect.h"
+#include "game/effects/HitEffectPool.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
