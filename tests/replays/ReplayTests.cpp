@@ -39,9 +39,9 @@ bool Has(const std::string& text, const std::string& piece) {
 TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     ReplayRun run = Play("level1-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    for (const char* event :
-         {R"("name":"OnLevelStart")", R"("name":"OnCarBraked")", R"("name":"OnPushButtonPressed")",
-          R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
+    for (const char* event : {R"("name":"OnLevelStart")", R"("name":"OnCarBraked","sender":"Bridge/Brake")",
+                              R"("name":"OnPushButtonPressed","sender":"Dashboard3D/PushButton")",
+                              R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
         EXPECT_TRUE(Has(run.trace, event)) << event;
     }
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -67,6 +67,12 @@ TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {
         << "reloaded after the fade";
     EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << "failing keeps the player on the level";
     EXPECT_FALSE(Has(run.prefs, "TotalScore"));
+    // The road was lost on the raised bridge: the reason names the bridge's half, so the fail panel
+    // can tell the player the bridge was up.
+    EXPECT_TRUE(Has(
+        run.trace,
+        R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause":"RoadLost","by":"Bridge/)"))
+        << run.trace;
 }
 
 } // namespace
