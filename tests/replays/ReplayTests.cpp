@@ -20,10 +20,11 @@ struct ReplayRun {
 ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
     TempDir dir;
     ReplayRun run;
-    run.process = RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
-                             " --replay " + ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/" + replay) +
-                             " --prefs-dir " + ShellQuote(dir.Path()) + " --events " + ShellQuote(dir.Path() + "/events.jsonl") +
-                             (extraArgs.empty() ? "" : " " + extraArgs));
+    run.process =
+        RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
+                   " --replay " + ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/" + replay) +
+                   " --prefs-dir " + ShellQuote(dir.Path()) + " --events " +
+                   ShellQuote(dir.Path() + "/events.jsonl") + (extraArgs.empty() ? "" : " " + extraArgs));
     run.trace = dir.Read("events.jsonl");
     run.prefs = dir.Read("prefs.json");
     std::smatch m;
@@ -33,7 +34,9 @@ ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
     return run;
 }
 
-bool Has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+bool Has(const std::string& text, const std::string& piece) {
+    return text.find(piece) != std::string::npos;
+}
 
 size_t Count(const std::string& text, const std::string& piece) {
     size_t n = 0;
@@ -46,8 +49,9 @@ size_t Count(const std::string& text, const std::string& piece) {
 TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     ReplayRun run = Play("level1-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    for (const char* event : {R"("name":"OnLevelStart")", R"("name":"OnCarBraked")", R"("name":"OnPushButtonPressed")",
-                              R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
+    for (const char* event :
+         {R"("name":"OnLevelStart")", R"("name":"OnCarBraked")", R"("name":"OnPushButtonPressed")",
+          R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
         EXPECT_TRUE(Has(run.trace, event)) << event;
     }
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -66,7 +70,8 @@ TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     size_t fail = run.trace.find(R"("name":"OnLevelFail")");
-    EXPECT_NE(run.trace.find(R"("kind":"scene","index":3)", fail), std::string::npos) << "reloaded after the fade";
+    EXPECT_NE(run.trace.find(R"("kind":"scene","index":3)", fail), std::string::npos)
+        << "reloaded after the fade";
     EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << "failing keeps the player on the level";
     EXPECT_FALSE(Has(run.prefs, "TotalScore"));
 }
@@ -95,7 +100,8 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 2u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
-    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u) << "level 1, then level 1 again after the wrap";
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
+        << "level 1, then level 1 again after the wrap";
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 1u);
     // 100 + 10 for the first level, 150 + 3 × 10 for the second.
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 290)")) << run.prefs;
