@@ -36,6 +36,7 @@ template <class E> struct EnumRegistrar {
 
 /// The same for an enumeration nested in a class, written inside the class body:
 /// `CLEARWAY_NESTED_ENUM(BridgeState, Open, Close);` declares `BridgeStateManager::BridgeState`.
+/// Not inside a class template: its registration would wait until something used it.
 #define CLEARWAY_NESTED_ENUM(NAME, ...)                                                                      \
     enum class NAME { __VA_ARGS__ };                                                                         \
     static inline const ::engine::detail::EnumRegistrar<NAME> CLEARWAY_ENUM_CONCAT(s_clearwayEnum, NAME) {   \
