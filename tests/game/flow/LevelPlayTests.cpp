@@ -1,7 +1,10 @@
 #include "engine/log/Log.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
+
 #include "support/GameTestWorld.h"
+#include <glm/gtc/quaternion.hpp>
 
 using namespace engine;
 
@@ -49,6 +52,23 @@ TEST_F(LevelPlayTest, VehicleDrivesFromTheStartToTheRaisedBridgeAndWaits) {
     StepSeconds(8);
     EXPECT_FALSE(follower->CanFollow()) << "held at the brake in front of the closed bridge";
     EXPECT_NEAR(follower->GetTransform().Position().z, 24.2f, 0.3f);
+    EXPECT_NEAR(follower->GetTransform().Position().y, 0.0f, 0.02f) << "rests on the road, not below it";
+}
+
+TEST_F(LevelPlayTest, AKnockOutThrowsTheShippedVehicleUpAndSpinsIt) {
+    Step();
+    GameObject* vehicle = world->ActiveScene()->Find("Ambulance");
+    game::GameManager::Instance()->LevelStart();
+    StepSeconds(2);
+    const glm::vec3 before = vehicle->GetTransform().Position();
+    const glm::quat turnedBefore = vehicle->GetTransform().Rotation();
+    // 5 is what a traffic car or a rock hands over by default.
+    vehicle->GetComponent<game::PlayerHealth>()->Destroy(5.0f);
+    StepSeconds(0.5); // the level fails 1 s after the hit and reloads a second later
+    const Transform& placed = vehicle->GetTransform();
+    EXPECT_GT(placed.Position().y - before.y, 1.0f) << "thrown up";
+    const float turned = glm::degrees(glm::angle(glm::inverse(turnedBefore) * placed.Rotation()));
+    EXPECT_GT(turned, 30.0f) << "spun about its right axis";
 }
 
 } // namespace
