@@ -51,6 +51,23 @@ TEST_F(LevelFlowTest, FirstRunOpensTheSplashAndLaterRunsTheLastLevel) {
     EXPECT_EQ(world->ActiveSceneIndex(), 4);
 }
 
+TEST_F(LevelFlowTest, AStoredLevelThatIsNotALevelOfThisBuildOpensTheFirstLevelAndKeepsTheCounters) {
+    Boot(); // the first run is over
+    // Beyond the build (an update with fewer levels), boot itself, the splash, a negative index.
+    for (int stored : {5, 40, 0, 2, -1}) {
+        SCOPED_TRACE(testing::Message() << "stored level " << stored);
+        prefs->SetInt("LastPlayedSceneIndex", stored);
+        prefs->SetInt("InGameLevelCount", 7);
+        logs.lines.clear();
+        Boot();
+        EXPECT_EQ(world->ActiveSceneIndex(), 3);
+        EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), stored);
+        EXPECT_EQ(prefs->GetInt("InGameLevelCount"), 7);
+        EXPECT_EQ(logs.lines.size(), 1u);
+        EXPECT_TRUE(logs.Contains("stored level (scene " + std::to_string(stored) + ")", LogLevel::Warning));
+    }
+}
+
 TEST_F(LevelFlowTest, CompletingAdvancesCountersAndWrapsAfterTheLastLevel) {
     struct Case {
         int total, last, count, expectedNext;
