@@ -1,9 +1,12 @@
 #include "engine/log/Log.h"
+#include "engine/ui/RectTransform.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
-
+#include "game/ui/HintsAndSplash.h"
 #include "support/GameTestWorld.h"
+
+#include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
 using namespace engine;
@@ -69,6 +72,24 @@ TEST_F(LevelPlayTest, AKnockOutThrowsTheShippedVehicleUpAndSpinsIt) {
     EXPECT_GT(placed.Position().y - before.y, 1.0f) << "thrown up";
     const float turned = glm::degrees(glm::angle(glm::inverse(turnedBefore) * placed.Rotation()));
     EXPECT_GT(turned, 30.0f) << "spun about its right axis";
+}
+
+TEST_F(LevelPlayTest, TheStartScreensHintHandSlidesOnScreen) {
+    RectTransform* hand = nullptr;
+    world->ForEachObject([&](GameObject& o) {
+        if (o.GetComponent<game::HintHand>()) {
+            hand = o.GetComponent<RectTransform>();
+        }
+    });
+    ASSERT_NE(hand, nullptr) << "the level's start screen has a hint hand";
+    Step();
+    float left = hand->ScreenMin().x, right = left;
+    for (int frame = 0; frame < 60; ++frame) {
+        Step();
+        left = std::min(left, hand->ScreenMin().x);
+        right = std::max(right, hand->ScreenMin().x);
+    }
+    EXPECT_GT(right - left, 100.0f) << "pixels the hand travelled in a second";
 }
 
 } // namespace
