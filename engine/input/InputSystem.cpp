@@ -102,10 +102,15 @@ void InputSystem::OnBeginFrame(double deltaTime) {
         _current.buttons = 0;
         _current.keys.reset();
         _current.touches.clear();
+        _current.ClearPressesAndReleases();
     }
     if (_recorder) {
         _recorder->Record(_current);
     }
+    _buttonsDown = _current.buttonsPressed | (_current.buttons & ~_previous.buttons);
+    _buttonsUp = _current.buttonsReleased | (_previous.buttons & ~_current.buttons);
+    _keysDown = _current.keysPressed | (_current.keys & ~_previous.keys);
+    _keysUp = _current.keysReleased | (_previous.keys & ~_current.keys);
     _pointerDelta = _current.pointer - _previous.pointer;
 
     // Touch deltas: against the same finger's last position, none in the frame it began.
@@ -183,36 +188,56 @@ void InputSystem::Press3D() {
     }
 }
 
+void InputSystem::BeginPress(const glm::vec2& pos) {
+    _pressActive = true;
+    _uiOwnsPress = _ui.PointerDown(pos);
+    if (!_uiOwnsPress) {
+        Press3D();
+    }
+}
+
+void InputSystem::EndPress(const glm::vec2& pos) {
+    _pressActive = false;
+    if (_uiOwnsPress) {
+        _ui.PointerUp(pos);
+    } else if (GameObject* pressed = _pressed.Get()) {
+        Send(*pressed, &Component::OnPointerRelease);
+    }
+    _uiOwnsPress = false;
+    _pressed.Reset();
+}
+
 void InputSystem::OnPointerPhase() {
     const bool held = Bit(_current.buttons, 0);
+    const bool wentDown = Bit(_buttonsDown, 0);
+    const bool cameUp = Bit(_buttonsUp, 0);
     const glm::vec2 pos = _current.pointer;
     _ui.UpdateLayout();
 
-    if (held && !_pressActive) {
-        _pressActive = true;
-        _uiOwnsPress = _ui.PointerDown(pos);
-        if (!_uiOwnsPress) {
-            Press3D();
+    // Presses and releases alternate from the press in progress to the state sampled now; a
+    // further press and release between the two (a tap inside the frame) adds a pair.
+    int changes = 0;
+    if (_pressActive != held) {
+        changes = (_pressActive ? wentDown : cameUp) ? 3 : 1;
+    } else if (_pressActive ? cameUp : wentDown) {
+        changes = 2;
+    }
+    if (changes == 0) {
+        if (held) {
+            if (_uiOwnsPress) {
+                _ui.PointerDrag(pos, _pointerDelta);
+            } else if (GameObject* pressed = _pressed.Get()) {
+                Send(*pressed, &Component::OnPointerDrag);
+            }
         }
         return;
     }
-    if (held) {
-        if (_uiOwnsPress) {
-            _ui.PointerDrag(pos, _pointerDelta);
-        } else if (GameObject* pressed = _pressed.Get()) {
-            Send(*pressed, &Component::OnPointerDrag);
+    for (int i = 0; i < changes; ++i) {
+        if (_pressActive) {
+            EndPress(pos);
+        } else {
+            BeginPress(pos);
         }
-        return;
-    }
-    if (_pressActive) {
-        _pressActive = false;
-        if (_uiOwnsPress) {
-            _ui.PointerUp(pos);
-        } else if (GameObject* pressed = _pressed.Get()) {
-            Send(*pressed, &Component::OnPointerRelease);
-        }
-        _uiOwnsPress = false;
-        _pressed.Reset();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "support/InputTestWorld.h"
 
 #include <fstream>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,60 @@ TEST_F(InputSystemTest, MouseButtonsEdges) {
     Step();
     EXPECT_TRUE(Input::GetMouseButtonUp(1));
     EXPECT_FALSE(Input::GetMouseButton(99)); // out of range reads as released
+}
+
+TEST_F(InputSystemTest, PressesAndReleasesBetweenTwoFramesAreNotLost) {
+    // Each frame as a source reports it (held now, went down, came up since the last sample) and
+    // what button 0 and Space then read as. The same bits drive the button and the key.
+    struct Frame {
+        bool held, pressed, released;
+        bool readHeld, readDown, readUp;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Frame> frames;
+    };
+    const Case cases[] = {
+        {"a tap inside one frame is a press and a release",
+         {{false, true, true, false, true, true}, {false, false, false, false, false, false}}},
+        {"a press the source also reports counts once",
+         {{true, true, false, true, true, false},
+          {true, false, false, true, false, false},
+          {false, false, true, false, false, true}}},
+        {"a release and a new press inside one held frame",
+         {{true, false, false, true, true, false},
+          {true, true, true, true, true, true},
+          {true, false, false, true, false, false}}},
+        {"a source that only knows the held state",
+         {{true, false, false, true, true, false}, {false, false, false, false, false, true}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const Frame& f : c.frames) {
+            engine::InputSnapshot s;
+            s.buttons = f.held ? 1u : 0u;
+            s.buttonsPressed = f.pressed ? 1u : 0u;
+            s.buttonsReleased = f.released ? 1u : 0u;
+            s.SetKey(KeyCode::Space, f.held);
+            s.keysPressed.set(static_cast<size_t>(KeyCode::Space), f.pressed);
+            s.keysReleased.set(static_cast<size_t>(KeyCode::Space), f.released);
+            script->Queue(s);
+        }
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "frame " << i);
+            const Frame& f = c.frames[i];
+            Step();
+            EXPECT_EQ(Input::GetMouseButton(0), f.readHeld);
+            EXPECT_EQ(Input::GetMouseButtonDown(0), f.readDown);
+            EXPECT_EQ(Input::GetMouseButtonUp(0), f.readUp);
+            EXPECT_EQ(Input::GetKey(KeyCode::Space), f.readHeld);
+            EXPECT_EQ(Input::GetKeyDown(KeyCode::Space), f.readDown);
+            EXPECT_EQ(Input::GetKeyUp(KeyCode::Space), f.readUp);
+            EXPECT_FALSE(Input::GetMouseButtonDown(1));
+        }
+        script->State() = engine::InputSnapshot{};
+        Step();
+    }
 }
 
 TEST_F(InputSystemTest, AxisRampsAtSensitivityAndReturnsToExactlyZero) {
