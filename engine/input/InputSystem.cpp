@@ -4,9 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/PointerRaycaster.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -105,7 +107,11 @@ void InputSystem::OnBeginFrame(double deltaTime) {
         _current.ClearPressesAndReleases();
     }
     if (_recorder) {
-        _recorder->Record(_current);
+        // The real frame time, before the world's clamp and time scale: what a replay hands the
+        // world again to repeat this frame.
+        const World* world = World::Current();
+        _recorder->Record(_current, world ? world->Time().unscaledDeltaTime : deltaTime,
+                          {Screen::Width(), Screen::Height()});
     }
     _buttonsDown = _current.buttonsPressed | (_current.buttons & ~_previous.buttons);
     _buttonsUp = _current.buttonsReleased | (_previous.buttons & ~_current.buttons);
