@@ -56,6 +56,17 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName, const TypeInfo*
     return nullptr;
 }
 
+const std::string* TypeInfo::FindRetiredField(std::string_view fieldName) const {
+    for (const TypeInfo* t = this; t; t = t->Base()) {
+        for (auto& [name, note] : t->retiredFields) {
+            if (name == fieldName) {
+                return &note;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->Base()) {
         if (t == &other) {

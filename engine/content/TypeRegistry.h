@@ -44,10 +44,15 @@ struct TypeInfo {
     std::type_index baseType = std::type_index(typeid(void));
     /// This type's own fields; a base's fields are reached through Base().
     std::vector<FieldInfo> fields;
+    /// Fields this type no longer has, with a note for the designer: older content that still
+    /// writes them loads, with a warning, instead of failing.
+    std::vector<std::pair<std::string, std::string>> retiredFields;
 
     const TypeInfo* Base() const;
     /// Finds a field here or in a base; `owner` receives the type that declares it.
     const FieldInfo* FindField(std::string_view fieldName, const TypeInfo** owner = nullptr) const;
+    /// The note of a retired field here or in a base, or null.
+    const std::string* FindRetiredField(std::string_view fieldName) const;
     /// Calls fn(field, declaringType) for the base's fields first, then this type's.
     template <class Fn> void ForEachField(Fn&& fn) const {
         if (const TypeInfo* base = Base()) {
@@ -113,6 +118,12 @@ public:
     /// load, so a missing authored reference is found by the validator rather than in play.
     TypeBuilder& Required() {
         _info.fields.back().required = true;
+        return *this;
+    }
+    /// Declares a field the type no longer has: content that still writes it loads with a warning
+    /// that carries `note` (what replaced it).
+    TypeBuilder& Retired(const char* name, const char* note) {
+        _info.retiredFields.emplace_back(name, note);
         return *this;
     }
     /// Declares the registered base class B, whose fields this type then has too.

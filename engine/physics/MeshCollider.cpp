@@ -1,6 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
 #include "engine/content/TypeRegistry.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -10,6 +11,20 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
     t.Base<Collider>();
     t.Field("_vertices", &MeshCollider::_vertices);
     t.Field("_indices", &MeshCollider::_indices);
+}
+
+void MeshCollider::OnEnable() {
+    if (!_indices.empty()) {
+        Collider::OnEnable();
+    }
+}
+
+void MeshCollider::OnFirstFrame() {
+    if (_indices.empty() && IsActiveAndEnabled()) {
+        Log::Error("MeshCollider on '" + Name() +
+                   "' has no triangles: give it _vertices and _indices, or a component that builds them "
+                   "(RoadRibbon)");
+    }
 }
 
 void MeshCollider::SetTriangles(const std::vector<glm::vec3>& vertices,
