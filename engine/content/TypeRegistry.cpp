@@ -1,5 +1,6 @@
 #include "engine/content/TypeRegistry.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace engine {
@@ -94,6 +95,15 @@ std::unordered_map<std::type_index, EnumInfo>& Enums() {
 
 void EnumRegistry::Add(std::type_index type, EnumInfo info) {
     Enums()[type] = std::move(info);
+}
+
+std::vector<const EnumInfo*> EnumRegistry::All() {
+    std::vector<const EnumInfo*> out;
+    for (auto& [type, info] : Enums()) {
+        out.push_back(&info);
+    }
+    std::sort(out.begin(), out.end(), [](const EnumInfo* a, const EnumInfo* b) { return a->name < b->name; });
+    return out;
 }
 
 const EnumInfo* EnumRegistry::Find(std::type_index type) {

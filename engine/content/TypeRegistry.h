@@ -36,6 +36,8 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Struct;
     /// Makes a new instance (components and assets); null for abstract types and records.
     std::function<std::unique_ptr<Object>()> create;
+    /// Makes a default record (records only), for the designer reference's defaults.
+    std::shared_ptr<void> (*createRecord)() = nullptr;
     /// Converts an Object* of this type into the pointer the field accessors expect.
     void* (*fromObject)(Object*) = nullptr;
     bool ticks = false;
@@ -151,6 +153,9 @@ template <class T> TypeInfo& RegisterType(const char* name) {
         info->kind = TypeKind::Asset;
     } else {
         info->kind = TypeKind::Struct;
+        if constexpr (std::is_default_constructible_v<T>) {
+            info->createRecord = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+        }
     }
     if constexpr (std::is_base_of_v<Object, T>) {
         info->fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };

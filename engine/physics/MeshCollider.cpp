@@ -1,5 +1,7 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/content/SceneChecks.h"
+#include "engine/content/SceneSource.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/log/Log.h"
 
@@ -34,4 +36,22 @@ void MeshCollider::SetTriangles(const std::vector<glm::vec3>& vertices,
     ShapeChanged();
 }
 
+} // namespace engine
+
+namespace engine {
+namespace {
+// A mesh collider that still has no triangles once its scene is built has nothing to collide with.
+void CheckMeshCollidersHaveTriangles(SceneCheckContext& ctx) {
+    ctx.ForEach<MeshCollider>([&](MeshCollider& c) {
+        if (c.Indices().empty()) {
+            ctx.Report(
+                ctx.Source().At(c, "_indices",
+                                "'" + c.Name() +
+                                    "': MeshCollider has no triangles: give it _vertices and _indices, or a "
+                                    "component that builds them (RoadRibbon)"));
+        }
+    });
+}
+} // namespace
+CLEARWAY_SCENE_CHECK("mesh colliders have triangles", CheckMeshCollidersHaveTriangles);
 } // namespace engine

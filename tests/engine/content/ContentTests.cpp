@@ -255,9 +255,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"OverrideBadActive",
                 R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Right:GameObject.active": 0}}]})",
                 R"(/set/Deck~1Right:GameObject\.active: expected true or false, found an integer)"},
-        BadCase{"OverrideDanglingRef",
-                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Left:TestFields._other": {"ref": "Deck"}}}]})",
-                R"(/set/Deck~1Left:TestFields\._other: no object 'Deck')"}),
+        BadCase{
+            "OverrideDanglingRef",
+            R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Left:TestFields._other": {"ref": "Deck"}}}]})",
+            R"(/set/Deck~1Left:TestFields\._other: no object 'Deck')"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST_F(ContentTest, DataAssetsRejectBadValuesWithTheirFileName) {
