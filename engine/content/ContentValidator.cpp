@@ -9,6 +9,9 @@
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/spline/SplinePath.h"
+
+#include <fmt/core.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -143,7 +146,70 @@ void CheckScene(const std::string& root, const std::string& file, const std::vec
     ContentLoader::CaptureSceneSources(nullptr);
 }
 
+std::string ObjectPath(const GameObject& object) {
+    std::string path = object.Name();
+    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) {
+        path = t->GetGameObject().Name() + "/" + path;
+    }
+    return path;
+}
+
 } // namespace
+
+bool DescribeScenePaths(const std::string& assetsDir, const std::string& scenePath, std::string& out) {
+    ProblemSink sink;
+    ScopedLogSink scoped(&sink);
+    World::Settings settings;
+    settings.assetsDir = assetsDir;
+    World world(settings);
+    EngineSubsystems::AddTo(world);
+    ScratchPrefsDir prefs;
+    if (!prefs.Path().empty()) {
+        world.AddSubsystem<Preferences>(prefs.Path());
+    }
+    std::string error;
+    std::string file = world.Assets().FindFile(scenePath, error);
+    if (file.empty()) {
+        out = error.empty() ? "no scene '" + scenePath + "'" : error;
+        return false;
+    }
+    std::vector<std::string> scenes;
+    if (world.LoadBuildList()) {
+        scenes = world.BuildList();
+    } else {
+        world.LoadProjectSettings();
+    }
+    auto at = std::find(scenes.begin(), scenes.end(), file);
+    int index = static_cast<int>(at - scenes.begin());
+    if (at == scenes.end()) {
+        scenes.push_back(file);
+    }
+    world.SetBuildList(std::move(scenes));
+    if (!world.LoadSceneImmediate(index)) {
+        out = world.LastLoadError();
+        return false;
+    }
+    out.clear();
+    world.ForEachObject([&](GameObject& object) {
+        for (auto& c : object.Components()) {
+            auto* path = dynamic_cast<SplinePath*>(c.get());
+            if (!path) {
+                continue;
+            }
+            out += fmt::format("{}: length {:.3f}{}\n", ObjectPath(object), path->Length(),
+                               path->Closed() ? ", closed" : "");
+            for (size_t i = 0; i < path->Points().size(); ++i) {
+                glm::vec3 p = object.GetTransform().TransformPoint(path->Points()[i]);
+                out += fmt::format("  point {} at ({:.3f}, {:.3f}, {:.3f}): distance {:.3f}\n", i, p.x, p.y,
+                                   p.z, path->GetClosestDistanceAlongPath(p));
+            }
+        }
+    });
+    if (out.empty()) {
+        out = "no paths in " + world.Assets().DisplayPath(file) + "\n";
+    }
+    return true;
+}
 
 ContentValidation ValidateContent(const std::string& assetsDir) {
     ContentValidation result;

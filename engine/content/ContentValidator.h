@@ -20,4 +20,10 @@ struct ContentValidation {
 /// it; errors and warnings logged while a file loads are problems too.
 ContentValidation ValidateContent(const std::string& assetsDir);
 
+/// Every SplinePath of one scene (built as the game builds it): its object, its length and, for each
+/// control point, the world point and the distance along the path where the curve passes it — the
+/// distances road sections and triggers are placed by. False with `out` holding the error when the
+/// scene does not load.
+bool DescribeScenePaths(const std::string& assetsDir, const std::string& scenePath, std::string& out);
+
 } // namespace engine

@@ -219,7 +219,7 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
                         "to {:.1f} along path '{}' (near {:.1f}, {:.1f}, {:.1f}), so the level fails "
                         "there; add road or mark the gap with a RoadGap",
                         vp.owner->Name(), LayerNames(raycast->_pathLayer), raycast->_rayDistance, start, end,
-                        vp.path->Name(), where.x, where.y, where.z)));
+                        vp.path->Name(), where.x + 0.0f, where.y + 0.0f, where.z + 0.0f)));
             };
             for (int i = 0; i <= steps; ++i) {
                 float d = length * static_cast<float>(i) / static_cast<float>(steps);

@@ -1,6 +1,8 @@
 // clearway-validate [ASSETS_DIR]: loads every scene, prefab and data asset and the build list, runs
 // the wiring checks on every scene and prints every problem found (exit 1), or a summary (exit 0).
 // clearway-validate --list-types: prints the reference of every content type (docs/reference.md).
+// clearway-validate --paths SCENE [ASSETS_DIR]: prints every path of a scene with the distance along
+// it at each control point.
 
 #include "engine/content/ContentValidator.h"
 #include "engine/content/TypeReference.h"
@@ -12,12 +14,21 @@
 
 int main(int argc, char** argv) {
     std::string first = argc >= 2 ? argv[1] : "";
-    if (argc > 2 || first == "--help" || first == "-h" ||
-        (first.size() > 1 && first[0] == '-' && first != "--list-types")) {
-        fmt::print(stderr, "usage: clearway-validate [ASSETS_DIR]\n       clearway-validate --list-types\n");
+    bool paths = first == "--paths" && (argc == 3 || argc == 4);
+    if ((argc > 2 && !paths) || first == "--help" || first == "-h" ||
+        (first.size() > 1 && first[0] == '-' && first != "--list-types" && !paths)) {
+        fmt::print(stderr, "usage: clearway-validate [ASSETS_DIR]\n"
+                           "       clearway-validate --list-types\n"
+                           "       clearway-validate --paths SCENE [ASSETS_DIR]\n");
         return first == "--help" || first == "-h" ? 0 : 2;
     }
     engine::Log::SetConsoleEnabled(false);
+    if (paths) {
+        std::string text;
+        bool ok = engine::DescribeScenePaths(argc == 4 ? argv[3] : "assets", argv[2], text);
+        fmt::print(ok ? stdout : stderr, "{}{}", text, ok ? "" : "\n");
+        return ok ? 0 : 1;
+    }
     if (first == "--list-types") {
         fmt::print("{}", engine::WriteTypeReference());
         return 0;

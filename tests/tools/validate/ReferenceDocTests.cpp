@@ -43,3 +43,29 @@ TEST(ReferenceDocTest, TheCommittedReferenceIsWhatTheFieldTablesSay) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScenePathsTest, PrintsEachControlPointWithItsDistanceAlongThePath) {
+    TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json"]})");
+    dir.Write("scenes/A.scene.json", R"({"objects": [{"name": "Road", "transform": {"position": [1, 0, 0]},
+        "children": [{"name": "Path", "components": [
+          {"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 5], [0, 0, 20]]}]}]}]})");
+    ProcessResult listed =
+        RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " --paths scenes/A " + ShellQuote(dir.Path()));
+    ASSERT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_NE(listed.output.find("Road/Path: length 20.000\n"
+                                 "  point 0 at (1.000, 0.000, 0.000): distance 0.000\n"
+                                 "  point 1 at (1.000, 0.000, 5.000): distance 5.000\n"
+                                 "  point 2 at (1.000, 0.000, 20.000): distance 20.000\n"),
+              std::string::npos)
+        << listed.output;
+
+    ProcessResult missing =
+        RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " --paths scenes/B " + ShellQuote(dir.Path()));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("scenes/B"), std::string::npos) << missing.output;
+}
+
+} // namespace
