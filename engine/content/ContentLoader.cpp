@@ -14,9 +14,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <cxxabi.h>
 #include <fmt/core.h>
 #include <functional>
 #include <limits>
@@ -57,21 +54,6 @@ std::vector<std::string> CreatableNames(TypeKind kind) {
         }
     }
     return names;
-}
-
-/// The content name of the type a reference field needs (RefSlot::expected is its C++ type name).
-std::string RefTypeName(const char* expected) {
-    for (const auto& type : TypeRegistry::Instance().All()) {
-        if (std::strcmp(type->type.name(), expected) == 0) {
-            return type->name;
-        }
-    }
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(expected, nullptr, nullptr, &status),
-                                                     std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : expected;
-    size_t colon = name.rfind("::");
-    return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 std::vector<std::string> FieldNames(const TypeInfo& type) {
@@ -249,7 +231,7 @@ public:
         }
         if (!slot.assign(slot.ref, asset)) {
             Fail(fmt::format("asset '{}' is not a {}, which this field needs", assetPath,
-                             RefTypeName(slot.expected)));
+                             DescribeTypeName(slot.expected)));
         }
     }
     void ReadStruct(void* record, std::type_index type) override {
@@ -783,7 +765,7 @@ void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& roots, bool r
             ctx.doc.Fail(ref.pointer, error);
         }
         if (!ref.slot.assign(ref.slot.ref, target)) {
-            std::string wanted = RefTypeName(ref.slot.expected);
+            std::string wanted = DescribeTypeName(ref.slot.expected);
             ctx.doc.Fail(ref.pointer,
                          fmt::format("'{}' is not a {} and its object has no {} component, which "
                                      "this field needs",

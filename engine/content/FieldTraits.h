@@ -47,6 +47,8 @@ template <class E> void RegisterEnum(std::string name, std::vector<std::pair<std
 /// The content name of a registered type (components, assets, records), or a readable C++ name for
 /// an unregistered one (an interface a reference may point at). For the designer reference.
 std::string DescribeType(std::type_index type);
+/// The same from a C++ type's `typeid(T).name()`.
+std::string DescribeTypeName(const char* typeidName);
 /// "enum Name (A, B, C)" for a registered enumeration, else "enum".
 std::string DescribeEnum(std::type_index type);
 

@@ -4,28 +4,38 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <fmt/core.h>
 #include <memory>
 
 namespace engine {
 
-std::string DescribeType(std::type_index type) {
-    if (type == std::type_index(typeid(GameObject))) {
+std::string DescribeTypeName(const char* typeidName) {
+    if (std::strcmp(typeidName, typeid(GameObject).name()) == 0) {
         return "GameObject";
     }
-    if (type == std::type_index(typeid(Transform))) {
+    if (std::strcmp(typeidName, typeid(Transform).name()) == 0) {
         return "Transform";
     }
-    if (const TypeInfo* info = TypeRegistry::Instance().Find(type)) {
-        return info->name;
+    for (const auto& type : TypeRegistry::Instance().All()) {
+        if (std::strcmp(type->type.name(), typeidName) == 0) {
+            return type->name;
+        }
     }
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> demangled(
-        abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
-    std::string name = status == 0 && demangled ? demangled.get() : type.name();
+        abi::__cxa_demangle(typeidName, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? demangled.get() : typeidName;
     size_t colon = name.rfind("::");
     return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+
+std::string DescribeType(std::type_index type) {
+    if (const TypeInfo* info = TypeRegistry::Instance().Find(type)) {
+        return info->name;
+    }
+    return DescribeTypeName(type.name());
 }
 
 std::string DescribeEnum(std::type_index type) {
