@@ -34,22 +34,38 @@ using engine::SceneCheckContext;
 constexpr float ROAD_STEP = 0.5f;
 constexpr float SWEEP_STEP = 0.25f;
 
-/// A path the vehicle can be handed, with the component that hands it (where problems are placed).
+/// A path the vehicle can be handed, with the component that hands it (where problems are placed)
+/// and the distance from which it is driven.
 struct VehiclePath {
     engine::SplinePath* path;
     const engine::Component* owner;
+    float from;
 };
 
 std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
     std::vector<VehiclePath> paths;
-    auto add = [&](engine::SplinePath* path, const engine::Component& owner) {
-        if (path &&
-            std::none_of(paths.begin(), paths.end(), [&](const VehiclePath& p) { return p.path == path; })) {
-            paths.push_back({path, &owner});
+    auto add = [&](engine::SplinePath* path, const engine::Component& owner, float from) {
+        if (!path) {
+            return;
         }
+        for (VehiclePath& p : paths) {
+            if (p.path == path) {
+                p.from = std::min(p.from, from);
+                return;
+            }
+        }
+        paths.push_back({path, &owner, from});
     };
-    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& f) { add(f._path.Get(), f); });
-    ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t); });
+    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& f) {
+        // The vehicle starts at the path's point closest to it and, stopping at the end, never drives
+        // the stretch behind that (road there may run off the screen or not exist at all).
+        engine::SplinePath* path = f._path.Get();
+        float start = path && f._endOfPathInstruction == engine::PathEndMode::Stop
+                          ? path->GetClosestDistanceAlongPath(f.GetTransform().Position())
+                          : 0.0f;
+        add(path, f, start);
+    });
+    ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
     return paths;
 }
 
@@ -207,7 +223,8 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
         glm::vec3 offset = glm::inverse(vehicle.Rotation()) * (origin - vehicle.Position());
         for (const VehiclePath& vp : paths) {
             const float length = vp.path->Length();
-            const int steps = std::max(1, static_cast<int>(std::ceil(length / ROAD_STEP)));
+            const float span = std::max(0.0f, length - vp.from);
+            const int steps = std::max(1, static_cast<int>(std::ceil(span / ROAD_STEP)));
             bool open = false;
             float start = 0.0f, last = 0.0f;
             glm::vec3 where{0.0f};
@@ -222,7 +239,7 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
                         vp.path->Name(), where.x + 0.0f, where.y + 0.0f, where.z + 0.0f)));
             };
             for (int i = 0; i <= steps; ++i) {
-                float d = length * static_cast<float>(i) / static_cast<float>(steps);
+                float d = vp.from + span * static_cast<float>(i) / static_cast<float>(steps);
                 glm::vec3 position;
                 glm::quat rotation;
                 vp.path->GetPoseAtDistance(d, engine::PathEndMode::Stop, position, rotation);
@@ -314,12 +331,12 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     std::vector<VehiclePath> paths = VehiclePaths(ctx);
     engine::Collider* found[64];
     for (const VehiclePath& vp : paths) {
-        const float length = vp.path->Length();
-        const int steps = std::max(1, static_cast<int>(std::ceil(length / SWEEP_STEP)));
+        const float span = std::max(0.0f, vp.path->Length() - vp.from);
+        const int steps = std::max(1, static_cast<int>(std::ceil(span / SWEEP_STEP)));
         for (int i = 0; i <= steps; ++i) {
             glm::vec3 position;
             glm::quat rotation;
-            vp.path->GetPoseAtDistance(length * static_cast<float>(i) / static_cast<float>(steps),
+            vp.path->GetPoseAtDistance(vp.from + span * static_cast<float>(i) / static_cast<float>(steps),
                                        engine::PathEndMode::Stop, position, rotation);
             for (const VehicleBox& box : boxes) {
                 int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,

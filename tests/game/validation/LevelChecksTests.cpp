@@ -133,6 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
                        {"name": "Slab", "transform": {"position": [0, -0.25, 10]},
                         "components": [{"type": "BoxCollider", "_size": [4, 0.5, 24]}]}]})"}},
                   {R"('Car': no road on layer Path .* from 0\.0 to 20\.0)"}},
+        CheckCase{
+            "NoRoadBehindWhereTheVehicleStarts",
+            {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Slab", "layer": "Path", "transform": {"position": [0, -0.25, 14]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 20]}]}]})"},
+             {1, R"({"name": "Car", "layer": "Vehicle", "transform": {"position": [0, 0, 5]}, "components": [
+                       {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+                       {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+                       {"type": "PlayerRaycast", "_raycastPoint": {"ref": "Car/RayPoint"}, "_rayDistance": 5,
+                        "_pathLayer": ["Path"]}],
+                       "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0.6]}}]})"}},
+            {}},
         CheckCase{"GapMarkedWithARoadGap",
                   {{0, R"({"name": "Road", "children": [
                        {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
