@@ -3,7 +3,7 @@
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
-#include "game/ui/HintsAndSplash.h"
+#include "game/ui/HintHand.h"
 #include "support/GameTestWorld.h"
 
 #include <algorithm>
