@@ -249,6 +249,22 @@ TEST_F(CraneTest, TheFanTurnsGreenOverTheDropOffZoneAndBothButtonKindsWorkTheCra
     EXPECT_EQ(fan->CurrentEffectState(), CraneClawVisualEffect::EffectState::Deselected);
 }
 
+TEST_F(CraneTest, APickableWithoutSettingsIsStillCarriedRightAtTheClawWithAWarning) {
+    GameObject* root = MakeCrate({0, 0.5f, 9}, 0);
+    world->DestroyImmediate(root->GetComponent<PickableSetting>());
+    Step(2);
+    Press();
+    StepSeconds(0.8);
+    ASSERT_EQ(crane->CurrentState(), &crane->LoadedState);
+    EXPECT_EQ(root->GetTransform().Parent(), crane->RaycastPoint());
+    EXPECT_NEAR(root->GetTransform().LocalPosition().y, 0.0f, 1e-4f);
+    bool warned = false;
+    for (const auto& line : logs.lines) {
+        warned = warned || line.message.find("'Crate' has no pickable settings") != std::string::npos;
+    }
+    EXPECT_TRUE(warned);
+}
+
 TEST_F(CraneTest, DestroyingTheCraneMidSequenceNeitherGrabsNorLifts) {
     GameObject* root = MakeCrate({0, 0.5f, 9}, 0);
     Step(2);
