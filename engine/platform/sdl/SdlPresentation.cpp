@@ -1,6 +1,7 @@
 #include "engine/platform/sdl/SdlPresentation.h"
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/World.h"
 #include "engine/haptics/HapticsSystem.h"
@@ -147,7 +148,10 @@ void SdlPresentation::PumpEvents() {
 void SdlPresentation::ApplyPause(bool paused) {
     _pausedApplied = paused;
     if (auto* audio = _world.GetSubsystem<AudioSystem>()) {
-        audio->SetPaused(paused);
+        audio->SetFocusLost(paused);
+    }
+    if (auto* app = _world.GetSubsystem<Application>()) {
+        app->SetFocus(!paused);
     }
     if (auto* haptics = _world.GetSubsystem<HapticsSystem>(); haptics && paused) {
         haptics->Backend().StopAll();

@@ -40,7 +40,7 @@ public:
 
     /// Handles window events and input. Call once before each frame (and while paused).
     void PumpEvents();
-    /// The player closed the window or pressed Escape.
+    /// The player closed the window.
     bool QuitRequested() const;
     /// The window lost focus or was minimised. Entering and leaving it pauses and resumes audio
     /// and stops rumble; the app stops calling World::Frame meanwhile.

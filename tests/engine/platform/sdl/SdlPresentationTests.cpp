@@ -1,7 +1,8 @@
-// The window's moments: focus loss pauses (audio included), restoring resumes, Escape and closing
-// ask to quit, F1 toggles the overlay.
+// The window's moments: focus loss pauses (audio included), restoring resumes, closing asks to quit,
+// Escape is left to the game, F1 toggles the overlay.
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/sdl/SdlPresentation.h"
@@ -26,6 +27,7 @@ protected:
         }
         TestWorld::SetUp();
         audio = &world->AddSubsystem<AudioSystem>();
+        world->AddSubsystem<Application>();
         presentation = &world->AddSubsystem<SdlPresentation>(*world);
         PresentationSettings settings;
         settings.platform.width = 96;
@@ -63,22 +65,24 @@ TEST_F(SdlPresentationTest, FocusAndMinimisePauseAndResumeWithAudio) {
     PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     presentation->PumpEvents();
     EXPECT_TRUE(presentation->Paused());
-    EXPECT_TRUE(audio->Paused());
+    EXPECT_TRUE(audio->FocusLost());
+    EXPECT_FALSE(Application::HasFocus()) << "the game hears of it, to show its pause panel";
     PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     presentation->PumpEvents();
     EXPECT_FALSE(presentation->Paused());
-    EXPECT_FALSE(audio->Paused());
+    EXPECT_FALSE(audio->FocusLost());
+    EXPECT_TRUE(Application::HasFocus());
 
     PushWindow(SDL_WINDOWEVENT_MINIMIZED);
     presentation->PumpEvents();
-    EXPECT_TRUE(audio->Paused());
+    EXPECT_TRUE(audio->FocusLost());
     PushWindow(SDL_WINDOWEVENT_RESTORED);
     presentation->PumpEvents();
-    EXPECT_FALSE(audio->Paused());
+    EXPECT_FALSE(audio->FocusLost());
     EXPECT_FALSE(presentation->QuitRequested());
 }
 
-TEST_F(SdlPresentationTest, EscapeAndCloseAskToQuitAndF1TogglesTheOverlay) {
+TEST_F(SdlPresentationTest, EscapeIsTheGamesKeyAndF1TogglesTheOverlay) {
     PushKey(SDL_SCANCODE_F1);
     presentation->PumpEvents();
     EXPECT_TRUE(presentation->OverlayVisible());
@@ -91,7 +95,7 @@ TEST_F(SdlPresentationTest, EscapeAndCloseAskToQuitAndF1TogglesTheOverlay) {
 
     PushKey(SDL_SCANCODE_ESCAPE);
     presentation->PumpEvents();
-    EXPECT_TRUE(presentation->QuitRequested());
+    EXPECT_FALSE(presentation->QuitRequested()) << "Escape opens the game's pause panel instead";
 }
 
 TEST_F(SdlPresentationTest, CloseAsksToQuit) {
