@@ -3,8 +3,8 @@
 
 #include "AppOptions.h"
 
-#include "engine/core/Application.h"
 #include "engine/EngineSubsystems.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputSystem.h"

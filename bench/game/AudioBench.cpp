@@ -127,9 +127,10 @@ void BM_EventToMixerLatency(benchmark::State& state) {
         return;
     }
     MixerAudio* device = mixer.get();
-    level.world->GetSubsystem<AudioSystem>()->SetBackend(std::make_unique<MixerAudioBackend>(std::move(mixer)));
+    level.world->GetSubsystem<AudioSystem>()->SetBackend(
+        std::make_unique<MixerAudioBackend>(std::move(mixer)));
     level.EightOneShots(); // the chunks are made on first play
-    uint32_t voice = 8;      // the mixer numbers its voices 1, 2, 3…
+    uint32_t voice = 8;    // the mixer numbers its voices 1, 2, 3…
     std::vector<double> latencies;
     latencies.reserve(1000);
     int refused = 0;

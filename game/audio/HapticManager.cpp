@@ -29,8 +29,8 @@ void HapticManager::OnFirstFrame() {
         PlayerLandState::OnLand.Subscribe([](PlayerLandState*, const OnLandEventArgs&) { Vibrate(); }));
     GameManager* gameManager = GameManager::Instance();
     if (tools::ComponentExtensions::IsNotNull(gameManager, "GameManager")) {
-        _subscriptions.push_back(
-            gameManager->OnLevelComplete.Subscribe([](GameManager*, const engine::EventArgs&) { Vibrate(); }));
+        _subscriptions.push_back(gameManager->OnLevelComplete.Subscribe(
+            [](GameManager*, const engine::EventArgs&) { Vibrate(); }));
     }
 }
 

@@ -53,7 +53,9 @@ void SoundManager::OnFirstFrame() {
     _subscriptions.push_back(CarAnimation::OnDoorClosed.Subscribe(
         [this](CarAnimation* sender, const engine::EventArgs&) { CarAnimation_OnDoorClosed(sender); }));
     _subscriptions.push_back(PlayerPathFollower::OnEngineStart.Subscribe(
-        [this](PlayerPathFollower* sender, const engine::EventArgs&) { PlayerPathFollower_OnEngineStart(sender); }));
+        [this](PlayerPathFollower* sender, const engine::EventArgs&) {
+            PlayerPathFollower_OnEngineStart(sender);
+        }));
     _subscriptions.push_back(BridgeTrigger::OnCarBraked.Subscribe(
         [this](BridgeTrigger* sender, const engine::EventArgs&) { BridgeTrigger_OnCarBraked(sender); }));
     // The crane's pick-up and brake, the drone's, the gate arm's and the rotating bridge's brakes

@@ -30,16 +30,18 @@ void CarAudio::OnFirstFrame() {
     if (!follower) {
         return;
     }
-    _startFollowing = follower->OnStartFollowing.Subscribe([this](PlayerPathFollower*, const engine::EventArgs&) {
-        if (engine::AudioSource* source = _audioSource.Get()) {
-            source->Play();
-        }
-    });
-    _stopFollowing = follower->OnStopFollowing.Subscribe([this](PlayerPathFollower*, const engine::EventArgs&) {
-        if (engine::AudioSource* source = _audioSource.Get()) {
-            source->Stop();
-        }
-    });
+    _startFollowing =
+        follower->OnStartFollowing.Subscribe([this](PlayerPathFollower*, const engine::EventArgs&) {
+            if (engine::AudioSource* source = _audioSource.Get()) {
+                source->Play();
+            }
+        });
+    _stopFollowing =
+        follower->OnStopFollowing.Subscribe([this](PlayerPathFollower*, const engine::EventArgs&) {
+            if (engine::AudioSource* source = _audioSource.Get()) {
+                source->Stop();
+            }
+        });
 }
 
 void CarAudio::OnDestroy() {

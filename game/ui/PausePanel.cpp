@@ -43,11 +43,13 @@ void PausePanel::OnCreate() {
 
 void PausePanel::OnFirstFrame() {
     if (GameManager* gm = GameManager::Instance()) {
-        _levelStart = gm->OnLevelStart.Subscribe([this](GameManager*, const engine::EventArgs&) { ShowPauseButton(true); });
+        _levelStart = gm->OnLevelStart.Subscribe(
+            [this](GameManager*, const engine::EventArgs&) { ShowPauseButton(true); });
         // Once the level is decided there is nothing left to pause.
-        _levelComplete =
-            gm->OnLevelComplete.Subscribe([this](GameManager*, const engine::EventArgs&) { ShowPauseButton(false); });
-        _levelFail = gm->OnLevelFail.Subscribe([this](GameManager*, const engine::EventArgs&) { ShowPauseButton(false); });
+        _levelComplete = gm->OnLevelComplete.Subscribe(
+            [this](GameManager*, const engine::EventArgs&) { ShowPauseButton(false); });
+        _levelFail = gm->OnLevelFail.Subscribe(
+            [this](GameManager*, const engine::EventArgs&) { ShowPauseButton(false); });
     }
 }
 

@@ -1,8 +1,8 @@
 #include "engine/platform/sdl/SdlPresentation.h"
 
 #include "engine/audio/AudioSystem.h"
-#include "engine/core/Application.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/input/InputSystem.h"

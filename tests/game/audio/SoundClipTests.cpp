@@ -47,12 +47,12 @@ struct ClipCase {
 // A control's sound must be over before the next tap; a world sound as long as what it shows; the
 // victory fanfare fits inside the level's one-second delay before the complete panel (plus a tail).
 const ClipCase CLIPS[] = {
-    {"audio/Button", 0.05, 0.15, false},     {"audio/Lever", 0.08, 0.25, false},
-    {"audio/Wheel", 0.2, 1.0, true},         {"audio/DoorClose", 0.2, 0.5, false},
-    {"audio/EngineStart", 0.8, 1.5, false},  {"audio/CarHit", 0.3, 0.8, false},
-    {"audio/CarLand", 0.15, 0.5, false},     {"audio/CarBrake", 0.3, 0.8, false},
-    {"audio/CranePickUp", 0.3, 0.8, false},  {"audio/Victory", 0.8, 2.0, false},
-    {"audio/EngineLoop", 0.5, 2.0, true},    {"audio/Music", 4.0, 30.0, true},
+    {"audio/Button", 0.05, 0.15, false},    {"audio/Lever", 0.08, 0.25, false},
+    {"audio/Wheel", 0.2, 1.0, true},        {"audio/DoorClose", 0.2, 0.5, false},
+    {"audio/EngineStart", 0.8, 1.5, false}, {"audio/CarHit", 0.3, 0.8, false},
+    {"audio/CarLand", 0.15, 0.5, false},    {"audio/CarBrake", 0.3, 0.8, false},
+    {"audio/CranePickUp", 0.3, 0.8, false}, {"audio/Victory", 0.8, 2.0, false},
+    {"audio/EngineLoop", 0.5, 2.0, true},   {"audio/Music", 4.0, 30.0, true},
 };
 
 TEST(SoundClipTest, EveryShippedClipIsCleanAndAsLongAsItsMomentNeeds) {
@@ -64,7 +64,8 @@ TEST(SoundClipTest, EveryShippedClipIsCleanAndAsLongAsItsMomentNeeds) {
         ASSERT_NE(clip, nullptr) << error;
         Measured m = Measure(*clip);
         std::printf("%-20s %5.2f s  peak %6.1f dBFS  rms %6.1f dBFS  dc %+.5f  ends %+.4f %+.4f\n", c.path,
-                    m.seconds, m.peakDb, 20.0f * std::log10(std::max(clip->Rms(), 1e-9f)), m.dc, m.first, m.last);
+                    m.seconds, m.peakDb, 20.0f * std::log10(std::max(clip->Rms(), 1e-9f)), m.dc, m.first,
+                    m.last);
         EXPECT_GE(m.seconds, c.minSeconds);
         EXPECT_LE(m.seconds, c.maxSeconds);
         // Headroom: the loudest one-shot is played at 1.2 and the mixer adds voices together.
@@ -92,9 +93,10 @@ TEST(SoundClipTest, TheClipCatalogueNamesAllTenAndRefusesOneLeftOut) {
     std::string error;
     auto* refs = dynamic_cast<game::AudioClipRefsSO*>(db.LoadDataAsset("data/audio/AudioClipRefs", error));
     ASSERT_NE(refs, nullptr) << error;
-    for (auto* clip : {refs->buttonPress.Get(), refs->leverPushed.Get(), refs->steeringWheelTurned.Get(),
-                       refs->carDoorClose.Get(), refs->carEngineStart.Get(), refs->carHit.Get(),
-                       refs->carLand.Get(), refs->carBrake.Get(), refs->cranePickUp.Get(), refs->victory.Get()}) {
+    for (auto* clip :
+         {refs->buttonPress.Get(), refs->leverPushed.Get(), refs->steeringWheelTurned.Get(),
+          refs->carDoorClose.Get(), refs->carEngineStart.Get(), refs->carHit.Get(), refs->carLand.Get(),
+          refs->carBrake.Get(), refs->cranePickUp.Get(), refs->victory.Get()}) {
         EXPECT_NE(clip, nullptr);
     }
 
@@ -102,8 +104,8 @@ TEST(SoundClipTest, TheClipCatalogueNamesAllTenAndRefusesOneLeftOut) {
     dir.Write("audio/Beep.asset.json", R"({"type": "SoundRecipe", "_duration": 0.1,
         "_layers": [{"_oscillator": "Sine", "_frequencyStart": 880}]})");
     std::string refs9 = "{\n  \"type\": \"AudioClipRefsSO\"";
-    for (const char* field : {"buttonPress", "leverPushed", "steeringWheelTurned", "carDoorClose", "carEngineStart",
-                              "carHit", "carLand", "cranePickUp", "victory"}) {
+    for (const char* field : {"buttonPress", "leverPushed", "steeringWheelTurned", "carDoorClose",
+                              "carEngineStart", "carHit", "carLand", "cranePickUp", "victory"}) {
         refs9 += std::string(",\n  \"") + field + "\": {\"asset\": \"audio/Beep\"}";
     }
     dir.Write("data/Refs.asset.json", refs9 + "\n}\n");

@@ -38,7 +38,8 @@ protected:
         ASSERT_NE(backend, nullptr);
         ASSERT_NE(haptics, nullptr);
         refs = std::make_unique<AudioClipRefsSO>();
-        for (auto [field, name] : std::initializer_list<std::pair<Ref<AudioClip> AudioClipRefsSO::*, const char*>>{
+        for (auto [field, name] :
+             std::initializer_list<std::pair<Ref<AudioClip> AudioClipRefsSO::*, const char*>>{
                  {&AudioClipRefsSO::buttonPress, "Button"},
                  {&AudioClipRefsSO::leverPushed, "Lever"},
                  {&AudioClipRefsSO::steeringWheelTurned, "Wheel"},
@@ -107,17 +108,31 @@ TEST_F(SoundManagerTest, EachEventPlaysItsClipWhereAndAsLoudAsItsRowSays) {
     };
     const glm::vec3 brakeAt{0, 1, 26.5f}, doorAt{-0.85f, 1.1f, -1.7f}, carAt{0, 0, 24}, landAt{3, 0, 40};
     const Row rows[] = {
-        {"push button", [] { UIPushButton::OnPushButtonPressed.Raise(nullptr); }, "Button", true, {}, 0.5f, false},
+        {"push button",
+         [] { UIPushButton::OnPushButtonPressed.Raise(nullptr); },
+         "Button",
+         true,
+         {},
+         0.5f,
+         false},
         {"lever touched", [] { UILever::OnLeverTouched.Raise(nullptr); }, "Lever", true, {}, 0.5f, false},
-        {"wheel held", [] { UISteeringWheel::OnSteeringWheelTouched.Raise(nullptr); }, "Wheel", true, {}, 0.5f, true},
-        {"door closed", [&] { CarAnimation::OnDoorClosed.Raise(SenderAt<CarAnimation>(doorAt)); }, "Door", false,
-         doorAt, 1.0f, false},
+        {"wheel held",
+         [] { UISteeringWheel::OnSteeringWheelTouched.Raise(nullptr); },
+         "Wheel",
+         true,
+         {},
+         0.5f,
+         true},
+        {"door closed", [&] { CarAnimation::OnDoorClosed.Raise(SenderAt<CarAnimation>(doorAt)); }, "Door",
+         false, doorAt, 1.0f, false},
         // The engine start is the one one-shot above the others.
-        {"engine start", [&] { PlayerPathFollower::OnEngineStart.Raise(SenderAt<PlayerPathFollower>(carAt)); },
-         "EngineStart", false, carAt, 1.2f, false},
-        {"bridge brake", [&] { BridgeTrigger::OnCarBraked.Raise(SenderAt<BridgeTrigger>(brakeAt)); }, "Brake", false,
-         brakeAt, 1.0f, false},
-        {"landing", [&] {
+        {"engine start",
+         [&] { PlayerPathFollower::OnEngineStart.Raise(SenderAt<PlayerPathFollower>(carAt)); }, "EngineStart",
+         false, carAt, 1.2f, false},
+        {"bridge brake", [&] { BridgeTrigger::OnCarBraked.Raise(SenderAt<BridgeTrigger>(brakeAt)); }, "Brake",
+         false, brakeAt, 1.0f, false},
+        {"landing",
+         [&] {
              OnLandEventArgs e;
              e.playerPosition = landAt;
              PlayerLandState::OnLand.Raise(nullptr, e);
