@@ -3,8 +3,8 @@
 #include "foundation/extensions/ComponentExtensions.h"
 #include "foundation/haptics/VibrationUtils.h"
 #include "game/flow/GameManager.h"
+#include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
-#include "game/player/PlayerStates.h"
 
 namespace game {
 

@@ -9,8 +9,8 @@
 #include "game/flow/GameManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/player/CarAnimation.h"
+#include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
-#include "game/player/PlayerStates.h"
 
 namespace game {
 

@@ -56,9 +56,9 @@ size_t Count(const std::string& text, const std::string& piece) {
 TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     ReplayRun run = Play("level1-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    for (const char* event :
-         {R"("name":"OnLevelStart")", R"("name":"OnCarBraked")", R"("name":"OnPushButtonPressed")",
-          R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
+    for (const char* event : {R"("name":"OnLevelStart")", R"("name":"OnCarBraked","sender":"Bridge/Brake")",
+                              R"("name":"OnPushButtonPressed","sender":"Dashboard3D/PushButton")",
+                              R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
         EXPECT_TRUE(Has(run.trace, event)) << event;
     }
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -81,12 +81,20 @@ TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {
         << "reloaded after the fade";
     EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << "failing keeps the player on the level";
     EXPECT_FALSE(Has(run.prefs, "TotalScore"));
+    // The road was lost on the raised bridge: the reason names the bridge's half, so the fail panel
+    // can tell the player the bridge was up.
+    EXPECT_TRUE(Has(
+        run.trace,
+        R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause":"RoadLost","by":"Bridge/)"))
+        << run.trace;
 }
 
 TEST(LevelReplayTest, LevelTwoNeedsOnePressAtEachBridgeAndPaysThePrisonFeeAndThreeCoins) {
     ReplayRun run = Play("level2-solution.replay.json", "--scene 4");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 2u) << "held at both bridges";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"RiverBridge/Brake")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"ChasmBridge/Brake")"));
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -100,6 +108,8 @@ TEST(LevelReplayTest, PressingAgainOnTheChasmBridgeRaisesItUnderTheVehicleAndFai
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 2u) << "reloaded after the fade";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"ChasmBridge/)"))
+        << "the chasm bridge was up";
 }
 
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {

@@ -14,8 +14,8 @@
 #include "game/flow/GameManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/player/CarAnimation.h"
+#include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
-#include "game/player/PlayerStates.h"
 #include "support/GameTestWorld.h"
 
 #include <functional>
