@@ -27,6 +27,7 @@ AudioSystem* AudioSystem::Current() {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     _backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     _interfaceVoice = 0;
+    _interfaceSource.Reset();
     for (auto& ref : _playingSources) {
         if (AudioSource* source = ref.Get()) {
             source->_voice = 0;
@@ -85,14 +86,25 @@ VoiceId AudioSystem::PlayInterface(const AudioClip& clip, float volume) {
     if (BusMuted(AudioBus::Effects)) {
         return 0;
     }
-    if (_interfaceVoice != 0) {
-        _backend->Stop(_interfaceVoice);
-    }
+    StopInterface();
     VoicePlayback playback;
     playback.volume = ClampVolume(volume);
     playback.interface = true;
     _interfaceVoice = Start(clip, playback, nullptr, false);
     return _interfaceVoice;
+}
+
+void AudioSystem::StopInterface() {
+    if (_interfaceVoice == 0) {
+        return;
+    }
+    _backend->Stop(_interfaceVoice);
+    if (AudioSource* source = _interfaceSource.Get(); source && source->_voice == _interfaceVoice) {
+        source->_playing = false;
+        source->_voice = 0;
+    }
+    _interfaceVoice = 0;
+    _interfaceSource.Reset();
 }
 
 void AudioSystem::SetPaused(bool paused) {
@@ -124,8 +136,8 @@ void AudioSystem::SetBusMuted(AudioBus bus, bool muted) {
         return;
     }
     _busMuted[index] = muted;
-    if (muted && bus == AudioBus::Effects && _interfaceVoice != 0) {
-        _backend->Stop(_interfaceVoice);
+    if (muted && bus == AudioBus::Effects && _interfaceVoice != 0 && !_interfaceSource) {
+        _backend->Stop(_interfaceVoice); // a one-shot; an interface source only falls silent
         _interfaceVoice = 0;
     }
     for (auto& ref : _playingSources) {
@@ -153,13 +165,13 @@ VoiceId AudioSystem::StartSource(AudioSource& source) {
     playback.position = source.GetTransform().Position();
     playback.spatialBlend = source._interface ? 0.0f : source._spatialBlend;
     playback.interface = source._interface;
-    if (source._interface && _interfaceVoice != 0) {
-        _backend->Stop(_interfaceVoice);
-        _interfaceVoice = 0;
+    if (source._interface) {
+        StopInterface();
     }
     VoiceId voice = Start(*clip, playback, &source, BusMuted(source._bus));
     if (source._interface) {
         _interfaceVoice = voice;
+        _interfaceSource.Reset(&source);
     }
     bool known = std::any_of(_playingSources.begin(), _playingSources.end(),
                              [&](const Ref<AudioSource>& r) { return r.Get() == &source; });

@@ -50,7 +50,10 @@ public:
     /// is traced for them); its sources keep playing at volume 0, so a loop is heard again, in
     /// step, as soon as the bus is switched back on.
     void SetBusMuted(AudioBus bus, bool muted);
-    bool BusMuted(AudioBus bus) const { return _busMuted[static_cast<int>(bus)]; }
+    bool BusMuted(AudioBus bus) const {
+        int index = static_cast<int>(bus);
+        return index >= 0 && index < 2 && _busMuted[index];
+    }
 
     /// Follows the listener and the positions of playing spatial sources.
     void OnAfterLateTick(double deltaTime) override;
@@ -69,11 +72,14 @@ public:
 private:
     VoiceId Start(const AudioClip& clip, const VoicePlayback& playback, const Object* sender, bool muted);
     void ApplyPause();
+    /// Stops the interface channel's sound; a source that was playing it stops too.
+    void StopInterface();
 
     std::unique_ptr<AudioBackend> _backend;
     std::vector<Ref<AudioSource>> _playingSources;
     std::vector<Ref<AudioListener>> _listeners;
     VoiceId _interfaceVoice = 0;
+    Ref<AudioSource> _interfaceSource; ///< the source whose sound is on the interface channel
     bool _paused = false;
     bool _focusLost = false;
     bool _backendPaused = false;

@@ -211,6 +211,7 @@ TEST_F(AudioSystemTest, AnInterfaceSourceSharesTheChannelWithInterfaceOneShots) 
     EXPECT_FLOAT_EQ(first.spatialBlend, 0.0f) << "never positional";
     VoiceId ui = Audio::PlayInterface(*click, 1.0f);
     EXPECT_TRUE(backend->Find(first.voice)->stopped);
+    EXPECT_FALSE(channel->IsPlaying()) << "the source knows its sound was replaced";
     channel->Play();
     EXPECT_TRUE(backend->Find(ui)->stopped) << "and the other way round";
 }
