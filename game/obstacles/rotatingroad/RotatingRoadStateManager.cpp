@@ -1,0 +1,75 @@
+#include "game/obstacles/rotatingroad/RotatingRoadStateManager.h"
+
+#include "engine/time/Time.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UITweens.h"
+
+namespace game {
+
+void RotatingRoadStateManager::SwitchState(RotatingRoadBaseState& state) {
+    _currentState = &state;
+    state.EnterState(*this);
+}
+
+float RotatingRoadStateManager::FrameTime() const {
+    return engine::Time::DeltaTime();
+}
+
+void RotatingRoadStateManager::StartTurn(float angle) {
+    // A zero toggle delay switches at every tick: the new turn and fill replace the running ones
+    // instead of fighting them.
+    if (engine::Image* fill = _fillImage.Get()) {
+        engine::Tweens::Kill(*fill);
+        fill->SetFillAmount(0.0f);
+        engine::UITweens::Fill(*fill, 1.0f, _toggleDelay).SetEase(engine::Ease::Linear);
+    }
+    if (engine::Transform* mesh = _roadMesh.Get()) {
+        engine::Tweens::Kill(*mesh);
+        engine::Tweens::RotateLocal(*mesh, glm::vec3(0.0f, angle, 0.0f), _rotationDuration);
+    }
+}
+
+void RotatingRoadStateManager::OnFirstFrame() {
+    SwitchState(_initialState == RotatingRoadState::Connected
+                    ? static_cast<RotatingRoadBaseState&>(ConnectedState)
+                    : static_cast<RotatingRoadBaseState&>(DisconnectedState));
+}
+
+void RotatingRoadStateManager::OnTick() {
+    if (_currentState) {
+        _currentState->UpdateState(*this);
+    }
+}
+
+void RotatingRoadStateManager::OnDestroy() {
+    if (engine::Transform* mesh = _roadMesh.Get()) {
+        engine::Tweens::Kill(*mesh);
+    }
+    if (engine::Image* fill = _fillImage.Get()) {
+        engine::Tweens::Kill(*fill);
+    }
+}
+
+void RotatingRoadStateManager::Reflect(engine::TypeBuilder<RotatingRoadStateManager>& t) {
+    t.Field("_initialState", &RotatingRoadStateManager::_initialState);
+    t.Field("_roadMesh", &RotatingRoadStateManager::_roadMesh).Required();
+    t.Field("_fillImage", &RotatingRoadStateManager::_fillImage).Required();
+    t.Field("_connectedAngle", &RotatingRoadStateManager::_connectedAngle).Range(-360, 360);
+    t.Field("_disconnectedAngle", &RotatingRoadStateManager::_disconnectedAngle).Range(-360, 360);
+    t.Field("_rotationDuration", &RotatingRoadStateManager::_rotationDuration).Range(0, 60);
+    t.Field("_toggleDelay", &RotatingRoadStateManager::_toggleDelay).Range(0, 3600);
+}
+
+CLEARWAY_REGISTER(RotatingRoadStateManager);
+
+namespace {
+struct RegisterRotatingRoadStateNames {
+    RegisterRotatingRoadStateNames() {
+        engine::RegisterEnum<RotatingRoadStateManager::RotatingRoadState>(
+            "RotatingRoadState", {{"Connected", 0}, {"Disconnected", 1}});
+    }
+} s_registerRotatingRoadStateNames;
+} // namespace
+
+} // namespace game
