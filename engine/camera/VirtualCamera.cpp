@@ -1,8 +1,8 @@
 #include "engine/camera/VirtualCamera.h"
 
+#include "engine/content/FieldTraits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
-#include "engine/content/FieldTraits.h"
 #include "engine/math/ValueNoise.h"
 
 #include <cmath>

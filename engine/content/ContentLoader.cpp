@@ -634,8 +634,8 @@ void ValidateTree(LoadContext& ctx, const GameObject& object, const std::string&
         }
         type->ForEachField([&](const FieldInfo& field, const TypeInfo& owner) {
             if (field.required && field.access->IsUnset(owner.fromObject(c.get()))) {
-                ctx.doc.Fail(pointer, fmt::format("'{}': {}.{} is required but not set", object.Name(), type->name,
-                                                  field.name));
+                ctx.doc.Fail(pointer, fmt::format("'{}': {}.{} is required but not set", object.Name(),
+                                                  type->name, field.name));
             }
         });
         std::string problem;

@@ -56,7 +56,9 @@ void RoadRibbon::OnCreate() {
     Rebuild();
 }
 
-void RoadRibbon::OnDestroy() { _changed.Reset(); }
+void RoadRibbon::OnDestroy() {
+    _changed.Reset();
+}
 
 void RoadRibbon::Rebuild() {
     SplinePath* path = _path.Get();
@@ -72,14 +74,16 @@ void RoadRibbon::Rebuild() {
         SampleSplineEvenly(*path, _samples, samples);
     } else {
         if (_from >= to) {
-            Log::Warning(fmt::format("RoadRibbon on '{}' covers nothing: _from {} is not before _to {} (path length {})",
-                                     Name(), _from, to, length));
+            Log::Warning(fmt::format(
+                "RoadRibbon on '{}' covers nothing: _from {} is not before _to {} (path length {})", Name(),
+                _from, to, length));
             return;
         }
         samples.resize(static_cast<size_t>(std::max(_samples, 2)));
         for (size_t i = 0; i < samples.size(); ++i) {
             SplineSample& s = samples[i];
-            s.distance = _from + (to - _from) * static_cast<float>(i) / static_cast<float>(samples.size() - 1);
+            s.distance =
+                _from + (to - _from) * static_cast<float>(i) / static_cast<float>(samples.size() - 1);
             path->GetPoseAtDistance(s.distance, PathEndMode::Stop, s.position, s.rotation);
         }
     }

@@ -15,7 +15,9 @@ namespace {
 constexpr float RAD_TO_DEG = 57.29578f;
 }
 
-void UILeverOld::OnCreate() { _slider = GetComponent<engine::Slider>(); }
+void UILeverOld::OnCreate() {
+    _slider = GetComponent<engine::Slider>();
+}
 
 void UILeverOld::OnValueChange() {
     OnSliderValueChangedEventArgs args;
@@ -101,7 +103,9 @@ void UIRotator::OnDrag() {
     handle->SetLocalEulerAngles({0.0f, 0.0f, theta * RAD_TO_DEG + _angleOffset});
 }
 
-void UIRotator::Reflect(engine::TypeBuilder<UIRotator>& t) { t.Field("_handle", &UIRotator::_handle).Required(); }
+void UIRotator::Reflect(engine::TypeBuilder<UIRotator>& t) {
+    t.Field("_handle", &UIRotator::_handle).Required();
+}
 
 void CubeRotator::OnFirstFrame() {
     _rotate = UIRotator::OnRotate.Subscribe([this](void*, const UIRotator::RotationDirection& direction) {
@@ -115,9 +119,13 @@ void CubeRotator::OnFirstFrame() {
     });
 }
 
-void CubeRotator::OnDestroy() { _rotate.Reset(); }
+void CubeRotator::OnDestroy() {
+    _rotate.Reset();
+}
 
-void CubeRotator::Reflect(engine::TypeBuilder<CubeRotator>& t) { t.Field("angle", &CubeRotator::angle); }
+void CubeRotator::Reflect(engine::TypeBuilder<CubeRotator>& t) {
+    t.Field("angle", &CubeRotator::angle);
+}
 
 CLEARWAY_REGISTER(OnSliderValueChangedEventArgs);
 CLEARWAY_REGISTER(OnKnobRotatedEventArgs);

@@ -19,7 +19,8 @@ struct OnSliderValueChangedEventArgs : engine::EventArgs {
 /// The flat lever: a slider whose value changes are announced.
 class UILeverOld : public engine::Component {
 public:
-    static inline engine::Event<UILeverOld, OnSliderValueChangedEventArgs> OnSliderValueChanged{"OnSliderValueChanged"};
+    static inline engine::Event<UILeverOld, OnSliderValueChangedEventArgs> OnSliderValueChanged{
+        "OnSliderValueChanged"};
 
     /// Bound to the slider's value change.
     void OnValueChange();

@@ -56,7 +56,9 @@ void UISteeringWheel::OnPointerDrag() {
     OnSteeringWheelRotated.Raise(this, args);
 }
 
-void UISteeringWheel::OnPointerRelease() { OnSteeringWheelReleased.Raise(this); }
+void UISteeringWheel::OnPointerRelease() {
+    OnSteeringWheelReleased.Raise(this);
+}
 
 void OnSteeringWheelRotatedEventArgs::Reflect(engine::TypeBuilder<OnSteeringWheelRotatedEventArgs>& t) {
     t.Field("rotationDir", &OnSteeringWheelRotatedEventArgs::rotationDir);

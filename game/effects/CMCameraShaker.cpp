@@ -7,7 +7,9 @@
 
 namespace game {
 
-void CMCameraShaker::OnCreate() { _noise = GetComponent<engine::VirtualCamera>(); }
+void CMCameraShaker::OnCreate() {
+    _noise = GetComponent<engine::VirtualCamera>();
+}
 
 void CMCameraShaker::SetGain(float gain) {
     if (auto* noise = _noise.Get()) {

@@ -18,7 +18,8 @@ public:
     float _shakeDuration = 0.2f;
 
     /// Starts (or restarts) a shake; absent values take the authored ones.
-    void SetShakeParameters(std::optional<float> intensity = std::nullopt, std::optional<float> duration = std::nullopt);
+    void SetShakeParameters(std::optional<float> intensity = std::nullopt,
+                            std::optional<float> duration = std::nullopt);
     bool IsShaking() const { return _canShake; }
 
     void OnCreate() override;

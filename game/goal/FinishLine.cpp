@@ -17,7 +17,9 @@ IEstablishment* FindEstablishment(const engine::Ref<engine::GameObject>& object)
 }
 } // namespace
 
-void FinishLineStartTrigger::OnCreate() { _establishment.Reset(FindEstablishment(_establishmentObject)); }
+void FinishLineStartTrigger::OnCreate() {
+    _establishment.Reset(FindEstablishment(_establishmentObject));
+}
 
 void FinishLineStartTrigger::OnTriggerEnter(engine::Collider& other) {
     if (!other.GetGameObject().GetComponentInParent<PlayerPathFollower>()) {
@@ -32,7 +34,9 @@ void FinishLineStartTrigger::Reflect(engine::TypeBuilder<FinishLineStartTrigger>
     t.Field("_establishmentObject", &FinishLineStartTrigger::_establishmentObject).Required();
 }
 
-void FinishLineEndTrigger::OnCreate() { _establishment.Reset(FindEstablishment(_establishmentObject)); }
+void FinishLineEndTrigger::OnCreate() {
+    _establishment.Reset(FindEstablishment(_establishmentObject));
+}
 
 void FinishLineEndTrigger::OnTriggerEnter(engine::Collider& other) {
     auto* follower = other.GetGameObject().GetComponentInParent<PlayerPathFollower>();

@@ -49,7 +49,9 @@ void PlayerScore::Changed() {
     OnScoreUpdated.Raise(this);
 }
 
-void CollectableSO::Reflect(engine::TypeBuilder<CollectableSO>& t) { t.Field("value", &CollectableSO::value); }
+void CollectableSO::Reflect(engine::TypeBuilder<CollectableSO>& t) {
+    t.Field("value", &CollectableSO::value);
+}
 
 void Collectable::OnTriggerEnter(engine::Collider& other) {
     auto* score = other.GetGameObject().GetComponentInParent<IHasScore>();
@@ -72,7 +74,9 @@ void Collectable::OnTriggerEnter(engine::Collider& other) {
     score->AddScore(_collectableSO ? _collectableSO->value : 0);
 }
 
-void Collectable::OnDestroy() { engine::Tweens::Kill(GetTransform()); }
+void Collectable::OnDestroy() {
+    engine::Tweens::Kill(GetTransform());
+}
 
 void Collectable::Reflect(engine::TypeBuilder<Collectable>& t) {
     t.Field("_collectableSO", &Collectable::_collectableSO).Required();
@@ -91,8 +95,8 @@ void ScoreUI::OnFirstFrame() {
             [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(true); });
     }
     if (score) {
-        _scoreUpdated =
-            score->OnScoreUpdated.Subscribe([this](PlayerScore*, const engine::EventArgs&) { ScoreUpdated(); });
+        _scoreUpdated = score->OnScoreUpdated.Subscribe(
+            [this](PlayerScore*, const engine::EventArgs&) { ScoreUpdated(); });
     }
 }
 

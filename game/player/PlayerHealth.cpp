@@ -39,7 +39,8 @@ void PlayerHealth::Destroy(float forceValue) {
         body->AddTorque(GetTransform().Right() * forceValue, engine::ForceMode::Impulse);
     }
     Invoke(_deathEffectDuration, [] {
-        if (GameManager* gm = GameManager::Instance(); tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
+        if (GameManager* gm = GameManager::Instance();
+            tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
             gm->LevelFail();
         }
     });

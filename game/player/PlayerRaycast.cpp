@@ -8,7 +8,9 @@
 
 namespace game {
 
-void PlayerRaycast::OnCreate() { _playerPathFollower = GetComponent<PlayerPathFollower>(); }
+void PlayerRaycast::OnCreate() {
+    _playerPathFollower = GetComponent<PlayerPathFollower>();
+}
 
 void PlayerRaycast::CheckPlacementValidity() {
     if (_isPathInvalid) {
@@ -28,7 +30,8 @@ void PlayerRaycast::CheckPlacementValidity() {
         }
     }
     Invoke(_deathEffectDuration, [] {
-        if (GameManager* gm = GameManager::Instance(); tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
+        if (GameManager* gm = GameManager::Instance();
+            tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
             gm->LevelFail();
         }
     });

@@ -50,7 +50,9 @@ void PlayerStateManager::OnCreate() {
     _playerRaycast = GetComponent<PlayerRaycast>();
 }
 
-void PlayerStateManager::OnFirstFrame() { SwitchState(GroundedState); }
+void PlayerStateManager::OnFirstFrame() {
+    SwitchState(GroundedState);
+}
 
 void PlayerStateManager::OnTick() {
     if (_currentState) {
@@ -72,9 +74,13 @@ engine::Routine PlayerStateManager::SwitchAfter(PlayerBaseState& state, float de
     SwitchState(state);
 }
 
-void PlayerStateManager::Pick(float) { SwitchState(ElevatedState); }
+void PlayerStateManager::Pick(float) {
+    SwitchState(ElevatedState);
+}
 
-void PlayerStateManager::Drop(float duration) { DelayedSwitchState(GroundedState, duration); }
+void PlayerStateManager::Drop(float duration) {
+    DelayedSwitchState(GroundedState, duration);
+}
 
 void PlayerStateManager::Reflect(engine::TypeBuilder<PlayerStateManager>&) {}
 

@@ -15,7 +15,9 @@ void HintHand::OnCreate() {
         .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-void HintHand::OnDisable() { engine::Tweens::Kill(GetTransform()); }
+void HintHand::OnDisable() {
+    engine::Tweens::Kill(GetTransform());
+}
 
 void HintHand::Reflect(engine::TypeBuilder<HintHand>& t) {
     t.Field("_targetPositionOnX", &HintHand::_targetPositionOnX).Range(0, 100000);
@@ -23,12 +25,15 @@ void HintHand::Reflect(engine::TypeBuilder<HintHand>& t) {
 }
 
 void HintText::OnCreate() {
-    engine::Tweens::ScaleLocal(GetTransform(), GetTransform().LocalScale() * _targetScaleFactor, _scaleDuration)
+    engine::Tweens::ScaleLocal(GetTransform(), GetTransform().LocalScale() * _targetScaleFactor,
+                               _scaleDuration)
         .SetEase(engine::Ease::Linear)
         .SetLoops(-1, engine::LoopType::Yoyo);
 }
 
-void HintText::OnDisable() { engine::Tweens::Kill(GetTransform()); }
+void HintText::OnDisable() {
+    engine::Tweens::Kill(GetTransform());
+}
 
 void HintText::Reflect(engine::TypeBuilder<HintText>& t) {
     t.Field("_targetScaleFactor", &HintText::_targetScaleFactor).Range(1, 5);

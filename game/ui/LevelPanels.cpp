@@ -3,9 +3,9 @@
 #include "engine/event/MethodRegistry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
-#include "engine/ui/UITweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UITweens.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "game/flow/ConstUtils.h"
 #include "game/flow/GameManager.h"
@@ -35,7 +35,8 @@ void LevelStartPanel::OnCreate() {
 
 void LevelStartPanel::OnFirstFrame() {
     if (auto* text = _levelNoText.Get()) {
-        int level = engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
+        int level =
+            engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
         text->SetText("Level - " + std::to_string(level));
     }
 }
@@ -65,22 +66,27 @@ void LevelStartPanel::Reflect(engine::TypeBuilder<LevelStartPanel>& t) {
     t.Field("_vehicleSelectionMenuUI", &LevelStartPanel::_vehicleSelectionMenuUI);
 }
 
-void LevelCompletePanel::OnCreate() { SetActive(_uiPanel, false); }
+void LevelCompletePanel::OnCreate() {
+    SetActive(_uiPanel, false);
+}
 
 void LevelCompletePanel::OnFirstFrame() {
     if (UIManager* ui = UIManager::Instance()) {
-        _delayedComplete = ui->OnDelayedLevelComplete.Subscribe([this](UIManager*, const OnLevelCompleteEventArgs& e) {
-            if (auto* text = _scoreText.Get()) {
-                PlayerScore* score = PlayerScore::Instance();
-                text->SetText(std::to_string(score ? score->GetScore() : 0));
-            }
-            SetActive(_uiPanel, true);
-            OnLoadScene = e.OnLoadScene;
-        });
+        _delayedComplete =
+            ui->OnDelayedLevelComplete.Subscribe([this](UIManager*, const OnLevelCompleteEventArgs& e) {
+                if (auto* text = _scoreText.Get()) {
+                    PlayerScore* score = PlayerScore::Instance();
+                    text->SetText(std::to_string(score ? score->GetScore() : 0));
+                }
+                SetActive(_uiPanel, true);
+                OnLoadScene = e.OnLoadScene;
+            });
     }
 }
 
-void LevelCompletePanel::OnDestroy() { _delayedComplete.Reset(); }
+void LevelCompletePanel::OnDestroy() {
+    _delayedComplete.Reset();
+}
 
 void LevelCompletePanel::LoadNextScene() {
     if (OnLoadScene) {
@@ -166,7 +172,9 @@ void HurtScreen::OnDestroy() {
     _hurt.Reset();
 }
 
-void HurtScreen::Reflect(engine::TypeBuilder<HurtScreen>& t) { t.Field("_hurtImage", &HurtScreen::_hurtImage).Required(); }
+void HurtScreen::Reflect(engine::TypeBuilder<HurtScreen>& t) {
+    t.Field("_hurtImage", &HurtScreen::_hurtImage).Required();
+}
 
 CLEARWAY_REGISTER(LevelStartPanel);
 CLEARWAY_REGISTER(LevelCompletePanel);

@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (!world.LoadBuildList()) {
-        fmt::print(stderr, "{}\n", logs.lines.empty() ? "cannot read the build list" : logs.lines.back().message);
+        fmt::print(stderr, "{}\n",
+                   logs.lines.empty() ? "cannot read the build list" : logs.lines.back().message);
         return 1;
     }
     size_t scenes = 0, prefabs = 0, assets = 0;
@@ -67,7 +68,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    fmt::print("clearway-validate: {} scenes, {} prefabs, {} data assets, build list of {} — all good\n", scenes,
-               prefabs, assets, world.BuildList().size());
+    fmt::print("clearway-validate: {} scenes, {} prefabs, {} data assets, build list of {} — all good\n",
+               scenes, prefabs, assets, world.BuildList().size());
     return 0;
 }

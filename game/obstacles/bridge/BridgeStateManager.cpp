@@ -21,14 +21,18 @@ void BridgeClosedState::EnterState(BridgeStateManager& bridge) {
     RotateHalfTo(bridge.LeftPart(), -bridge.MaxRotationAngle(), bridge.RotationDuration());
     RotateHalfTo(bridge.RightPart(), -bridge.MaxRotationAngle(), bridge.RotationDuration());
 }
-void BridgeClosedState::OnButtonPress(BridgeStateManager& bridge) { bridge.SwitchState(bridge.OpenedState); }
+void BridgeClosedState::OnButtonPress(BridgeStateManager& bridge) {
+    bridge.SwitchState(bridge.OpenedState);
+}
 
 void BridgeOpenedState::EnterState(BridgeStateManager& bridge) {
     RotateHalfTo(bridge.LeftPart(), 0.0f, bridge.RotationDuration());
     RotateHalfTo(bridge.RightPart(), 0.0f, bridge.RotationDuration());
     ReleaseHeldVehicle(bridge);
 }
-void BridgeOpenedState::OnButtonPress(BridgeStateManager& bridge) { bridge.SwitchState(bridge.ClosedState); }
+void BridgeOpenedState::OnButtonPress(BridgeStateManager& bridge) {
+    bridge.SwitchState(bridge.ClosedState);
+}
 
 void BridgeStateManager::SwitchState(BridgeBaseState& state) {
     _currentState = &state;

@@ -23,7 +23,9 @@ void BridgeTrigger::OnTriggerExit(engine::Collider& other) {
     }
 }
 
-void BridgeTrigger::Reflect(engine::TypeBuilder<BridgeTrigger>& t) { t.Field("_bridge", &BridgeTrigger::_bridge).Required(); }
+void BridgeTrigger::Reflect(engine::TypeBuilder<BridgeTrigger>& t) {
+    t.Field("_bridge", &BridgeTrigger::_bridge).Required();
+}
 
 CLEARWAY_REGISTER(BridgeTrigger);
 

@@ -226,8 +226,9 @@ TEST_F(CameraTest, HeadingFollowStaysBehindATurningTargetAndKeepsItsLastHeadingW
     };
     // Heading +Z keeps the offset as given; +X puts the camera at -X; pitch and roll change nothing;
     // straight up keeps the heading before it (+X).
-    for (Case c : {Case{{0, 0, 0}, {10, 5, 12}}, Case{{0, 90, 0}, {2, 5, 20}}, Case{{-30, 90, 20}, {2, 5, 20}},
-                   Case{{-90, 0, 0}, {2, 5, 20}}, Case{{0, 180, 0}, {10, 5, 28}}}) {
+    for (Case c :
+         {Case{{0, 0, 0}, {10, 5, 12}}, Case{{0, 90, 0}, {2, 5, 20}}, Case{{-30, 90, 20}, {2, 5, 20}},
+          Case{{-90, 0, 0}, {2, 5, 20}}, Case{{0, 180, 0}, {10, 5, 28}}}) {
         target->GetTransform().SetEulerAngles(c.euler);
         Step();
         ExpectNear(cam->GetTransform().Position(), c.expected, 1e-4f);

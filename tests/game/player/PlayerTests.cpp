@@ -66,8 +66,10 @@ protected:
             car->AddComponent<FollowDriver>();
         }
         car->SetActive(true);
-        start = follower->OnStartFollowing.Subscribe([this](PlayerPathFollower*, const EventArgs&) { ++counts.start; });
-        stop = follower->OnStopFollowing.Subscribe([this](PlayerPathFollower*, const EventArgs&) { ++counts.stop; });
+        start = follower->OnStartFollowing.Subscribe(
+            [this](PlayerPathFollower*, const EventArgs&) { ++counts.start; });
+        stop = follower->OnStopFollowing.Subscribe(
+            [this](PlayerPathFollower*, const EventArgs&) { ++counts.stop; });
         return follower;
     }
     /// A static road box on the path layer from z = -2 to z = `length`.
