@@ -3,7 +3,6 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/UITweens.h"
 
 namespace game {
 
@@ -22,7 +21,12 @@ void RotatingRoadStateManager::StartTurn(float angle) {
     if (engine::Image* fill = _fillImage.Get()) {
         engine::Tweens::Kill(*fill);
         fill->SetFillAmount(0.0f);
-        engine::UITweens::Fill(*fill, 1.0f, _toggleDelay).SetEase(engine::Ease::Linear);
+        // Accessors that capture only the image fit std::function's inline storage: a turn every
+        // few seconds then allocates nothing.
+        engine::Tweens::To(
+            *fill, [fill] { return fill->FillAmount(); }, [fill](float v) { fill->SetFillAmount(v); }, 1.0f,
+            _toggleDelay)
+            .SetEase(engine::Ease::Linear);
     }
     if (engine::Transform* mesh = _roadMesh.Get()) {
         engine::Tweens::Kill(*mesh);
