@@ -72,12 +72,4 @@ void UISteeringWheel::Reflect(engine::TypeBuilder<UISteeringWheel>& t) {
 CLEARWAY_REGISTER(OnSteeringWheelRotatedEventArgs);
 CLEARWAY_REGISTER(UISteeringWheel);
 
-namespace {
-struct RegisterRotationDirNames {
-    RegisterRotationDirNames() {
-        engine::RegisterEnum<RotationDir>("RotationDir", {{"None", 0}, {"Left", 1}, {"Right", 2}});
-    }
-} s_registerRotationDirNames;
-} // namespace
-
 } // namespace game

@@ -5,46 +5,6 @@
 
 namespace game {
 
-void PlayerGroundedState::EnterState(PlayerStateManager&) {}
-void PlayerGroundedState::UpdateState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->FollowPath();
-    }
-    if (auto* raycast = player.GetPlayerRaycast()) {
-        raycast->CheckPlacementValidity();
-    }
-}
-
-void PlayerElevatedState::EnterState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->RemoveCurrentPath();
-    }
-}
-void PlayerElevatedState::UpdateState(PlayerStateManager&) {}
-
-void PlayerJumpState::EnterState(PlayerStateManager&) {}
-void PlayerJumpState::UpdateState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->FollowPath();
-    }
-}
-
-void PlayerLandState::EnterState(PlayerStateManager& player) {
-    OnLandEventArgs args;
-    args.playerPosition = player.GetTransform().Position();
-    OnLand.Raise(this, args);
-    player.SwitchState(player.GroundedState);
-}
-void PlayerLandState::UpdateState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->FollowPath();
-    }
-}
-
-void OnLandEventArgs::Reflect(engine::TypeBuilder<OnLandEventArgs>& t) {
-    t.Field("playerPosition", &OnLandEventArgs::playerPosition);
-}
-
 void PlayerStateManager::OnCreate() {
     _playerPathFollower = GetComponent<PlayerPathFollower>();
     _playerRaycast = GetComponent<PlayerRaycast>();
@@ -84,7 +44,6 @@ void PlayerStateManager::Drop(float duration) {
 
 void PlayerStateManager::Reflect(engine::TypeBuilder<PlayerStateManager>&) {}
 
-CLEARWAY_REGISTER(OnLandEventArgs);
 CLEARWAY_REGISTER(PlayerStateManager);
 
 } // namespace game

@@ -49,9 +49,9 @@ size_t Count(const std::string& text, const std::string& piece) {
 TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     ReplayRun run = Play("level1-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    for (const char* event :
-         {R"("name":"OnLevelStart")", R"("name":"OnCarBraked")", R"("name":"OnPushButtonPressed")",
-          R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
+    for (const char* event : {R"("name":"OnLevelStart")", R"("name":"OnCarBraked","sender":"Bridge/Brake")",
+                              R"("name":"OnPushButtonPressed","sender":"Dashboard3D/PushButton")",
+                              R"("name":"OnLevelComplete")", R"("name":"OnDelayedLevelComplete")"}) {
         EXPECT_TRUE(Has(run.trace, event)) << event;
     }
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -74,12 +74,20 @@ TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {
         << "reloaded after the fade";
     EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << "failing keeps the player on the level";
     EXPECT_FALSE(Has(run.prefs, "TotalScore"));
+    // The road was lost on the raised bridge: the reason names the bridge's half, so the fail panel
+    // can tell the player the bridge was up.
+    EXPECT_TRUE(Has(
+        run.trace,
+        R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause":"RoadLost","by":"Bridge/)"))
+        << run.trace;
 }
 
 TEST(LevelReplayTest, LevelTwoNeedsOnePressAtEachBridgeAndPaysThePrisonFeeAndThreeCoins) {
     ReplayRun run = Play("level2-solution.replay.json", "--scene 4");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 2u) << "held at both bridges";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"RiverBridge/Brake")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"ChasmBridge/Brake")"));
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -93,6 +101,8 @@ TEST(LevelReplayTest, PressingAgainOnTheChasmBridgeRaisesItUnderTheVehicleAndFai
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 2u) << "reloaded after the fade";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"ChasmBridge/)"))
+        << "the chasm bridge was up";
 }
 
 /// The frame of the first trace line holding `piece` at or after `from`, or -1.
@@ -110,6 +120,8 @@ TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLeverThenLowe
     ReplayRun run = Play("level3-solution.replay.json", "--scene 5");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 2u) << "held at the gate arm, then at the bridge";
+    EXPECT_LT(run.trace.find(R"("name":"OnCarBraked","sender":"GateArm/Brake")"),
+              run.trace.find(R"("name":"OnCarBraked","sender":"RiverBridge/Brake")"));
     EXPECT_EQ(Count(run.trace, R"("name":"OnLeverTouched")"), 1u);
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
     // The barrier lets go at the lever's first drag frame, long before it is raised all the way.
@@ -126,7 +138,7 @@ TEST(LevelReplayTest, PressingAgainOnLevelThreesBridgeRaisesItUnderTheVehicleAnd
     ReplayRun run = Play("level3-bridge-raised-under-vehicle.replay.json", "--scene 5");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RiverBridge/)"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
 }
@@ -134,7 +146,7 @@ TEST(LevelReplayTest, PressingAgainOnLevelThreesBridgeRaisesItUnderTheVehicleAnd
 TEST(LevelReplayTest, LevelFourTurnsTheBridgeAcrossOnlyWithTheLeverAtItsEnd) {
     ReplayRun run = Play("level4-solution.replay.json", "--scene 6");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"RotatingBridge/Brake")"), 1u);
     // The drag passes 0.5, 0.66, 0.81 and 0.97 before it reaches the end: the vehicle waits for 1.
     size_t braked = run.trace.find(R"("name":"OnCarBraked")");
     int release = FrameOf(run.trace, R"("name":"OnStartFollowing")", braked);
@@ -150,7 +162,8 @@ TEST(LevelReplayTest, TurningTheBridgeAwayAsTheVehicleDrivesOnItFailsLevelFour) 
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u)
         << "turning it back does not stop the vehicle again";
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RotatingBridge/Section/Deck"})"))
+        << "the deck turned away under the vehicle";
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":6)"), 2u) << "reloaded after the fade";
 }
@@ -159,6 +172,7 @@ TEST(LevelReplayTest, LevelFiveIsCrossedByLiftingTheBarrierInTimeForTheTurningRo
     ReplayRun run = Play("level5-solution.replay.json", "--scene 7");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "only the barrier holds the vehicle";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"));
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
@@ -168,7 +182,8 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
     ReplayRun run = Play("level5-road-turned-away-on-arrival.replay.json", "--scene 7");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u);
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
+    // The vehicle runs off the end of the approach into the chasm: the section is turned away.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Road/Approach"})"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
 }

@@ -1,44 +1,34 @@
 #include "game/obstacles/gatearm/GateArmStateManager.h"
 
-#include "game/controls/UILever.h"
-#include "game/controls/UILeverOld.h"
+#include "game/controls/ControlEvents.h"
 #include "game/obstacles/common/ObstacleUtils.h"
 
 namespace game {
 
-void GateArmStateManager::SwitchState(GateArmBaseState& state) {
-    _currentState = &state;
-    state.EnterState(*this);
-}
-
-PlayerPathFollower* GateArmStateManager::GetPlayerPathFollower() const {
-    return _playerPathFollower.Get();
-}
-
-void GateArmStateManager::SetPlayerPathFollower(PlayerPathFollower* follower) {
-    _playerPathFollower.Reset(follower);
-}
-
 void GateArmStateManager::OnFirstFrame() {
-    // The arm keeps its authored pose until the first lever event.
-    if (_initialState == GateArmState::Open) {
-        _startingAngle = _openingAngle;
-        _endingAngle = _closingAngle;
-        SwitchState(OpenedState);
-    } else {
-        _startingAngle = _closingAngle;
-        _endingAngle = _openingAngle;
-        SwitchState(ClosedState);
-    }
-    _lever3D = UILever::OnLeverPushed.Subscribe(
-        [this](UILever*, const OnLeverPushedEventArgs& args) { LeverMoved(args.leverValue); });
-    _lever2D = UILeverOld::OnSliderValueChanged.Subscribe(
-        [this](UILeverOld*, const OnSliderValueChangedEventArgs& args) { LeverMoved(args.sliderValue); });
+    // The lever's ends follow the initial state; the arm keeps its authored pose until the first
+    // lever event.
+    bool open = _initialState == GateArmState::Open;
+    _startingAngle = open ? _openingAngle : _closingAngle;
+    _endingAngle = open ? _closingAngle : _openingAngle;
+    EnterInitialState(_initialState, {&OpenedState, &ClosedState});
+    _levers = ControlEvents::Levers(*this, &GateArmStateManager::UILever_OnLeverPushed,
+                                    &GateArmStateManager::UILeverOld_OnSliderValueChanged);
+}
+
+void GateArmStateManager::UILever_OnLeverPushed(UILever*, const OnLeverPushedEventArgs& args) {
+    LeverMoved(args.leverValue);
+}
+
+void GateArmStateManager::UILeverOld_OnSliderValueChanged(UILeverOld*,
+                                                          const OnSliderValueChangedEventArgs& args) {
+    LeverMoved(args.sliderValue);
 }
 
 void GateArmStateManager::LeverMoved(float value) {
-    if (MoveLeverArm(value) && _currentState) {
-        _currentState->OnLeverMoved(*this);
+    GateArmBaseState* state = CurrentState();
+    if (state && MoveLeverArm(value)) {
+        state->OnLeverMoved(*this);
     }
 }
 
@@ -53,8 +43,7 @@ bool GateArmStateManager::MoveLeverArm(float value) {
 }
 
 void GateArmStateManager::OnDestroy() {
-    _lever3D.Reset();
-    _lever2D.Reset();
+    _levers.Reset();
 }
 
 void GateArmStateManager::Reflect(engine::TypeBuilder<GateArmStateManager>& t) {
@@ -65,13 +54,5 @@ void GateArmStateManager::Reflect(engine::TypeBuilder<GateArmStateManager>& t) {
 }
 
 CLEARWAY_REGISTER(GateArmStateManager);
-
-namespace {
-struct RegisterGateArmStateNames {
-    RegisterGateArmStateNames() {
-        engine::RegisterEnum<GateArmStateManager::GateArmState>("GateArmState", {{"Open", 0}, {"Close", 1}});
-    }
-} s_registerGateArmStateNames;
-} // namespace
 
 } // namespace game

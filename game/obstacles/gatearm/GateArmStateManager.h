@@ -1,21 +1,25 @@
 #pragma once
 
+#include "engine/content/EnumRegistrar.h"
 #include "engine/content/TypeRegistry.h"
-#include "engine/core/Component.h"
-#include "engine/event/Event.h"
+#include "game/controls/ControlSubscription.h"
+#include "game/obstacles/common/ObstacleStateManager.h"
 #include "game/obstacles/gatearm/GateArmClosedState.h"
 #include "game/obstacles/gatearm/GateArmOpenedState.h"
 
 namespace game {
 
-class PlayerPathFollower;
+class UILever;
+class UILeverOld;
+struct OnLeverPushedEventArgs;
+struct OnSliderValueChangedEventArgs;
 
-/// A barrier pole across the road that follows the levers frame by frame: its angle about its local
-/// z axis is the lever value mapped between the opening and closing angles, and it blocks only
-/// while it lies within ANGLE_THRESHOLD of its closing angle.
-class GateArmStateManager : public engine::Component {
+/// A barrier pole across the road that follows the levers, 3D and 2D alike, frame by frame: its
+/// angle about its local z axis is the lever value mapped between the opening and closing angles,
+/// and it blocks only while it lies within ANGLE_THRESHOLD of its closing angle.
+class GateArmStateManager : public ObstacleStateManager<GateArmStateManager, GateArmBaseState> {
 public:
-    enum class GateArmState { Open = 0, Close = 1 };
+    CLEARWAY_NESTED_ENUM(GateArmState, Open, Close);
     /// Degrees: how close to the closing angle the arm must be to block.
     static constexpr float ANGLE_THRESHOLD = 0.1f;
 
@@ -28,31 +32,25 @@ public:
     float _openingAngle = 70.0f;
     float _closingAngle = 0.0f;
 
-    void SwitchState(GateArmBaseState& state);
-
-    GateArmBaseState* CurrentState() const { return _currentState; }
     float ClosingAngle() const { return _closingAngle; }
+    /// The arm's angle as last set from a lever.
     float CurrentAngle() const { return _currentAngle; }
-    /// The vehicle held by the brake trigger, or null.
-    PlayerPathFollower* GetPlayerPathFollower() const;
-    void SetPlayerPathFollower(PlayerPathFollower* follower);
 
     void OnFirstFrame() override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<GateArmStateManager>& t);
 
 private:
-    void LeverMoved(float value);
+    void UILever_OnLeverPushed(UILever* sender, const OnLeverPushedEventArgs& args);
+    void UILeverOld_OnSliderValueChanged(UILeverOld* sender, const OnSliderValueChangedEventArgs& args);
     /// Sets the angle the value gives and turns the arm; false for a value that is no number.
     bool MoveLeverArm(float value);
+    void LeverMoved(float value);
 
-    GateArmBaseState* _currentState = nullptr;
     float _currentAngle = 0.0f;
     float _startingAngle = 0.0f;
     float _endingAngle = 0.0f;
-    engine::Ref<PlayerPathFollower> _playerPathFollower;
-    engine::Subscription _lever3D;
-    engine::Subscription _lever2D;
+    ControlSubscription _levers;
 };
 
 } // namespace game

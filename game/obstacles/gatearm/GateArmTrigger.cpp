@@ -6,21 +6,12 @@
 namespace game {
 
 void GateArmTrigger::OnTriggerEnter(engine::Collider& other) {
-    PlayerPathFollower* follower = FindFollower(other);
     GateArmStateManager* gateArm = _gateArm.Get();
-    if (!follower || !gateArm || gateArm->CurrentState() != &gateArm->ClosedState) {
-        return;
-    }
-    OnCarBraked.Raise(this);
-    follower->DisableFollowing();
-    SquishIfPresent(other);
-    gateArm->SetPlayerPathFollower(follower);
+    BrakeOnEntry(*this, other, gateArm, gateArm && gateArm->CurrentState() == &gateArm->ClosedState);
 }
 
 void GateArmTrigger::OnTriggerExit(engine::Collider& other) {
-    if (FindFollower(other) && _gateArm) {
-        _gateArm->SetPlayerPathFollower(nullptr);
-    }
+    ForgetOnExit(other, _gateArm.Get());
 }
 
 void GateArmTrigger::Reflect(engine::TypeBuilder<GateArmTrigger>& t) {

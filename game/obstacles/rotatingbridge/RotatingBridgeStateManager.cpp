@@ -1,44 +1,34 @@
 #include "game/obstacles/rotatingbridge/RotatingBridgeStateManager.h"
 
-#include "game/controls/UILever.h"
-#include "game/controls/UILeverOld.h"
+#include "game/controls/ControlEvents.h"
 #include "game/obstacles/common/ObstacleUtils.h"
 
 namespace game {
 
-void RotatingBridgeStateManager::SwitchState(RotatingBridgeBaseState& state) {
-    _currentState = &state;
-    state.EnterState(*this);
-}
-
-PlayerPathFollower* RotatingBridgeStateManager::GetPlayerPathFollower() const {
-    return _playerPathFollower.Get();
-}
-
-void RotatingBridgeStateManager::SetPlayerPathFollower(PlayerPathFollower* follower) {
-    _playerPathFollower.Reset(follower);
-}
-
 void RotatingBridgeStateManager::OnFirstFrame() {
-    // The section keeps its authored pose until the first lever event.
-    if (_initialState == RotatingBridgeState::Open) {
-        _startingAngle = _openingAngle;
-        _endingAngle = _closingAngle;
-        SwitchState(OpenedState);
-    } else {
-        _startingAngle = _closingAngle;
-        _endingAngle = _openingAngle;
-        SwitchState(ClosedState);
-    }
-    _lever3D = UILever::OnLeverPushed.Subscribe(
-        [this](UILever*, const OnLeverPushedEventArgs& args) { LeverMoved(args.leverValue); });
-    _lever2D = UILeverOld::OnSliderValueChanged.Subscribe(
-        [this](UILeverOld*, const OnSliderValueChangedEventArgs& args) { LeverMoved(args.sliderValue); });
+    // The lever's ends follow the initial state; the section keeps its authored pose until the first
+    // lever event.
+    bool open = _initialState == RotatingBridgeState::Open;
+    _startingAngle = open ? _openingAngle : _closingAngle;
+    _endingAngle = open ? _closingAngle : _openingAngle;
+    EnterInitialState(_initialState, {&OpenedState, &ClosedState});
+    _levers = ControlEvents::Levers(*this, &RotatingBridgeStateManager::UILever_OnLeverPushed,
+                                    &RotatingBridgeStateManager::UILeverOld_OnSliderValueChanged);
+}
+
+void RotatingBridgeStateManager::UILever_OnLeverPushed(UILever*, const OnLeverPushedEventArgs& args) {
+    LeverMoved(args.leverValue);
+}
+
+void RotatingBridgeStateManager::UILeverOld_OnSliderValueChanged(UILeverOld*,
+                                                                 const OnSliderValueChangedEventArgs& args) {
+    LeverMoved(args.sliderValue);
 }
 
 void RotatingBridgeStateManager::LeverMoved(float value) {
-    if (MoveLeverArm(value) && _currentState) {
-        _currentState->OnLeverMoved(*this);
+    RotatingBridgeBaseState* state = CurrentState();
+    if (state && MoveLeverArm(value)) {
+        state->OnLeverMoved(*this);
     }
 }
 
@@ -51,8 +41,7 @@ bool RotatingBridgeStateManager::MoveLeverArm(float value) {
 }
 
 void RotatingBridgeStateManager::OnDestroy() {
-    _lever3D.Reset();
-    _lever2D.Reset();
+    _levers.Reset();
 }
 
 void RotatingBridgeStateManager::Reflect(engine::TypeBuilder<RotatingBridgeStateManager>& t) {
@@ -62,14 +51,5 @@ void RotatingBridgeStateManager::Reflect(engine::TypeBuilder<RotatingBridgeState
 }
 
 CLEARWAY_REGISTER(RotatingBridgeStateManager);
-
-namespace {
-struct RegisterRotatingBridgeStateNames {
-    RegisterRotatingBridgeStateNames() {
-        engine::RegisterEnum<RotatingBridgeStateManager::RotatingBridgeState>("RotatingBridgeState",
-                                                                              {{"Open", 0}, {"Close", 1}});
-    }
-} s_registerRotatingBridgeStateNames;
-} // namespace
 
 } // namespace game

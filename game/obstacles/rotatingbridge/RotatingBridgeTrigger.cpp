@@ -6,21 +6,13 @@
 namespace game {
 
 void RotatingBridgeTrigger::OnTriggerEnter(engine::Collider& other) {
-    PlayerPathFollower* follower = FindFollower(other);
     RotatingBridgeStateManager* rotatingBridge = _rotatingBridge.Get();
-    if (!follower || !rotatingBridge || rotatingBridge->CurrentState() != &rotatingBridge->ClosedState) {
-        return;
-    }
-    OnCarBraked.Raise(this);
-    follower->DisableFollowing();
-    SquishIfPresent(other);
-    rotatingBridge->SetPlayerPathFollower(follower);
+    BrakeOnEntry(*this, other, rotatingBridge,
+                 rotatingBridge && rotatingBridge->CurrentState() == &rotatingBridge->ClosedState);
 }
 
 void RotatingBridgeTrigger::OnTriggerExit(engine::Collider& other) {
-    if (FindFollower(other) && _rotatingBridge) {
-        _rotatingBridge->SetPlayerPathFollower(nullptr);
-    }
+    ForgetOnExit(other, _rotatingBridge.Get());
 }
 
 void RotatingBridgeTrigger::Reflect(engine::TypeBuilder<RotatingBridgeTrigger>& t) {

@@ -6,11 +6,6 @@
 
 namespace game {
 
-void RotatingRoadStateManager::SwitchState(RotatingRoadBaseState& state) {
-    _currentState = &state;
-    state.EnterState(*this);
-}
-
 float RotatingRoadStateManager::FrameTime() const {
     return engine::Time::DeltaTime();
 }
@@ -35,14 +30,12 @@ void RotatingRoadStateManager::StartTurn(float angle) {
 }
 
 void RotatingRoadStateManager::OnFirstFrame() {
-    SwitchState(_initialState == RotatingRoadState::Connected
-                    ? static_cast<RotatingRoadBaseState&>(ConnectedState)
-                    : static_cast<RotatingRoadBaseState&>(DisconnectedState));
+    EnterInitialState(_initialState, {&ConnectedState, &DisconnectedState});
 }
 
 void RotatingRoadStateManager::OnTick() {
-    if (_currentState) {
-        _currentState->UpdateState(*this);
+    if (RotatingRoadBaseState* state = CurrentState()) {
+        state->UpdateState(*this);
     }
 }
 
@@ -66,14 +59,5 @@ void RotatingRoadStateManager::Reflect(engine::TypeBuilder<RotatingRoadStateMana
 }
 
 CLEARWAY_REGISTER(RotatingRoadStateManager);
-
-namespace {
-struct RegisterRotatingRoadStateNames {
-    RegisterRotatingRoadStateNames() {
-        engine::RegisterEnum<RotatingRoadStateManager::RotatingRoadState>(
-            "RotatingRoadState", {{"Connected", 0}, {"Disconnected", 1}});
-    }
-} s_registerRotatingRoadStateNames;
-} // namespace
 
 } // namespace game

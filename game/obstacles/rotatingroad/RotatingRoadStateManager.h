@@ -1,7 +1,8 @@
 #pragma once
 
+#include "engine/content/EnumRegistrar.h"
 #include "engine/content/TypeRegistry.h"
-#include "engine/core/Component.h"
+#include "game/obstacles/common/ObstacleStateManager.h"
 #include "game/obstacles/rotatingroad/RotatingRoadConnectedState.h"
 #include "game/obstacles/rotatingroad/RotatingRoadDisconnectedState.h"
 
@@ -14,9 +15,10 @@ namespace game {
 /// A road section that turns by itself between a connected angle (lined up with the road) and a
 /// disconnected one, spending `_toggleDelay` seconds in each; a fill image counts down to the next
 /// turn. Nothing holds the vehicle: the player times its arrival with the other obstacles.
-class RotatingRoadStateManager : public engine::Component {
+class RotatingRoadStateManager
+    : public ObstacleStateManager<RotatingRoadStateManager, RotatingRoadBaseState> {
 public:
-    enum class RotatingRoadState { Connected = 0, Disconnected = 1 };
+    CLEARWAY_NESTED_ENUM(RotatingRoadState, Connected, Disconnected);
 
     RotatingRoadConnectedState ConnectedState;
     RotatingRoadDisconnectedState DisconnectedState;
@@ -31,9 +33,6 @@ public:
     float _rotationDuration = 0.2f;
     float _toggleDelay = 3.0f;
 
-    void SwitchState(RotatingRoadBaseState& state);
-
-    RotatingRoadBaseState* CurrentState() const { return _currentState; }
     engine::Transform* RoadMesh() const { return _roadMesh.Get(); }
     engine::Image* FillImage() const { return _fillImage.Get(); }
     float ConnectedAngle() const { return _connectedAngle; }
@@ -50,9 +49,6 @@ public:
     void OnTick() override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<RotatingRoadStateManager>& t);
-
-private:
-    RotatingRoadBaseState* _currentState = nullptr;
 };
 
 } // namespace game

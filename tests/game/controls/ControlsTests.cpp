@@ -4,11 +4,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
+#include "game/controls/CubeRotator.h"
 #include "game/controls/UILever.h"
 #include "game/controls/UILeverOld.h"
 #include "game/controls/UIPushButton.h"
 #include "game/controls/UIPushButtonOld.h"
+#include "game/controls/UIRotator.h"
 #include "game/controls/UISteeringWheel.h"
+#include "game/controls/UISteeringWheelOld.h"
 #include "support/GameTestWorld.h"
 #include <glm/gtc/epsilon.hpp>
 

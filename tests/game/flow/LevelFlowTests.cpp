@@ -1,5 +1,6 @@
 #include "engine/prefs/Preferences.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelFailReason.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/UIManager.h"
 #include "support/TestWorld.h"
@@ -123,12 +124,17 @@ TEST_F(LevelFlowTest, FailReloadsThroughTheTransitionAndKeepsCounters) {
     EXPECT_TRUE(before);
     float duration = 0;
     std::function<void()> onDone;
+    LevelFailReason shown;
     auto s = UIManager::Instance()->OnLevelFail.Subscribe([&](UIManager*, const OnLevelFailEventArgs& a) {
         duration = a.duration;
         onDone = a.OnTransitionComplete;
+        shown = a.reason;
     });
-    GameManager::Instance()->LevelFail();
+    GameObject* managers = &GameManager::Instance()->GetGameObject();
+    GameManager::Instance()->LevelFail(LevelFailReason::Of(LevelFailCause::Fell, managers));
     EXPECT_FLOAT_EQ(duration, 1.0f);
+    EXPECT_EQ(shown.cause, LevelFailCause::Fell) << "the fail panel gets the reason";
+    EXPECT_EQ(shown.by, managers->Name());
     ASSERT_TRUE(onDone);
     onDone();
     Step();

@@ -1,4 +1,4 @@
-#include "game/goal/FinishLine.h"
+#include "game/goal/FinishLineEndTrigger.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -16,23 +16,6 @@ IEstablishment* FindEstablishment(const engine::Ref<engine::GameObject>& object)
     return object ? object->GetComponent<IEstablishment>() : nullptr;
 }
 } // namespace
-
-void FinishLineStartTrigger::OnCreate() {
-    _establishment.Reset(FindEstablishment(_establishmentObject));
-}
-
-void FinishLineStartTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (!other.GetGameObject().GetComponentInParent<PlayerPathFollower>()) {
-        return;
-    }
-    if (IEstablishment* establishment = _establishment.Get()) {
-        establishment->Open();
-    }
-}
-
-void FinishLineStartTrigger::Reflect(engine::TypeBuilder<FinishLineStartTrigger>& t) {
-    t.Field("_establishmentObject", &FinishLineStartTrigger::_establishmentObject).Required();
-}
 
 void FinishLineEndTrigger::OnCreate() {
     _establishment.Reset(FindEstablishment(_establishmentObject));
@@ -70,7 +53,6 @@ void FinishLineEndTrigger::Reflect(engine::TypeBuilder<FinishLineEndTrigger>& t)
     t.Field("_confettiSpawnPointArray", &FinishLineEndTrigger::_confettiSpawnPointArray);
 }
 
-CLEARWAY_REGISTER(FinishLineStartTrigger);
 CLEARWAY_REGISTER(FinishLineEndTrigger);
 
 } // namespace game
