@@ -119,19 +119,28 @@ TEST(ValidatorTest, AMissingAuthoredReferenceFailsTheLevelAtLoad) {
         << bad.output;
 }
 
-TEST(ValidatorTest, GoodContentPassesAndTheFirstErrorFails) {
+TEST(ValidatorTest, GoodContentPassesAndEveryErrorIsListed) {
     ProcessResult good =
         RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(CLEARWAY_ASSETS_DIR));
     EXPECT_EQ(good.exitCode, 0) << good.output;
 
     TempDir dir;
-    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json"]})");
+    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json", "scenes/B.scene.json"]})");
     dir.Write("scenes/A.scene.json", "{\"objects\": [\n {\"name\": 3}]}");
+    dir.Write("scenes/B.scene.json", "{\"objects\": [\n {\"nmae\": \"B\"}]}");
     ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.output.find("A.scene.json:2:11: /objects/0/name: expected a string, found an integer"),
               std::string::npos)
         << bad.output;
+    EXPECT_NE(bad.output.find("B.scene.json:2:11: /objects/0/nmae: unknown object key 'nmae'"),
+              std::string::npos)
+        << "goes on to the next file: " << bad.output;
+    EXPECT_NE(bad.output.find("2 problems found"), std::string::npos) << bad.output;
+
+    ProcessResult missing =
+        RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path() + "/nope"));
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
 }
 
 } // namespace

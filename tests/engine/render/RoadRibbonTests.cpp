@@ -94,3 +94,50 @@ TEST_F(RoadRibbonTest, CoversAStretchOfALongerPathWithItsCentreLineOutOfTheColli
 }
 
 } // namespace
+
+namespace {
+
+/// A road ribbon and its mesh collider written in either order on one object.
+class RoadRibbonOrderTest : public testing_support::TestWorld {
+protected:
+    std::string AssetsDir() const override { return dir.Path(); }
+    testing_support::TempDir dir;
+};
+
+TEST_F(RoadRibbonOrderTest, ComponentOrderDoesNotMatterAndAnUnfedColliderIsReported) {
+    struct Case {
+        const char* name;
+        const char* components;
+        bool road;
+    };
+    const char* path = R"({"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]})";
+    const Case cases[] = {
+        {"collider first", R"({"type": "MeshCollider"}, {"type": "RoadRibbon"}, {"type": "MeshFilter"})",
+         true},
+        {"ribbon first", R"({"type": "RoadRibbon"}, {"type": "MeshFilter"}, {"type": "MeshCollider"})", true},
+        {"no ribbon", R"({"type": "MeshFilter"}, {"type": "MeshCollider"})", false},
+    };
+    EngineSubsystems::AddTo(*world);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.lines.clear();
+        dir.Write("build.json", R"({"scenes": ["scenes/Road.scene.json"]})");
+        dir.Write("scenes/Road.scene.json", std::string(R"({"objects": [{"name": "Road", "components": [)") +
+                                                path + ", " + c.components + "]}]}");
+        ASSERT_TRUE(world->LoadBuildList());
+        ASSERT_TRUE(world->LoadSceneImmediate(0)) << world->LastLoadError();
+        Step();
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast({0, 5, 10}, {0, -1, 0}, 10, hit), c.road);
+        bool errors = false;
+        for (auto& line : logs.lines) {
+            errors |= line.level == LogLevel::Error;
+        }
+        EXPECT_EQ(errors, !c.road);
+        if (!c.road) {
+            EXPECT_TRUE(logs.Contains("MeshCollider on 'Road' has no triangles", LogLevel::Error));
+        }
+    }
+}
+
+} // namespace
