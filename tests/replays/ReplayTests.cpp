@@ -116,29 +116,34 @@ int FrameOf(const std::string& trace, const std::string& piece, size_t from = 0)
     return std::stoi(trace.substr(line + std::string(R"({"frame":)").size()));
 }
 
-TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLeverThenLowersTheBridge) {
+TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLever) {
     ReplayRun run = Play("level3-solution.replay.json", "--scene 5");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 2u) << "held at the gate arm, then at the bridge";
-    EXPECT_LT(run.trace.find(R"("name":"OnCarBraked","sender":"GateArm/Brake")"),
-              run.trace.find(R"("name":"OnCarBraked","sender":"RiverBridge/Brake")"));
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u)
+        << "the lowered bridge lets the vehicle through";
     EXPECT_EQ(Count(run.trace, R"("name":"OnLeverTouched")"), 1u);
-    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
-    // The barrier lets go at the lever's first drag frame, long before it is raised all the way.
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
+    // The barrier lets go at the lever's first drag frame (0.5), long before it is raised all the way.
     int firstPush = FrameOf(run.trace, R"("name":"OnLeverPushed")");
     ASSERT_GT(firstPush, 0);
     EXPECT_EQ(FrameOf(run.trace, R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCarBraked")")),
               firstPush);
+    EXPECT_TRUE(Has(
+        run.trace,
+        R"("name":"OnLeverPushed","sender":"Dashboard3D/Lever","position":[0.0,-100.0,0.0],"args":{"leverValue":0.5})"));
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
 }
 
-TEST(LevelReplayTest, PressingAgainOnLevelThreesBridgeRaisesItUnderTheVehicleAndFails) {
-    ReplayRun run = Play("level3-bridge-raised-under-vehicle.replay.json", "--scene 5");
+TEST(LevelReplayTest, PressingTheButtonWhileTheBarrierHoldsTheVehicleOnTheBridgeFailsLevelThree) {
+    ReplayRun run = Play("level3-button-pressed-on-the-bridge.replay.json", "--scene 5");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
-    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RiverBridge/)"));
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RiverBridge/)"))
+        << "raised under the vehicle";
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
 }
