@@ -387,14 +387,18 @@ TEST(LeverObstacleContentTest, AMissingAuthoredReferenceFailsTheLevelAtLoadWithI
          "GateArmTrigger._gateArm is required but not set"},
         {R"([{"type": "RotatingBridgeTrigger"}])",
          "RotatingBridgeTrigger._rotatingBridge is required but not set"},
+        {R"([{"type": "RotatingRoadStateManager", "_fillImage": {"ref": "Road"}}])",
+         "RotatingRoadStateManager._roadMesh is required but not set"},
+        {R"([{"type": "RotatingRoadStateManager", "_roadMesh": {"ref": "Road"}}])",
+         "RotatingRoadStateManager._fillImage is required but not set"},
     };
     for (const MissingReference& c : cases) {
         SCOPED_TRACE(c.message);
         testing_support::TempDir dir;
-        dir.Write("scenes/A.scene.json",
-                  std::string("{\"objects\": [\n {\"name\": \"Road\"},\n {\"name\": \"Obstacle\", "
-                              "\"components\": ") +
-                      c.components + "}]}");
+        dir.Write("scenes/A.scene.json", std::string("{\"objects\": [\n {\"name\": \"Road\", \"components\": "
+                                                     "[{\"type\": \"Image\"}]},\n {\"name\": \"Obstacle\", "
+                                                     "\"components\": ") +
+                                             c.components + "}]}");
         World::Settings settings;
         settings.assetsDir = dir.Path();
         World world(settings);
