@@ -61,9 +61,9 @@ void BM_LeverLevelFrame(benchmark::State& state) {
         follower->GetTransform().SetPosition({0, 0, 0});
         follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
     };
-    // Warm up over two whole runs up the road: pools, first frames, tween slots, the coins taken
-    // and the physics pairs the moving parts meet.
-    for (int i = 0; i < 480; ++i) {
+    // Warm up over five runs up the road and six turns of the rotating road: pools, first frames,
+    // tween slots, the coins taken and the physics pairs the moving parts meet.
+    for (int i = 0; i < 1200; ++i) {
         dragTo(i);
         world.Frame(1.0 / 60.0);
         if (i % 240 == 239) {
