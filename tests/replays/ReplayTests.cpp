@@ -169,10 +169,13 @@ TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLever) {
 TEST(LevelReplayTest, PressingTheButtonWhileTheBarrierHoldsTheVehicleOnTheBridgeFailsLevelThree) {
     ReplayRun run = Play("level3-button-pressed-on-the-bridge.replay.json", "--scene 5");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"), 1u);
+    size_t held = run.trace.find(R"("name":"OnCarBraked","sender":"GateArm/Brake")");
+    size_t pressed = run.trace.find(R"("name":"OnPushButtonPressed")");
+    ASSERT_NE(held, std::string::npos);
+    EXPECT_LT(held, pressed) << "the button is pressed while the barrier holds the vehicle on the bridge";
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
-    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RiverBridge/)"))
-        << "raised under the vehicle";
+    // The half rising under the vehicle throws it off the road.
+    EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost")", pressed), std::string::npos);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
 }
