@@ -8,6 +8,8 @@
 #include "game/controls/UISteeringWheel.h"
 #include "game/flow/GameManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
+#include "game/obstacles/gatearm/GateArmTrigger.h"
+#include "game/obstacles/rotatingbridge/RotatingBridgeTrigger.h"
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
@@ -58,8 +60,14 @@ void SoundManager::OnFirstFrame() {
         }));
     _subscriptions.push_back(BridgeTrigger::OnCarBraked.Subscribe(
         [this](BridgeTrigger* sender, const engine::EventArgs&) { BridgeTrigger_OnCarBraked(sender); }));
-    // The crane's pick-up and brake, the drone's, the gate arm's and the rotating bridge's brakes
-    // join here, in that order, as those machines and obstacles come into the game.
+    // The crane's pick-up and brake and the drone's brake join here, in that order, as those
+    // machines come into the game.
+    _subscriptions.push_back(GateArmTrigger::OnCarBraked.Subscribe(
+        [this](GateArmTrigger* sender, const engine::EventArgs&) { GateArmTrigger_OnCarBraked(sender); }));
+    _subscriptions.push_back(RotatingBridgeTrigger::OnCarBraked.Subscribe(
+        [this](RotatingBridgeTrigger* sender, const engine::EventArgs&) {
+            RotatingBridgeTrigger_OnCarBraked(sender);
+        }));
     _subscriptions.push_back(PlayerLandState::OnLand.Subscribe(
         [this](PlayerLandState*, const OnLandEventArgs& e) { PlayerLandState_OnLand(e.playerPosition); }));
     // The traffic car's and the rock's hits join here.
@@ -106,6 +114,14 @@ void SoundManager::PlayerPathFollower_OnEngineStart(PlayerPathFollower* sender) 
 }
 
 void SoundManager::BridgeTrigger_OnCarBraked(BridgeTrigger* sender) {
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+}
+
+void SoundManager::GateArmTrigger_OnCarBraked(GateArmTrigger* sender) {
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+}
+
+void SoundManager::RotatingBridgeTrigger_OnCarBraked(RotatingBridgeTrigger* sender) {
     PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
 }
 

@@ -12,6 +12,8 @@ namespace game {
 
 class BridgeTrigger;
 class CarAnimation;
+class GateArmTrigger;
+class RotatingBridgeTrigger;
 class PlayerPathFollower;
 
 /// Plays the game's sound effects in answer to the events raised elsewhere. Interface sounds (the
@@ -46,6 +48,8 @@ private:
     void CarAnimation_OnDoorClosed(CarAnimation* sender);
     void PlayerPathFollower_OnEngineStart(PlayerPathFollower* sender);
     void BridgeTrigger_OnCarBraked(BridgeTrigger* sender);
+    void GateArmTrigger_OnCarBraked(GateArmTrigger* sender);
+    void RotatingBridgeTrigger_OnCarBraked(RotatingBridgeTrigger* sender);
     void PlayerLandState_OnLand(const glm::vec3& playerPosition);
     void GameManager_OnLevelComplete();
 

@@ -13,6 +13,8 @@
 #include "game/controls/UISteeringWheel.h"
 #include "game/flow/GameManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
+#include "game/obstacles/gatearm/GateArmTrigger.h"
+#include "game/obstacles/rotatingbridge/RotatingBridgeTrigger.h"
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
@@ -106,7 +108,8 @@ TEST_F(SoundManagerTest, EachEventPlaysItsClipWhereAndAsLoudAsItsRowSays) {
         float volume;
         bool loop;
     };
-    const glm::vec3 brakeAt{0, 1, 26.5f}, doorAt{-0.85f, 1.1f, -1.7f}, carAt{0, 0, 24}, landAt{3, 0, 40};
+    const glm::vec3 brakeAt{0, 1, 26.5f}, doorAt{-0.85f, 1.1f, -1.7f}, carAt{0, 0, 24}, landAt{3, 0, 40},
+        gateAt{1, 0, 12}, turnAt{-2, 0, 30};
     const Row rows[] = {
         {"push button",
          [] { UIPushButton::OnPushButtonPressed.Raise(nullptr); },
