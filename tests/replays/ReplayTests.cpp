@@ -314,4 +314,25 @@ TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
     EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
 }
 
+TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
+    // The gate arm (level 3) and the rotating bridge (level 4) hold the vehicle with their own
+    // brake volumes and are worked with the lever.
+    for (auto [replay, scene] : {std::pair{"level3-solution.replay.json", "--scene 5"},
+                                 std::pair{"level4-solution.replay.json", "--scene 6"}}) {
+        SCOPED_TRACE(replay);
+        ReplayRun run = Play(replay, scene);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        std::string sounds;
+        for (const std::string& line : Lines(run.trace, "sound")) {
+            sounds += line + "\n";
+        }
+        size_t brake = sounds.find(R"("clip":"CarBrake")");
+        size_t lever = sounds.find(R"("clip":"Lever")");
+        ASSERT_NE(brake, std::string::npos) << sounds;
+        ASSERT_NE(lever, std::string::npos) << sounds;
+        EXPECT_LT(brake, lever) << "held first, then the lever";
+        EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
+    }
+}
+
 } // namespace
