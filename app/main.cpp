@@ -125,6 +125,8 @@ int main(int argc, char** argv) {
             present.platform.height = options.height;
             present.platform.gles = options.gles;
             present.input = replay == nullptr; // a replay keeps feeding the recorded input
+            // A run with a frame limit is scripted: a focus change must not pause its game.
+            present.reportFocus = options.frames < 0 && replay == nullptr;
             if (!presentation->Open(present, error)) {
                 fmt::print(stderr, "clearway: {}\n", error);
                 engine::Trace::Close();

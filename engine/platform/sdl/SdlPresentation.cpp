@@ -108,6 +108,7 @@ bool SdlPresentation::Open(const PresentationSettings& settings, std::string& er
         return false;
     }
     _impl->opened = true;
+    _reportFocus = settings.reportFocus;
     glm::ivec2 size = _impl->platform.DrawableSize();
     Screen::SetSize(size.x, size.y);
 
@@ -150,7 +151,7 @@ void SdlPresentation::ApplyPause(bool paused) {
     if (auto* audio = _world.GetSubsystem<AudioSystem>()) {
         audio->SetFocusLost(paused);
     }
-    if (auto* app = _world.GetSubsystem<Application>()) {
+    if (auto* app = _world.GetSubsystem<Application>(); app && _reportFocus) {
         app->SetFocus(!paused);
     }
     if (auto* haptics = _world.GetSubsystem<HapticsSystem>(); haptics && paused) {

@@ -37,6 +37,7 @@ protected:
         settings.platform.height = 160;
         settings.platform.hidden = true;
         settings.audio = false;
+        Adjust(settings);
         std::string error;
         ASSERT_TRUE(presentation->Open(settings, error)) << error;
         presentation->PumpEvents(); // whatever the window system said on opening
@@ -45,6 +46,7 @@ protected:
         TestWorld::TearDown();
         Screen::Reset();
     }
+    virtual void Adjust(PresentationSettings&) {}
     static void PushWindow(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -99,6 +101,21 @@ TEST_F(SdlPresentationTest, EscapeIsTheGamesKeyAndF1TogglesTheOverlay) {
     PushKey(SDL_SCANCODE_ESCAPE);
     presentation->PumpEvents();
     EXPECT_FALSE(presentation->QuitRequested()) << "Escape opens the game's pause panel instead";
+}
+
+/// The window of a scripted run (a replay, a run with a frame limit).
+class ScriptedSdlPresentationTest : public SdlPresentationTest {
+protected:
+    void Adjust(PresentationSettings& settings) override { settings.reportFocus = false; }
+};
+
+TEST_F(ScriptedSdlPresentationTest, FocusLossHoldsTheSoundButNeverPausesTheGame) {
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    presentation->PumpEvents();
+    EXPECT_TRUE(audio->FocusLost()) << "the sound is still held";
+    EXPECT_TRUE(Application::HasFocus()) << "but the game is not paused";
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    presentation->PumpEvents();
 }
 
 TEST_F(SdlPresentationTest, CloseAsksToQuit) {
