@@ -24,7 +24,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int CRANE_OVER_CHASM = 5;
+constexpr int CRANE_OVER_CHASM = 8;
 
 std::string TempPrefs() {
     auto d = std::filesystem::temp_directory_path() /
