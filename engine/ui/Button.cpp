@@ -54,6 +54,10 @@ Graphic* Button::Target() const {
     return GetComponent<Graphic>();
 }
 
+void Button::SetTargetGraphic(Graphic* graphic) {
+    _targetGraphic.Reset(graphic);
+}
+
 void Button::SetInteractable(bool on) {
     _interactable = on;
     if (!on) {

@@ -50,6 +50,9 @@ public:
     std::vector<PersistentCall>& OnClickCalls() { return _onClick; }
     /// Acts as if clicked (keyboard activation, tests).
     void Click();
+    /// The graphic the pressed look is shown on: `_targetGraphic`, else the Graphic on this object.
+    Graphic* TargetGraphic() const { return Target(); }
+    void SetTargetGraphic(Graphic* graphic);
 
     bool OnValidate(std::string& problem) const override;
     void OnCreate() override;

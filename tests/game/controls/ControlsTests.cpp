@@ -3,6 +3,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "game/controls/CubeRotator.h"
 #include "game/controls/UILever.h"
@@ -174,6 +175,36 @@ TEST_F(ControlsTest, FlatButtonClickRaisesOnceAndSwapsPicturesOnPressAndRelease)
     flat->Released();
     EXPECT_EQ(image->Sprite(), "ui/button");
     EXPECT_EQ(clicks, 1) << "the picture swap raises nothing";
+}
+
+TEST_F(ControlsTest, FlatButtonShowsThePressOnItsTargetGraphicNotOnItsOwnImage) {
+    GameObject* object = world->CreateObject("FlatButton");
+    object->SetActive(false);
+    auto* base = object->AddComponent<Image>();
+    GameObject* capObject = world->CreateObject("Cap");
+    capObject->GetTransform().SetParent(&object->GetTransform(), false);
+    auto* capRect = capObject->AddComponent<RectTransform>();
+    auto* cap = capObject->AddComponent<Image>();
+    capRect->SetAnchoredPosition({5, 40});
+    auto* button = object->AddComponent<Button>();
+    button->SetTargetGraphic(cap);
+    auto* flat = object->AddComponent<UIPushButtonOld>();
+    flat->_defaultSprite = "ui/cap";
+    flat->_clickedSprite = "ui/cap_down";
+    flat->_pressDepth = 18;
+    object->SetActive(true);
+
+    flat->Clicked();
+    flat->Clicked(); // a second press signal while held sinks no further
+    EXPECT_EQ(cap->Sprite(), "ui/cap_down");
+    EXPECT_EQ(base->Sprite(), "") << "the base keeps its picture";
+    EXPECT_EQ(capRect->AnchoredPosition(), glm::vec2(5, 22));
+    flat->Released();
+    EXPECT_EQ(cap->Sprite(), "ui/cap");
+    EXPECT_EQ(capRect->AnchoredPosition(), glm::vec2(5, 40));
+    flat->Clicked();
+    object->SetActive(false);
+    EXPECT_EQ(capRect->AnchoredPosition(), glm::vec2(5, 40)) << "hidden mid-press, it comes back up";
 }
 
 TEST_F(ControlsTest, FlatLeverReportsTheSliderValue) {
