@@ -1,9 +1,12 @@
 #include "engine/log/Log.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
 #include "game/ui/HintHand.h"
+#include "game/ui/LevelFailPanel.h"
 #include "support/GameTestWorld.h"
 
 #include <algorithm>
@@ -90,6 +93,58 @@ TEST_F(LevelPlayTest, TheStartScreensHintHandSlidesOnScreen) {
         right = std::max(right, hand->ScreenMin().x);
     }
     EXPECT_GT(right - left, 100.0f) << "pixels the hand travelled in a second";
+}
+
+TEST_F(LevelPlayTest, TheFailScreenSaysWhyAndTheReloadedLevelFadesIn) {
+    GameObject* panelObject = world->ActiveScene()->Find("HUD/FailPanel");
+    ASSERT_NE(panelObject, nullptr);
+    auto* panel = panelObject->GetComponent<game::LevelFailPanel>();
+    auto* fade = world->ActiveScene()->Find("HUD/FailPanel/Fade")->GetComponent<Image>();
+    ASSERT_TRUE(panel && fade);
+    EXPECT_TRUE(fade->GetGameObject().ActiveInHierarchy()) << "the level opens from black";
+    EXPECT_GT(fade->Color().a, 0.9f);
+    StepSeconds(0.6);
+    EXPECT_FALSE(fade->GetGameObject().ActiveInHierarchy()) << "and clears";
+
+    struct Case {
+        game::LevelFailCause cause;
+        const char* by;
+        const char* line;
+    };
+    for (const Case& c :
+         {Case{game::LevelFailCause::RoadLost, "Bridge/LeftHalf", "The bridge was up!"},
+          Case{game::LevelFailCause::RoadLost, "ChasmBridge/RightHalf", "The bridge was up!"},
+          Case{game::LevelFailCause::RoadLost, "RotatingBridge/Section", "The bridge was turned away!"},
+          Case{game::LevelFailCause::RoadLost, "Road/ToRiver", "Off the road!"},
+          Case{game::LevelFailCause::RoadLost, "", "Off the road!"},
+          Case{game::LevelFailCause::Hit, "Traffic/Car3", "Hit by traffic!"},
+          Case{game::LevelFailCause::Hit, "Rock", "Hit by a rock!"},
+          Case{game::LevelFailCause::Fell, "", "Fell off the road!"},
+          Case{game::LevelFailCause::None, "", "Try again!"}}) {
+        game::LevelFailReason reason;
+        reason.cause = c.cause;
+        reason.by = c.by;
+        EXPECT_EQ(panel->LineFor(reason), c.line) << c.by;
+    }
+
+    // A real failure: the bridge half the vehicle stood on names the cause on the fading screen.
+    auto* reasonText = world->ActiveScene()->Find("HUD/FailPanel/Reason")->GetComponent<Text>();
+    ASSERT_NE(reasonText, nullptr);
+    EXPECT_EQ(reasonText->Color().a, 0.0f) << "nothing is said before a failure";
+    GameObject* bridgeHalf = nullptr;
+    world->ForEachObject([&](GameObject& o) {
+        if (!bridgeHalf && o.Name() == "LeftHalf") {
+            bridgeHalf = &o;
+        }
+    });
+    ASSERT_NE(bridgeHalf, nullptr);
+    game::GameManager::Instance()->LevelStart();
+    Step();
+    game::GameManager::Instance()->LevelFail(
+        game::LevelFailReason::Of(game::LevelFailCause::RoadLost, bridgeHalf));
+    StepSeconds(0.8);
+    EXPECT_EQ(reasonText->GetText(), "The bridge was up!");
+    EXPECT_GT(reasonText->Color().a, 0.9f) << "shown while the screen fades out";
 }
 
 } // namespace
