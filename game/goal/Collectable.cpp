@@ -1,4 +1,5 @@
 #include "game/goal/Collectable.h"
+#include "game/effects/FloatingScore.h"
 #include "game/goal/IHasScore.h"
 
 #include "engine/core/World.h"
@@ -25,7 +26,14 @@ void Collectable::OnTriggerEnter(engine::Collider& other) {
             }
         });
     });
-    score->AddScore(_collectableSO ? _collectableSO->value : 0);
+    const int value = _collectableSO ? _collectableSO->value : 0;
+    if (engine::GameObject* prefab = _pickUpEffectPrefab.Get()) {
+        engine::GameObject* effect = engine::Instantiate(*prefab, self.Position(), glm::quat(1, 0, 0, 0));
+        if (auto* floating = effect ? effect->GetComponentInChildren<FloatingScore>() : nullptr) {
+            floating->Show(value);
+        }
+    }
+    score->AddScoreFrom(value, ScoreSource::Collectable);
 }
 
 void Collectable::OnDestroy() {
@@ -36,6 +44,7 @@ void Collectable::Reflect(engine::TypeBuilder<Collectable>& t) {
     t.Field("_collectableSO", &Collectable::_collectableSO).Required();
     t.Field("_scaleFactor", &Collectable::_scaleFactor).Range(0, 100);
     t.Field("_scaleDuration", &Collectable::_scaleDuration).Range(0, 60);
+    t.Field("_pickUpEffectPrefab", &Collectable::_pickUpEffectPrefab);
 }
 
 CLEARWAY_REGISTER(Collectable);

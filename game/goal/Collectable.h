@@ -12,6 +12,9 @@ public:
     engine::Ref<CollectableSO> _collectableSO;
     float _scaleFactor = 2.0f;
     float _scaleDuration = 0.5f;
+    /// Copied where the pick-up was collected (a sparkle and a rising "+value"; optional). A
+    /// FloatingScore in the copy is given the value.
+    engine::Ref<engine::GameObject> _pickUpEffectPrefab;
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnDestroy() override;

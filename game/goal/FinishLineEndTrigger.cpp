@@ -40,7 +40,7 @@ void FinishLineEndTrigger::OnTriggerEnter(engine::Collider& other) {
     }
     if (auto* score = other.GetGameObject().GetComponentInParent<IHasScore>()) {
         EstablishmentSO* data = establishment ? establishment->GetEstablishmentSO() : nullptr;
-        score->AddScore(data ? data->fee : 0);
+        score->AddScoreFrom(data ? data->fee : 0, ScoreSource::Fee);
     }
     if (GameManager* gm = GameManager::Instance(); tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
         gm->LevelComplete();

@@ -39,6 +39,16 @@ void PlayerScore::AddScore(int value) {
     Changed();
 }
 
+void PlayerScore::AddScoreFrom(int value, ScoreSource source) {
+    if (source == ScoreSource::Fee) {
+        _levelFee += value;
+    } else if (source == ScoreSource::Collectable) {
+        ++_levelCollected;
+        _levelCollectedValue += value;
+    }
+    AddScore(value);
+}
+
 void PlayerScore::SubtractScore(int value) {
     _score -= value;
     Changed();

@@ -17,6 +17,11 @@ public:
     static PlayerScore* Instance() { return s_Instance.Get(); }
 
     void AddScore(int value) override;
+    void AddScoreFrom(int value, ScoreSource source) override;
+    /// What this level paid so far: the establishment's fee, and the collectables (count and sum).
+    int LevelFee() const { return _levelFee; }
+    int LevelCollected() const { return _levelCollected; }
+    int LevelCollectedValue() const { return _levelCollectedValue; }
     void SubtractScore(int value) override;
     int GetScore() const override { return _score; }
 
@@ -29,6 +34,9 @@ private:
 
     static inline engine::Ref<PlayerScore> s_Instance;
     int _score = 0;
+    int _levelFee = 0;
+    int _levelCollected = 0;
+    int _levelCollectedValue = 0;
 };
 
 } // namespace game

@@ -16,7 +16,7 @@ void ScoreUI::OnFirstFrame() {
     Show(_lastScore);
     if (GameManager* gm = GameManager::Instance()) {
         _levelStart = gm->OnLevelStart.Subscribe(
-            [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(false); });
+            [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(_showWhilePlaying); });
         _levelComplete = gm->OnLevelComplete.Subscribe(
             [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(true); });
     }
@@ -69,6 +69,7 @@ void ScoreUI::Show(int value) {
 void ScoreUI::Reflect(engine::TypeBuilder<ScoreUI>& t) {
     t.Field("_scoreText", &ScoreUI::_scoreText).Required();
     t.Field("_scoreUpdateDuration", &ScoreUI::_scoreUpdateDuration).Range(0.0001, 60);
+    t.Field("_showWhilePlaying", &ScoreUI::_showWhilePlaying);
 }
 
 CLEARWAY_REGISTER(ScoreUI);

@@ -15,6 +15,9 @@ class ScoreUI : public engine::Component {
 public:
     engine::Ref<engine::Text> _scoreText;
     float _scoreUpdateDuration = 1.0f;
+    /// Keep the total on screen while the level is played (otherwise it hides at the start and
+    /// comes back at the finish).
+    bool _showWhilePlaying = false;
 
     void OnFirstFrame() override;
     void OnLateTick() override;

@@ -1,6 +1,8 @@
 #include "game/ui/LevelCompletePanel.h"
 #include "engine/ui/Text.h"
 
+#include <fmt/format.h>
+
 #include "engine/event/MethodRegistry.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
@@ -24,15 +26,26 @@ void LevelCompletePanel::OnCreate() {
 
 void LevelCompletePanel::OnFirstFrame() {
     if (UIManager* ui = UIManager::Instance()) {
-        _delayedComplete =
-            ui->OnDelayedLevelComplete.Subscribe([this](UIManager*, const OnLevelCompleteEventArgs& e) {
-                if (auto* text = _scoreText.Get()) {
-                    PlayerScore* score = PlayerScore::Instance();
-                    text->SetText(std::to_string(score ? score->GetScore() : 0));
+        _delayedComplete = ui->OnDelayedLevelComplete.Subscribe([this](UIManager*,
+                                                                       const OnLevelCompleteEventArgs& e) {
+            if (auto* text = _scoreText.Get()) {
+                PlayerScore* score = PlayerScore::Instance();
+                text->SetText(std::to_string(score ? score->GetScore() : 0));
+            }
+            if (PlayerScore* score = PlayerScore::Instance()) {
+                if (auto* fee = _feeText.Get()) {
+                    fee->SetText(fmt::format("Fee  +{}", score->LevelFee()));
                 }
-                SetActive(_uiPanel, true);
-                OnLoadScene = e.OnLoadScene;
-            });
+                if (auto* coins = _coinsText.Get()) {
+                    coins->SetText(fmt::format(
+                        "Coins  {} \u00d7 {} = +{}", score->LevelCollected(),
+                        score->LevelCollected() ? score->LevelCollectedValue() / score->LevelCollected() : 0,
+                        score->LevelCollectedValue()));
+                }
+            }
+            SetActive(_uiPanel, true);
+            OnLoadScene = e.OnLoadScene;
+        });
     }
 }
 
@@ -49,6 +62,8 @@ void LevelCompletePanel::LoadNextScene() {
 void LevelCompletePanel::Reflect(engine::TypeBuilder<LevelCompletePanel>& t) {
     t.Field("_uiPanel", &LevelCompletePanel::_uiPanel).Required();
     t.Field("_scoreText", &LevelCompletePanel::_scoreText).Required();
+    t.Field("_feeText", &LevelCompletePanel::_feeText);
+    t.Field("_coinsText", &LevelCompletePanel::_coinsText);
 }
 
 CLEARWAY_REGISTER(LevelCompletePanel);

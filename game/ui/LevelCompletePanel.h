@@ -18,6 +18,9 @@ class LevelCompletePanel : public engine::Component {
 public:
     engine::Ref<engine::GameObject> _uiPanel;
     engine::Ref<engine::Text> _scoreText;
+    /// The level's earnings line by line (optional): the establishment's fee and the coins.
+    engine::Ref<engine::Text> _feeText;
+    engine::Ref<engine::Text> _coinsText;
 
     /// Bound to the next-level control; runs the stored load action (every press runs it again).
     void LoadNextScene();

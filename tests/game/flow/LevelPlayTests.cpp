@@ -1,7 +1,10 @@
 #include "engine/log/Log.h"
+#include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/WorldText.h"
+#include "game/effects/FloatingScore.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
@@ -145,6 +148,56 @@ TEST_F(LevelPlayTest, TheFailScreenSaysWhyAndTheReloadedLevelFadesIn) {
     StepSeconds(0.8);
     EXPECT_EQ(reasonText->GetText(), "The bridge was up!");
     EXPECT_GT(reasonText->Color().a, 0.9f) << "shown while the screen fades out";
+}
+
+TEST_F(LevelPlayTest, ACoinSparklesAndFloatsItsValueAndTheCompletePanelBreaksTheTotalDown) {
+    auto tap = [&](glm::vec2 at) {
+        input->SetPointer(at);
+        input->SetButton(0, true);
+        Step();
+        input->SetButton(0, false);
+        Step();
+    };
+    auto floating = [&] {
+        game::FloatingScore* found = nullptr;
+        world->ForEachObject([&](GameObject& o) {
+            if (auto* f = o.GetComponent<game::FloatingScore>()) {
+                found = f;
+            }
+        });
+        return found;
+    };
+    Step();
+    GameObject* label = world->ActiveScene()->Find("HUD/ScoreLabel");
+    ASSERT_NE(label, nullptr);
+    tap({540, 1100}); // start
+    EXPECT_TRUE(label->ActiveInHierarchy()) << "the score stays on screen while the level is played";
+    StepSeconds(7.5);
+    tap({170, 288}); // the 3D push button lowers the bridge
+    game::FloatingScore* plus = nullptr;
+    for (int frame = 0; frame < 60 * 8 && !plus; ++frame) {
+        Step();
+        plus = floating();
+    }
+    ASSERT_NE(plus, nullptr) << "the coin leaves a floating value behind";
+    EXPECT_EQ(plus->_text->GetText(), "+10");
+    EXPECT_NE(plus->GetGameObject().GetComponentInChildren<ParticleSystem>(), nullptr) << "and a sparkle";
+    const float startY = plus->GetTransform().Position().y;
+    StepSeconds(0.5);
+    ASSERT_NE(floating(), nullptr);
+    EXPECT_GT(floating()->GetTransform().Position().y, startY + 0.5f) << "it rises";
+    StepSeconds(0.6);
+    EXPECT_EQ(floating(), nullptr) << "and is gone within a second";
+
+    auto* fee = world->ActiveScene()->Find("HUD/CompletePanel/Panel/Fee")->GetComponent<Text>();
+    auto* coins = world->ActiveScene()->Find("HUD/CompletePanel/Panel/Coins")->GetComponent<Text>();
+    ASSERT_TRUE(fee && coins);
+    for (int frame = 0; frame < 60 * 15 && !fee->GetGameObject().ActiveInHierarchy(); ++frame) {
+        Step();
+    }
+    ASSERT_TRUE(fee->GetGameObject().ActiveInHierarchy()) << "the complete panel shows";
+    EXPECT_EQ(fee->GetText(), "Fee  +100");
+    EXPECT_EQ(coins->GetText(), "Coins  1 \u00d7 10 = +10");
 }
 
 } // namespace

@@ -1,0 +1,63 @@
+# Draws the HUD's small pictures (coin, pointing hand) as PNGs from simple shapes.
+import zlib, struct, math, sys
+
+def png(path, w, h, px):
+    raw = b''.join(b'\x00' + bytes(px[y*w*4:(y+1)*w*4]) for y in range(h))
+    def chunk(t, d): return struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d) & 0xffffffff)
+    open(path, 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
+                          + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+
+def render(w, h, shade, ss=4):
+    px = []
+    for y in range(h):
+        for x in range(w):
+            acc = [0.0] * 4
+            for sy in range(ss):
+                for sx in range(ss):
+                    u = (x + (sx + 0.5) / ss) / w
+                    v = (y + (sy + 0.5) / ss) / h  # top to bottom in the file
+                    c = shade(u, v)
+                    for i in range(3): acc[i] += c[i] * c[3]
+                    acc[3] += c[3]
+            a = acc[3] / (ss * ss)
+            col = [acc[i] / acc[3] if acc[3] > 0 else 0 for i in range(3)]
+            px += [int(max(0, min(1, col[0])) * 255), int(max(0, min(1, col[1])) * 255),
+                   int(max(0, min(1, col[2])) * 255), int(a * 255)]
+    return px
+
+def coin(u, v):
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.47: return (0, 0, 0, 0)
+    if d > 0.40: return (0.80, 0.55, 0.08, 1)
+    if d > 0.36: return (1.0, 0.85, 0.25, 1)
+    # a raised star-less face with a soft highlight towards the top left
+    hl = max(0.0, 1.0 - math.hypot(u - 0.40, v - 0.38) / 0.3)
+    return (0.98 + 0.02 * hl, 0.76 + 0.2 * hl, 0.12 + 0.5 * hl, 1)
+
+def capsule(u, v, ax, ay, bx, by, r):
+    dx, dy = bx - ax, by - ay
+    t = max(0.0, min(1.0, ((u - ax) * dx + (v - ay) * dy) / (dx * dx + dy * dy)))
+    return math.hypot(u - (ax + t * dx), v - (ay + t * dy)) - r
+
+def rbox(u, v, cx, cy, hw, hh, r):
+    qx, qy = abs(u - cx) - hw + r, abs(v - cy) - hh + r
+    return math.hypot(max(qx, 0), max(qy, 0)) + min(max(qx, qy), 0) - r
+
+def hand(u, v):
+    # A hand pointing up: index finger up, three fingers curled over the palm, thumb at the side.
+    d = min(capsule(u, v, 0.42, 0.12, 0.42, 0.52, 0.085),   # index finger
+            rbox(u, v, 0.52, 0.70, 0.20, 0.20, 0.09),        # palm
+            capsule(u, v, 0.56, 0.50, 0.56, 0.56, 0.07),     # middle knuckle
+            capsule(u, v, 0.68, 0.53, 0.68, 0.59, 0.065),    # ring knuckle
+            capsule(u, v, 0.78, 0.58, 0.78, 0.64, 0.055),    # little knuckle
+            capsule(u, v, 0.30, 0.72, 0.22, 0.58, 0.06))     # thumb
+    cuff = rbox(u, v, 0.53, 0.93, 0.17, 0.06, 0.02)
+    if cuff < 0: return (0.2, 0.45, 0.9, 1) if cuff < -0.018 else (0.05, 0.1, 0.25, 1)
+    if d < -0.02: return (1.0, 0.86, 0.72, 1)
+    if d < 0.0: return (0.25, 0.15, 0.1, 1)
+    if d < 0.02: return (0.25, 0.15, 0.1, 0.5 * (1 - d / 0.02))
+    return (0, 0, 0, 0)
+
+out = sys.argv[1]
+png(out + '/Coin.png', 64, 64, render(64, 64, coin))
+png(out + '/Hand.png', 128, 128, render(128, 128, hand, 3))
