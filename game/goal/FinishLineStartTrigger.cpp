@@ -1,6 +1,8 @@
 #include "game/goal/FinishLineStartTrigger.h"
 
 #include "engine/physics/Collider.h"
+#include "game/effects/CMCameraController.h"
+#include "game/effects/CMManager.h"
 #include "game/goal/IEstablishment.h"
 #include "game/player/PlayerPathFollower.h"
 
@@ -22,6 +24,13 @@ void FinishLineStartTrigger::OnTriggerEnter(engine::Collider& other) {
     }
     if (IEstablishment* establishment = _establishment.Get()) {
         establishment->Open();
+    }
+    // The chase camera stops here, in front of the doors, and watches the vehicle drive in rather
+    // than following it through the walls.
+    if (CMManager* cm = CMManager::Instance()) {
+        if (CMCameraController* cam = cm->PlayerCam()) {
+            cam->RemoveTarget();
+        }
     }
 }
 

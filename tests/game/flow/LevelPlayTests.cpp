@@ -1,3 +1,4 @@
+#include "engine/camera/Camera.h"
 #include "engine/log/Log.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/ui/Image.h"
@@ -198,6 +199,21 @@ TEST_F(LevelPlayTest, ACoinSparklesAndFloatsItsValueAndTheCompletePanelBreaksThe
     ASSERT_TRUE(fee->GetGameObject().ActiveInHierarchy()) << "the complete panel shows";
     EXPECT_EQ(fee->GetText(), "Fee  +100");
     EXPECT_EQ(coins->GetText(), "Coins  1 \u00d7 10 = +10");
+    // The camera watched from in front of the doors instead of following the vehicle inside.
+    const glm::vec3 hospital = world->ActiveScene()->Find("Hospital")->GetTransform().Position();
+    const glm::vec3 eye = Camera::Main()->GetTransform().Position();
+    EXPECT_LT(eye.z, hospital.z - 15.0f) << "the camera stays well in front of the entrance";
+    // The confetti at the doors comes in several colours.
+    std::vector<glm::vec4> colours;
+    world->ForEachObject([&](GameObject& o) {
+        auto* ps = o.GetComponent<ParticleSystem>();
+        if (ps && o.GetTransform().Parent() &&
+            o.GetTransform().Parent()->GetGameObject().Name().find("Confetti") == 0 &&
+            std::find(colours.begin(), colours.end(), ps->StartColor()) == colours.end()) {
+            colours.push_back(ps->StartColor());
+        }
+    });
+    EXPECT_GE(colours.size(), 4u);
 }
 
 } // namespace
