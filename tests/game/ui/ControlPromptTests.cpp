@@ -1,0 +1,126 @@
+#include "engine/camera/Camera.h"
+#include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "game/controls/UILever.h"
+#include "game/controls/UIPushButton.h"
+#include "game/ui/ControlPrompt.h"
+#include "game/ui/ObstacleHint.h"
+#include "game/ui/UIManager.h"
+#include "support/GameTestWorld.h"
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+/// A shipped level, started by a tap, then left to run until the vehicle waits at its obstacle.
+class ControlPromptTest : public testing_support::GameTestWorld {
+protected:
+    void Open(int scene, UIType ui) {
+        GameTestWorld::SetUp();
+        ASSERT_TRUE(world->LoadBuildList());
+        prefs->SetInt("TotalSceneCount", 11);
+        ASSERT_TRUE(world->LoadSceneImmediate(scene)) << world->LastLoadError();
+        Step();
+        UIManager::Instance()->_typeOfUI = ui;
+        world->ForEachObject([&](GameObject& o) {
+            if (auto* p = o.GetComponent<ControlPrompt>()) {
+                prompt = p;
+            }
+        });
+        ASSERT_NE(prompt, nullptr) << "the HUD carries the prompt";
+        hand = world->ActiveScene()->Find("HUD/WaitHint/Hand");
+        ASSERT_NE(hand, nullptr);
+        Tap({540, 1100});
+    }
+    void SetUp() override {} // each test opens its own level
+    void Tap(glm::vec2 at) {
+        input->SetPointer(at);
+        input->SetButton(0, true);
+        Step();
+        input->SetButton(0, false);
+        Step();
+    }
+    /// Steps until `done` or `seconds` of game time have passed.
+    template <class F> bool StepUntil(F done, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            if (done()) {
+                return true;
+            }
+            Step();
+        }
+        return done();
+    }
+    static glm::vec2 ScreenOf(const Camera& camera, const Transform& t) {
+        return glm::vec2(camera.WorldToScreenPoint(t.Position()));
+    }
+    template <class Control> GameObject* ControlObject() {
+        GameObject* found = nullptr;
+        world->ForEachObject([&](GameObject& o) {
+            if (o.GetComponent<Control>()) {
+                found = &o;
+            }
+        });
+        return found;
+    }
+
+    ControlPrompt* prompt = nullptr;
+    GameObject* hand = nullptr;
+};
+
+TEST_F(ControlPromptTest, WaitingAtTheBridgePointsTheHandAtTheGlowingPushButtonUntilItIsPressed) {
+    Open(3, UIType::ThreeDimensional);
+    EXPECT_FALSE(hand->ActiveSelf()) << "no prompt while the vehicle drives";
+    ASSERT_TRUE(StepUntil([&] { return ObstacleHint::Wanted() != DashboardControl::None; }, 10));
+    EXPECT_EQ(ObstacleHint::Wanted(), DashboardControl::PushButton);
+    EXPECT_FALSE(hand->ActiveSelf()) << "a player who reacts at once never sees it";
+    StepSeconds(0.7);
+    ASSERT_EQ(prompt->Shown(), DashboardControl::PushButton);
+    EXPECT_TRUE(hand->ActiveSelf());
+
+    GameObject* button = ControlObject<UIPushButton>();
+    ASSERT_NE(button, nullptr);
+    const Camera* camera = button->GetTransform().Parent()->GetGameObject().GetComponentInChildren<Camera>();
+    ASSERT_NE(camera, nullptr);
+    const glm::vec2 onScreen = ScreenOf(*camera, button->GetTransform());
+    EXPECT_LT(glm::distance(prompt->Aim(), onScreen), 2.0f) << "aimed at the button";
+    auto* handRect = hand->GetComponent<RectTransform>();
+    const glm::vec2 tip = glm::mix(handRect->ScreenMin(), handRect->ScreenMax(), handRect->Pivot());
+    EXPECT_LT(std::abs(tip.x - onScreen.x), 2.0f);
+    EXPECT_LE(tip.y, onScreen.y + 1.0f);
+    EXPECT_GT(tip.y, onScreen.y - 60.0f) << "the fingertip stays at the button while it bobs";
+
+    // The button pulses: its glow rises and falls over the period.
+    auto* cap = button->GetComponentInChildren<MeshRenderer>();
+    ASSERT_NE(cap, nullptr);
+    float lo = 1e9f, hi = -1e9f;
+    for (int frame = 0; frame < 60; ++frame) {
+        Step();
+        MaterialPropertyBlock block;
+        cap->GetPropertyBlock(block);
+        const glm::vec4 glow = block.GetColor(Material::PropertyToId("_EmissionColor"));
+        lo = std::min(lo, glow.r);
+        hi = std::max(hi, glow.r);
+    }
+    EXPECT_GT(hi - lo, 0.3f);
+
+    Tap({170, 288});
+    StepSeconds(0.2);
+    EXPECT_EQ(ObstacleHint::Wanted(), DashboardControl::None) << "the vehicle drives on";
+    EXPECT_FALSE(hand->ActiveSelf());
+    MaterialPropertyBlock block;
+    cap->GetPropertyBlock(block);
+    EXPECT_EQ(block.GetColor(Material::PropertyToId("_EmissionColor")), glm::vec4(0.0f)) << "no glow left on";
+}
+
+TEST_F(ControlPromptTest, TheGateArmAsksForTheLeverAndTheFlatDashboardIsPointedAtToo) {
+    Open(5, UIType::TwoDimensional);
+    ASSERT_TRUE(StepUntil([&] { return prompt->Shown() != DashboardControl::None; }, 12));
+    EXPECT_EQ(prompt->Shown(), DashboardControl::Lever);
+    auto* lever = world->ActiveScene()->Find("HUD/Dashboard2D/Lever2D")->GetComponent<RectTransform>();
+    ASSERT_NE(lever, nullptr);
+    EXPECT_LT(glm::distance(prompt->Aim(), (lever->ScreenMin() + lever->ScreenMax()) * 0.5f), 2.0f);
+}
+
+} // namespace
