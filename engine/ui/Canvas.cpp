@@ -43,6 +43,7 @@ void SetLocalIfChanged(Transform& t, const glm::vec2& xy) {
 void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("_referenceResolution", &Canvas::_referenceResolution);
     t.Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight).Range(0.0, 1.0);
+    t.Field("_fitInside", &Canvas::_fitInside);
     t.Field("_sortingOrder", &Canvas::_sortingOrder);
 }
 
@@ -77,6 +78,9 @@ float Canvas::ScaleFactor() const {
     // Blending in log space treats "twice as wide" and "half as tall" symmetrically.
     float logW = std::log2(static_cast<float>(Screen::Width()) / ref.x);
     float logH = std::log2(static_cast<float>(Screen::Height()) / ref.y);
+    if (_fitInside) {
+        return std::exp2(std::min(logW, logH));
+    }
     return std::exp2(logW + (logH - logW) * match);
 }
 

@@ -35,6 +35,11 @@ public:
     void SetReferenceResolution(const glm::vec2& r) { _referenceResolution = r; }
     float MatchWidthOrHeight() const { return _matchWidthOrHeight; }
     void SetMatchWidthOrHeight(float m) { _matchWidthOrHeight = m; }
+    /// With `_fitInside` the reference rectangle is scaled to fit inside the screen whatever its
+    /// shape (the smaller of the width and height ratios), instead of the match blend: a portrait
+    /// layout then keeps the full width on tall phones and the full height in landscape.
+    bool FitInside() const { return _fitInside; }
+    void SetFitInside(bool on) { _fitInside = on; }
 
     /// Screen pixels per reference unit for the current screen size (a bad reference resolution or
     /// match value falls back to 1080×1920 and 0).
@@ -57,6 +62,7 @@ private:
 
     glm::vec2 _referenceResolution{1080.0f, 1920.0f};
     float _matchWidthOrHeight = 0.0f;
+    bool _fitInside = false;
     int _sortingOrder = 0;
 
     std::vector<Ref<RectTransform>> _elements;
