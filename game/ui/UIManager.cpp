@@ -1,5 +1,7 @@
 #include "game/ui/UIManager.h"
 
+#include <algorithm>
+
 namespace game {
 
 void UIManager::FlashHurtScreen(float duration) {
@@ -43,9 +45,15 @@ void OnLevelFailEventArgs::Reflect(engine::TypeBuilder<OnLevelFailEventArgs>& t)
     t.Field("reason", &OnLevelFailEventArgs::reason);
 }
 
+bool UIManager::UsesControl(DashboardControl control) const {
+    return _usedControls.empty() ||
+           std::find(_usedControls.begin(), _usedControls.end(), control) != _usedControls.end();
+}
+
 void UIManager::Reflect(engine::TypeBuilder<UIManager>& t) {
     t.Field("_dontDestroyOnLoad", &UIManager::_dontDestroyOnLoad);
     t.Field("_typeOfUI", &UIManager::_typeOfUI);
+    t.Field("_usedControls", &UIManager::_usedControls);
 }
 
 CLEARWAY_REGISTER(OnHurtEventArgs);

@@ -3,9 +3,11 @@
 #include "engine/event/Event.h"
 #include "foundation/singleton/Singleton.h"
 #include "game/flow/LevelFailReason.h"
+#include "game/ui/DashboardControl.h"
 #include "game/ui/UIType.h"
 
 #include <functional>
+#include <vector>
 
 namespace game {
 
@@ -35,8 +37,11 @@ public:
     engine::Event<UIManager, OnLevelFailEventArgs> OnLevelFail{"OnLevelFail"};
 
     UIType _typeOfUI = UIType::ThreeDimensional;
+    /// The dashboard controls this level's puzzle uses; the others are shown dimmed. Empty: all.
+    std::vector<DashboardControl> _usedControls;
 
     UIType TypeOfUI() const { return _typeOfUI; }
+    bool UsesControl(DashboardControl control) const;
     /// Raises OnHurt with the duration when someone listens.
     void FlashHurtScreen(float duration);
     /// After `delay` seconds raises OnDelayedLevelComplete with the action (which it never runs).
