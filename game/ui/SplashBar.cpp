@@ -1,7 +1,8 @@
 #include "game/ui/SplashBar.h"
-#include "engine/ui/Image.h"
 
+#include "engine/input/Input.h"
 #include "engine/time/Time.h"
+#include "engine/ui/Image.h"
 #include "foundation/scene/SceneUtils.h"
 #include "game/flow/SceneIndex.h"
 
@@ -21,6 +22,12 @@ void SplashBar::OnTick() {
         tools::SceneUtils::LoadSpecificScene(SceneIndex::GAME);
         return;
     }
+    if (_isLoading && _skippableAfter > 0.0f && _startTime >= _skippableAfter &&
+        engine::Input::GetMouseButtonDown(0)) {
+        _isLoading = false;
+        tools::SceneUtils::LoadSpecificScene(SceneIndex::GAME);
+        return;
+    }
     _startTime += engine::Time::DeltaTime();
     if (auto* fill = _fillMask.Get()) {
         fill->SetFillAmount(_startTime / _loadingTime);
@@ -30,6 +37,7 @@ void SplashBar::OnTick() {
 void SplashBar::Reflect(engine::TypeBuilder<SplashBar>& t) {
     t.Field("_fillMask", &SplashBar::_fillMask).Required();
     t.Field("_loadingTime", &SplashBar::_loadingTime).Range(1, 10);
+    t.Field("_skippableAfter", &SplashBar::_skippableAfter).Range(0, 10);
 }
 
 CLEARWAY_REGISTER(SplashBar);

@@ -15,6 +15,9 @@ public:
     engine::Ref<engine::Image> _fillMask;
     /// Loading Time In Seconds.
     float _loadingTime = 3.0f;
+    /// A tap (or click) from this many seconds on opens the level at once; 0: the bar always runs
+    /// to the end. The first moment is kept so that the tap that launched the game skips nothing.
+    float _skippableAfter = 0.0f;
 
     void OnCreate() override;
     void OnTick() override;

@@ -75,6 +75,33 @@ TEST_F(HintsAndSplashTest, SplashFillsOverTheLoadingTimeThenLoadsTheFirstLevelOn
     EXPECT_EQ(loads->loaded, (std::vector<int>{3})) << "started exactly once";
 }
 
+TEST_F(HintsAndSplashTest, ATapSkipsTheSplashOnlyAfterItsFirstSecond) {
+    GameObject* bar = world->CreateObject("Bar");
+    DontDestroyOnLoad(bar);
+    bar->SetActive(false);
+    auto* splash = bar->AddComponent<SplashBar>();
+    splash->_fillMask = bar->AddComponent<Image>();
+    splash->_loadingTime = 3;
+    splash->_skippableAfter = 1;
+    bar->SetActive(true);
+    auto tap = [&] {
+        input->SetButton(0, true);
+        Step();
+        input->SetButton(0, false);
+        Step();
+    };
+    StepSeconds(0.5);
+    tap();
+    StepSeconds(0.1);
+    EXPECT_TRUE(loads->loaded.empty()) << "the launching tap skips nothing";
+    StepSeconds(0.5);
+    tap();
+    Step();
+    EXPECT_EQ(loads->loaded, (std::vector<int>{3})) << "a tap after the first second opens the level";
+    StepSeconds(3);
+    EXPECT_EQ(loads->loaded, (std::vector<int>{3})) << "and only once";
+}
+
 TEST_F(HintsAndSplashTest, HintTextPulsesBetweenItsScaleAndTheFactorUntilItsPanelHides) {
     GameObject* panel = world->CreateObject("HintPanel");
     GameObject* text = world->CreateObject("Hint");
