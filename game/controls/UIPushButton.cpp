@@ -18,7 +18,13 @@ void UIPushButton::OnPointerPress() {
     }
     engine::Tweens::Kill(*cap);
     cap->SetLocalScale(_initialScale);
-    engine::Tweens::ScaleLocalZ(*cap, _initialScale.z * _pressedScale, _scaleDuration);
+    if (_pressedFaceScale == 1.0f) {
+        engine::Tweens::ScaleLocalZ(*cap, _initialScale.z * _pressedScale, _scaleDuration);
+    } else {
+        const glm::vec3 pressed(_initialScale.x * _pressedFaceScale, _initialScale.y * _pressedFaceScale,
+                                _initialScale.z * _pressedScale);
+        engine::Tweens::ScaleLocal(*cap, pressed, _scaleDuration);
+    }
 }
 
 void UIPushButton::OnPointerRelease() {
@@ -40,6 +46,7 @@ void UIPushButton::Reflect(engine::TypeBuilder<UIPushButton>& t) {
     t.Field("_pushButton", &UIPushButton::_pushButton).Required();
     t.Field("_pressedScale", &UIPushButton::_pressedScale).Range(0, 10);
     t.Field("_scaleDuration", &UIPushButton::_scaleDuration).Range(0, 10);
+    t.Field("_pressedFaceScale", &UIPushButton::_pressedFaceScale).Range(0.1, 1);
 }
 
 CLEARWAY_REGISTER(UIPushButton);

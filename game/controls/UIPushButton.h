@@ -13,6 +13,9 @@ public:
 
     engine::Ref<engine::Transform> _pushButton;
     float _pressedScale = 0.5f;
+    /// The cap's face (x and y) shrinks to this while pressed, so that a camera looking straight at
+    /// the dashboard sees the press as well (1: only the depth sinks).
+    float _pressedFaceScale = 1.0f;
     float _scaleDuration = 0.1f;
 
     void OnCreate() override;

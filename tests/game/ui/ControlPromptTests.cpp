@@ -123,4 +123,29 @@ TEST_F(ControlPromptTest, TheGateArmAsksForTheLeverAndTheFlatDashboardIsPointedA
     EXPECT_LT(glm::distance(prompt->Aim(), (lever->ScreenMin() + lever->ScreenMax()) * 0.5f), 2.0f);
 }
 
+TEST_F(ControlPromptTest, ThePushButtonsCapVisiblyShrinksInTheDashboardCamerasViewWhileHeld) {
+    Open(3, UIType::ThreeDimensional);
+    GameObject* button = ControlObject<UIPushButton>();
+    ASSERT_NE(button, nullptr);
+    const Camera* camera = button->GetTransform().Parent()->GetGameObject().GetComponentInChildren<Camera>();
+    GameObject* capObject = world->ActiveScene()->Find("Dashboard3D/PushButton/Cap");
+    ASSERT_TRUE(camera && capObject);
+    Transform* cap = &capObject->GetTransform();
+    // The projected width of the cap's face: its edge half a unit right of its centre, scaled.
+    auto width = [&] {
+        const glm::vec3 c = cap->Position();
+        const glm::vec3 edge = cap->TransformPoint({0.55f, 0, 0});
+        return camera->WorldToScreenPoint(edge).x - camera->WorldToScreenPoint(c).x;
+    };
+    const float up = width();
+    const glm::vec2 at = ScreenOf(*camera, button->GetTransform());
+    input->SetPointer(at);
+    input->SetButton(0, true);
+    StepSeconds(0.2);
+    EXPECT_LT(width(), up * 0.9f) << "seen straight on, the held cap is smaller";
+    input->SetButton(0, false);
+    StepSeconds(0.2);
+    EXPECT_NEAR(width(), up, 0.5f) << "and back on release";
+}
+
 } // namespace
