@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/TransformChangeList.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/physics/BoxCollider.h"
@@ -173,18 +174,26 @@ bool ConvexOverlap(const btConvexShape* a, const btTransform& ta, const btConvex
     return false;
 }
 
-// Lets the physics world skip pairs it knows cannot have changed since the last step.
+// Lets the physics world decide trigger pairs itself. Triggers are static objects that never wake,
+// so Bullet's own test (a pair of two sleeping objects is skipped) would miss a trigger touching a
+// resting body or a collider moved by code; instead a trigger pair is looked at whenever one side
+// moved, and skipped when neither did.
 class SkippingDispatcher : public btCollisionDispatcher {
 public:
-    using SkipFn = bool (*)(void* context, const btCollisionObject*, const btCollisionObject*);
-    SkippingDispatcher(btCollisionConfiguration* config, SkipFn skip, void* context)
-        : btCollisionDispatcher(config), _skip(skip), _context(context) {}
+    // -1: Bullet decides; 0: skip; 1: look at the pair.
+    using DecideFn = int (*)(void* context, const btCollisionObject*, const btCollisionObject*);
+    SkippingDispatcher(btCollisionConfiguration* config, DecideFn decide, void* context)
+        : btCollisionDispatcher(config), _decide(decide), _context(context) {}
     bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-        return btCollisionDispatcher::needsCollision(a, b) && !_skip(_context, a, b);
+        int decided = _decide(_context, a, b);
+        if (decided >= 0) {
+            return decided == 1 && a->checkCollideWith(b) && b->checkCollideWith(a);
+        }
+        return btCollisionDispatcher::needsCollision(a, b);
     }
 
 private:
-    SkipFn _skip;
+    DecideFn _decide;
     void* _context;
 };
 
@@ -195,9 +204,10 @@ private:
 struct PhysicsWorld::Impl {
     struct ColliderEntry {
         Collider* collider = nullptr;
-        Transform* transform = nullptr; // the collider's, kept for the per-query change scan
+        Transform* transform = nullptr; // the collider's
         uint32_t serial = 0;
         bool inUse = false;
+        bool watched = false; // its transform is on the change watch (for itself or its body)
         int bodySlot = -1;
         bool trigger = false;
         bool ownObject = false; // its own Bullet object; otherwise a child of its body's shape
@@ -225,6 +235,7 @@ struct PhysicsWorld::Impl {
         bool rejected = false;
         bool kinematic = false;
         bool compound = false;     // the shape is a compound of the children
+        bool pendingQueued = false; // on the list of bodies with queued forces
         uint64_t restingSince = 0; // the step after which it fell asleep (0 while awake)
         uint64_t syncEpoch = 0;
         int layer = 0;
@@ -263,11 +274,28 @@ struct PhysicsWorld::Impl {
         int contact; // into _contacts for collisions
     };
 
-    // A query's rules for what it may hit.
-    struct QueryFilter {
+    // A query's rules for what it may hit, in slots.
+    struct QueryRules {
         uint32_t layerMask = ~0u;
         bool hitTriggers = true;
         int excludeBody = -1;
+        int excludeCollider = -1;
+    };
+
+    // What a watched transform moves: a body (through its own or a child collider's transform) or
+    // a collider with its own object.
+    struct WatchEntry {
+        int slot;
+        bool body;
+        bool operator==(const WatchEntry&) const = default;
+        bool operator<(const WatchEntry& o) const {
+            // Bodies first, then colliders, each in slot order: the order a full sync would take.
+            return body != o.body ? body : slot < o.slot;
+        }
+    };
+    struct WatchRecord {
+        Transform* transform = nullptr;
+        std::vector<WatchEntry> entries;
     };
 
     explicit Impl(PhysicsWorld& owner) : _owner(owner) {
@@ -280,10 +308,11 @@ struct PhysicsWorld::Impl {
         _previousCollisions.reserve(256);
         _events.reserve(256);
         _toClear.reserve(256);
-        _watch.reserve(256);
         _candidates.reserve(64);
         _queryStack.reserve(128);
-        _matrix.fill(~0u);
+        _work.reserve(256);
+        _deferred.reserve(64);
+        _pendingBodies.reserve(64);
     }
 
     ~Impl() {
@@ -315,7 +344,7 @@ struct PhysicsWorld::Impl {
 
     void CreateWorld() {
         _config = std::make_unique<btDefaultCollisionConfiguration>();
-        _dispatcher = std::make_unique<SkippingDispatcher>(_config.get(), &Impl::SkipPair, this);
+        _dispatcher = std::make_unique<SkippingDispatcher>(_config.get(), &Impl::DecidePair, this);
         _pairCache = std::make_unique<DeterministicPairCache>();
         _broadphase = std::make_unique<btDbvtBroadphase>(_pairCache.get());
         _solver = std::make_unique<btSequentialImpulseConstraintSolver>();
@@ -326,6 +355,9 @@ struct PhysicsWorld::Impl {
         _world->getDispatchInfo().m_deterministicOverlappingPairs = true;
         _world->getSolverInfo().m_solverMode &= ~SOLVER_RANDMIZE_ORDER;
         _world->setInternalTickCallback(&Impl::TickCallback, this, false);
+        // Objects moved by code get their bounds updated as they move; the step then only updates
+        // the bodies that are awake, so static colliders and triggers cost nothing.
+        _world->setForceUpdateAllAabbs(false);
     }
 
     void DestroyWorld() {
@@ -377,11 +409,10 @@ struct PhysicsWorld::Impl {
                 AddOwnObject(i);
             }
         }
-        _syncedChangeCount = ~0ull;
     }
 
     int GroupOf(int layer) const { return int(1u << layer); }
-    int MaskOf(int layer) const { return int(_matrix[layer]); }
+    int MaskOf(int layer) const { return int(_owner._matrix.Row(layer).value); }
 
     // ---- shapes ----
 
@@ -558,7 +589,7 @@ struct PhysicsWorld::Impl {
     // ---- colliders ----
 
     bool BuildAndAttach(int slot, Rigidbody* rigidbody) {
-        _watchDirty = true;
+        _triggerLayersDirty = true;
         ColliderEntry& e = _colliders[slot];
         Collider& c = *e.collider;
         e.trigger = c.IsTrigger();
@@ -598,21 +629,70 @@ struct PhysicsWorld::Impl {
             if (e.trigger) {
                 flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
             }
-            if (e.kinematic) {
-                // Triggers are kinematic even when they never move: a static trigger would never be
-                // paired with static or sleeping colliders.
+            // Triggers stay static objects even when code moves them: the dispatcher looks at
+            // their pairs whenever one side moved (see DecidePair), so they never need waking.
+            bool followsBody = e.kinematic && !e.trigger;
+            if (followsBody) {
                 flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
             }
             e.object->setCollisionFlags(flags);
-            if (e.kinematic) {
+            if (followsBody) {
                 e.object->setActivationState(DISABLE_DEACTIVATION);
             }
             AddOwnObject(slot);
+            Watch(*e.transform, WatchEntry{slot, false});
         } else {
             _bodies[e.bodySlot].children.push_back(slot);
             RebuildBody(e.bodySlot);
+            Watch(*e.transform, WatchEntry{e.bodySlot, true});
         }
+        e.watched = true;
         return true;
+    }
+
+    // ---- the change watch ----
+
+    void Watch(Transform& t, WatchEntry entry) {
+        int tag = _changes.Tag(t);
+        if (tag < 0) {
+            if (!_freeRecords.empty()) {
+                tag = _freeRecords.back();
+                _freeRecords.pop_back();
+            } else {
+                tag = int(_records.size());
+                _records.emplace_back();
+            }
+            _records[tag].transform = &t;
+            _records[tag].entries.clear();
+            _changes.Watch(t, tag);
+        }
+        _records[tag].entries.push_back(entry);
+    }
+
+    void Unwatch(Transform& t, WatchEntry entry) {
+        int tag = _changes.Tag(t);
+        if (tag < 0) {
+            return;
+        }
+        auto& entries = _records[tag].entries;
+        auto it = std::find(entries.begin(), entries.end(), entry);
+        if (it != entries.end()) {
+            entries.erase(it);
+        }
+        if (entries.empty()) {
+            _changes.Unwatch(t);
+            _records[tag].transform = nullptr;
+            _freeRecords.push_back(tag);
+        }
+    }
+
+    void UnwatchCollider(int slot) {
+        ColliderEntry& e = _colliders[slot];
+        if (!e.watched) {
+            return;
+        }
+        e.watched = false;
+        Unwatch(*e.transform, e.ownObject ? WatchEntry{slot, false} : WatchEntry{e.bodySlot, true});
     }
 
     void AddOwnObject(int slot) {
@@ -641,14 +721,18 @@ struct PhysicsWorld::Impl {
                obj->getActivationState() == ISLAND_SLEEPING;
     }
 
-    static bool SkipPair(void* context, const btCollisionObject* a, const btCollisionObject* b) {
+    static int DecidePair(void* context, const btCollisionObject* a, const btCollisionObject* b) {
         const Impl& impl = *static_cast<const Impl*>(context);
-        return (impl.IsTriggerObject(a) || impl.IsTriggerObject(b)) && impl.Unmoved(a) && impl.Unmoved(b);
+        if (!impl.IsTriggerObject(a) && !impl.IsTriggerObject(b)) {
+            return -1;
+        }
+        return impl.Unmoved(a) && impl.Unmoved(b) ? 0 : 1;
     }
 
     // Takes the collider's Bullet parts out, keeping its slot and serial.
     void Detach(int slot) {
-        _watchDirty = true;
+        _triggerLayersDirty = true;
+        UnwatchCollider(slot);
         ColliderEntry& e = _colliders[slot];
         if (e.ownObject) {
             if (e.inWorld) {
@@ -688,7 +772,6 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveCollider(Collider& c) {
-        _watchDirty = true;
         int slot = c._slot;
         if (slot < 0) {
             return;
@@ -748,7 +831,6 @@ struct PhysicsWorld::Impl {
     // ---- bodies ----
 
     void AddBody(Rigidbody& rb) {
-        _watchDirty = true;
         if (rb._slot >= 0 || !rb.Enabled() || !rb.GetGameObject().ActiveInHierarchy()) {
             return;
         }
@@ -765,6 +847,10 @@ struct PhysicsWorld::Impl {
         b.kinematic = rb.IsKinematic();
         rb._slot = slot;
         rb._physics = &_owner;
+        Watch(*b.transform, WatchEntry{slot, true});
+        if (rb._hasPending) {
+            QueuePending(slot);
+        }
         // Colliders already in the world below this body now move with it.
         std::vector<Collider*> colliders;
         rb.GetGameObject().GetComponentsInChildren<Collider>(colliders);
@@ -788,12 +874,12 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveBody(Rigidbody& rb) {
-        _watchDirty = true;
         int slot = rb._slot;
         if (slot < 0) {
             return;
         }
         BodyEntry& b = _bodies[slot];
+        Unwatch(*b.transform, WatchEntry{slot, true});
         if (b.vehicle) {
             _world->removeVehicle(b.vehicle.get());
             b.vehicle.reset();
@@ -817,6 +903,7 @@ struct PhysicsWorld::Impl {
         }
         _bodies[slot].children.clear();
         for (int i : attached) {
+            UnwatchCollider(i);
             ColliderEntry& e = _colliders[i];
             if (e.ownObject && e.inWorld) {
                 _world->removeRigidBody(e.object.get());
@@ -851,7 +938,6 @@ struct PhysicsWorld::Impl {
     // (Re)builds a body's shape, mass and flags from its children and its Rigidbody, and puts it in
     // the world. Removing and re-adding is how Bullet takes a new shape, mode or filter.
     void RebuildBody(int slot) {
-        _watchDirty = true;
         BodyEntry& b = _bodies[slot];
         Rigidbody& rb = *b.rigidbody;
         btRigidBody& body = *b.body;
@@ -949,6 +1035,72 @@ struct PhysicsWorld::Impl {
         }
     }
 
+    // A new mass for a dynamic body in place (a kinematic body keeps no mass in the simulation).
+    void ApplyMass(int slot) {
+        BodyEntry& b = _bodies[slot];
+        if (!b.inWorld || b.kinematic) {
+            return;
+        }
+        btRigidBody& body = *b.body;
+        btVector3 inertia(0, 0, 0);
+        body.getCollisionShape()->calculateLocalInertia(b.rigidbody->Mass(), inertia);
+        body.setMassProps(b.rigidbody->Mass(), inertia);
+        body.updateInertiaTensor();
+        // setMassProps clears the body's own gravity; put it back.
+        ApplyGravity(b);
+        body.activate(true);
+    }
+
+    // Filters are read when Bullet makes a pair. Instead of taking every object out and back in
+    // (each removal walks all pairs), the objects on changed layers get their new filter in place,
+    // the pairs it no longer allows are dropped and the overlaps it now allows are paired, once.
+    struct PairFinder : btDbvt::ICollide {
+        btOverlappingPairCache* cache;
+        explicit PairFinder(btOverlappingPairCache* c) : cache(c) {}
+        void Process(const btDbvtNode* a, const btDbvtNode* b) override {
+            if (a != b) {
+                cache->addOverlappingPair(static_cast<btBroadphaseProxy*>(a->data),
+                                          static_cast<btBroadphaseProxy*>(b->data));
+            }
+        }
+    };
+
+    void ApplyLayerMatrix(uint32_t changedLayers) {
+        auto refilter = [&](btCollisionObject* obj, int layer) {
+            btBroadphaseProxy* proxy = obj->getBroadphaseHandle();
+            if (!proxy || !((changedLayers >> layer) & 1u)) {
+                return false;
+            }
+            proxy->m_collisionFilterMask = MaskOf(layer);
+            return true;
+        };
+        for (BodyEntry& b : _bodies) {
+            if (b.inUse && b.inWorld && !b.children.empty() && refilter(b.body.get(), b.layer)) {
+                b.body->activate(true); // a resting body looks at its new pairs
+            }
+        }
+        for (ColliderEntry& e : _colliders) {
+            if (e.inUse && e.inWorld && e.object && refilter(e.object.get(), e.layer)) {
+                e.movedStep = _stepCount; // its trigger pairs are looked at in the next step
+            }
+        }
+        btBroadphasePairArray& pairs = _pairCache->getOverlappingPairArray();
+        std::vector<std::pair<btBroadphaseProxy*, btBroadphaseProxy*>> dropped;
+        for (int i = 0; i < pairs.size(); ++i) {
+            if (!_pairCache->needsBroadphaseCollision(pairs[i].m_pProxy0, pairs[i].m_pProxy1)) {
+                dropped.emplace_back(pairs[i].m_pProxy0, pairs[i].m_pProxy1);
+            }
+        }
+        for (auto& [p0, p1] : dropped) {
+            _pairCache->removeOverlappingPair(p0, p1, _dispatcher.get());
+        }
+        PairFinder finder(_pairCache.get());
+        btDbvt* sets = _broadphase->m_sets;
+        sets[0].collideTT(sets[0].m_root, sets[0].m_root, finder);
+        sets[0].collideTT(sets[0].m_root, sets[1].m_root, finder);
+        sets[1].collideTT(sets[1].m_root, sets[1].m_root, finder);
+    }
+
     void Teleport(BodyEntry& b, const btTransform& pose) {
         btRigidBody& body = *b.body;
         body.setWorldTransform(pose);
@@ -993,8 +1145,8 @@ struct PhysicsWorld::Impl {
         int bodySlot;
         VehicleRaycaster(Impl* i, int slot) : impl(i), bodySlot(slot) {}
         void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
-            QueryFilter filter;
-            filter.layerMask = impl->_matrix[impl->_bodies[bodySlot].layer];
+            QueryRules filter;
+            filter.layerMask = impl->MaskOf(impl->_bodies[bodySlot].layer);
             filter.hitTriggers = false;
             filter.excludeBody = bodySlot;
             ClosestRay ray(impl, filter, from, to);
@@ -1101,75 +1253,78 @@ struct PhysicsWorld::Impl {
 
     // ---- syncing engine transforms into the simulation ----
 
-    // Moves every object whose transform changed since the last sync. With `beforeStep`, also applies
-    // layer changes, retries objects refused for a bad placement and applies queued forces.
-    void SyncAll(bool beforeStep) {
+    // Moves every object whose transform changed since the last sync, found through the change
+    // list, in the order a full sweep would take (bodies, then colliders, by slot). With
+    // `beforeStep`, also applies layer changes, retries objects refused for a bad placement and
+    // applies queued forces.
+    void SyncChanged(bool beforeStep) {
+        if (_changes.Empty() && (!beforeStep || (_deferred.empty() && _pendingBodies.empty()))) {
+            return;
+        }
         ++_syncEpoch;
         _toClear.clear();
-        for (int i = 0; i < int(_bodies.size()); ++i) {
-            BodyEntry& b = _bodies[i];
-            if (!b.inUse) {
-                continue;
+        _work.clear();
+        for (Transform* t : _changes.Changed()) {
+            const WatchRecord& record = _records[_changes.Tag(*t)];
+            _work.insert(_work.end(), record.entries.begin(), record.entries.end());
+        }
+        _changes.Clear();
+        if (beforeStep) {
+            _work.insert(_work.end(), _deferred.begin(), _deferred.end());
+            _deferred.clear();
+            for (int slot : _pendingBodies) {
+                _bodies[slot].pendingQueued = false;
+                _work.push_back(WatchEntry{slot, true});
             }
-            if (beforeStep && (b.inWorld || b.rejected) &&
-                (b.layer != b.rigidbody->GetGameObject().Layer() || b.rejected)) {
-                RebuildBody(i);
+            _pendingBodies.clear();
+        }
+        if (_work.size() > 1) {
+            std::sort(_work.begin(), _work.end());
+            _work.erase(std::unique(_work.begin(), _work.end()), _work.end());
+        }
+        for (const WatchEntry& w : _work) {
+            w.body ? SyncBodyWork(w.slot, beforeStep) : SyncColliderWork(w.slot, beforeStep);
+        }
+        ClearSynced();
+    }
+
+    void SyncBodyWork(int i, bool beforeStep) {
+        BodyEntry& b = _bodies[i];
+        if (!b.inUse) {
+            return;
+        }
+        bool relayer = (b.inWorld || b.rejected) && (b.layer != b.rigidbody->GetGameObject().Layer() || b.rejected);
+        if (!beforeStep) {
+            // Layer changes and retries wait for the step, where they have always happened.
+            if (relayer) {
+                _deferred.push_back(WatchEntry{i, true});
             }
             SyncBodyEntry(i);
-            if (beforeStep) {
-                ApplyPending(_bodies[i]);
-            }
+            return;
         }
-        for (int i = 0; i < int(_colliders.size()); ++i) {
-            ColliderEntry& e = _colliders[i];
-            if (!e.inUse || !e.ownObject) {
-                continue;
-            }
-            if (beforeStep && e.inWorld && e.layer != e.collider->GetGameObject().Layer()) {
+        if (relayer) {
+            RebuildBody(i);
+        }
+        SyncBodyEntry(i);
+        ApplyPending(_bodies[i]);
+    }
+
+    void SyncColliderWork(int i, bool beforeStep) {
+        ColliderEntry& e = _colliders[i];
+        if (!e.inUse || !e.ownObject) {
+            return;
+        }
+        if (e.inWorld && e.layer != e.collider->GetGameObject().Layer()) {
+            _triggerLayersDirty = true;
+            if (beforeStep) {
                 _world->removeRigidBody(e.object.get());
                 e.inWorld = false;
                 AddOwnObject(i);
-            }
-            SyncColliderEntry(i);
-        }
-        ClearSynced();
-    }
-
-    // The query-time sync: only the transforms that changed, found through a compact list.
-    void SyncChanged() {
-        ++_syncEpoch;
-        _toClear.clear();
-        if (_watchDirty) {
-            RebuildWatch();
-        }
-        for (const Watch& w : _watch) {
-            if (w.transform->HasChanged()) {
-                w.body ? SyncBodyEntry(w.slot) : SyncColliderEntry(w.slot);
+            } else {
+                _deferred.push_back(WatchEntry{i, false});
             }
         }
-        ClearSynced();
-    }
-
-    void RebuildWatch() {
-        _watch.clear();
-        for (int i = 0; i < int(_bodies.size()); ++i) {
-            const BodyEntry& b = _bodies[i];
-            if (!b.inUse) {
-                continue;
-            }
-            _watch.push_back(Watch{b.transform, i, true});
-            for (int child : b.children) {
-                if (_colliders[child].transform != b.transform) {
-                    _watch.push_back(Watch{_colliders[child].transform, i, true});
-                }
-            }
-        }
-        for (int i = 0; i < int(_colliders.size()); ++i) {
-            if (_colliders[i].inUse && _colliders[i].ownObject) {
-                _watch.push_back(Watch{_colliders[i].transform, i, false});
-            }
-        }
-        _watchDirty = false;
+        SyncColliderEntry(i);
     }
 
     void SyncBodyEntry(int i) {
@@ -1329,16 +1484,23 @@ struct PhysicsWorld::Impl {
     }
 
     void SyncForQuery() {
-        if (Transform::ChangeCount() != _syncedChangeCount) {
-            SyncChanged();
-            _syncedChangeCount = Transform::ChangeCount();
+        if (!_changes.Empty()) {
+            SyncChanged(false);
+        }
+    }
+
+    void QueuePending(int slot) {
+        BodyEntry& b = _bodies[slot];
+        if (!b.pendingQueued) {
+            b.pendingQueued = true;
+            _pendingBodies.push_back(slot);
         }
     }
 
     // ---- the step ----
 
     void Step(double h) {
-        SyncAll(true);
+        SyncChanged(true);
         for (auto& b : _bodies) {
             if (b.inUse && b.inWorld && !b.kinematic) {
                 b.preStepVelocity = ToGlm(b.body->getLinearVelocity());
@@ -1373,8 +1535,7 @@ struct PhysicsWorld::Impl {
             }
         }
         // Triggers riding on dynamic bodies follow them now, so queries after the step see them there.
-        SyncChanged();
-        _syncedChangeCount = Transform::ChangeCount();
+        SyncChanged(false);
         BuildEvents();
         Deliver();
     }
@@ -1609,7 +1770,7 @@ struct PhysicsWorld::Impl {
 
     // ---- queries ----
 
-    bool Accept(const QueryFilter& filter, int colliderSlot) const {
+    bool Accept(const QueryRules& filter, int colliderSlot) const {
         const ColliderEntry& e = _colliders[colliderSlot];
         if (!e.inUse) {
             return false;
@@ -1620,11 +1781,14 @@ struct PhysicsWorld::Impl {
         if (filter.excludeBody >= 0 && e.bodySlot == filter.excludeBody) {
             return false;
         }
+        if (colliderSlot == filter.excludeCollider) {
+            return false;
+        }
         int layer = e.collider->GetGameObject().Layer();
         return (filter.layerMask >> layer) & 1u;
     }
 
-    bool AcceptObject(const QueryFilter& filter, const btCollisionObject* obj) const {
+    bool AcceptObject(const QueryRules& filter, const btCollisionObject* obj) const {
         int slot = obj->getUserIndex();
         if (obj->getUserIndex2() == OWNER_COLLIDER) {
             return Accept(filter, slot);
@@ -1634,11 +1798,11 @@ struct PhysicsWorld::Impl {
 
     struct ClosestRay : btCollisionWorld::RayResultCallback {
         const Impl* impl;
-        QueryFilter filter;
+        QueryRules filter;
         btVector3 from, to;
         btVector3 hitPoint, hitNormal;
         int colliderSlot = -1;
-        ClosestRay(const Impl* i, const QueryFilter& f, const btVector3& a, const btVector3& b)
+        ClosestRay(const Impl* i, const QueryRules& f, const btVector3& a, const btVector3& b)
             : impl(i), filter(f), from(a), to(b) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             return impl->AcceptObject(filter, static_cast<const btCollisionObject*>(proxy->m_clientObject));
@@ -1662,11 +1826,11 @@ struct PhysicsWorld::Impl {
 
     struct AllRays : btCollisionWorld::RayResultCallback {
         const Impl* impl;
-        QueryFilter filter;
+        QueryRules filter;
         btVector3 from, to;
         float length;
         std::vector<RaycastHit>* hits;
-        AllRays(const Impl* i, const QueryFilter& f, const btVector3& a, const btVector3& b, float len,
+        AllRays(const Impl* i, const QueryRules& f, const btVector3& a, const btVector3& b, float len,
                 std::vector<RaycastHit>* out)
             : impl(i), filter(f), from(a), to(b), length(len), hits(out) {}
         bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -1908,7 +2072,7 @@ struct PhysicsWorld::Impl {
 
     // The trigger (box, sphere or capsule) that contains `point`, lowest slot first, or -1. Bullet's
     // ray test does not report a convex shape the ray starts in.
-    int TriggerContaining(const btVector3& point, const QueryFilter& filter) {
+    int TriggerContaining(const btVector3& point, const QueryRules& filter) {
         Candidates(point, point);
         for (const btCollisionObject* obj : _candidates) {
             if (obj->getUserIndex2() != OWNER_COLLIDER) {
@@ -1927,16 +2091,44 @@ struct PhysicsWorld::Impl {
         return -1;
     }
 
-    QueryFilter MakeFilter(LayerMask mask, QueryTriggers triggers) const {
-        QueryFilter filter;
+    QueryRules MakeFilter(LayerMask mask, QueryTriggers triggers) const {
+        QueryRules filter;
         filter.layerMask = mask.value;
         filter.hitTriggers = triggers == QueryTriggers::Collide ||
                              (triggers == QueryTriggers::UseGlobal && _owner._queriesHitTriggers);
         return filter;
     }
 
-    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
-                 RaycastHit& hit, QueryTriggers triggers) {
+    QueryRules MakeFilter(const QueryFilter& query) const {
+        QueryRules filter = MakeFilter(query.layers, query.triggers);
+        if (query.ignoreBody && query.ignoreBody->_physics == &_owner) {
+            filter.excludeBody = query.ignoreBody->_slot;
+        }
+        if (query.ignoreCollider && query.ignoreCollider->_physics == &_owner) {
+            filter.excludeCollider = query.ignoreCollider->_slot;
+        }
+        return filter;
+    }
+
+    // Whether a query with these rules could see a trigger at all.
+    bool MaySeeTriggers(const QueryRules& filter) {
+        if (!filter.hitTriggers) {
+            return false;
+        }
+        if (_triggerLayersDirty) {
+            _triggerLayers = 0;
+            for (const ColliderEntry& e : _colliders) {
+                if (e.inUse && e.trigger) {
+                    _triggerLayers |= 1u << e.collider->GetGameObject().Layer();
+                }
+            }
+            _triggerLayersDirty = false;
+        }
+        return (filter.layerMask & _triggerLayers) != 0;
+    }
+
+    bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const QueryFilter& query,
+                 RaycastHit& hit) {
         btVector3 from, to;
         glm::vec3 unit;
         float length;
@@ -1944,8 +2136,8 @@ struct PhysicsWorld::Impl {
             return false;
         }
         SyncForQuery();
-        QueryFilter filter = MakeFilter(mask, triggers);
-        if (filter.hitTriggers) {
+        QueryRules filter = MakeFilter(query);
+        if (MaySeeTriggers(filter)) {
             int inside = TriggerContaining(from, filter);
             if (inside >= 0) {
                 FillHit(hit, inside, from, ToBt(-unit), 0.0f);
@@ -1961,8 +2153,8 @@ struct PhysicsWorld::Impl {
         return true;
     }
 
-    int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, LayerMask mask,
-                   std::vector<RaycastHit>& hits, QueryTriggers triggers) {
+    int RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, const QueryFilter& query,
+                   std::vector<RaycastHit>& hits) {
         hits.clear();
         btVector3 from, to;
         glm::vec3 unit;
@@ -1971,8 +2163,8 @@ struct PhysicsWorld::Impl {
             return 0;
         }
         SyncForQuery();
-        QueryFilter filter = MakeFilter(mask, triggers);
-        if (filter.hitTriggers) {
+        QueryRules filter = MakeFilter(query);
+        if (MaySeeTriggers(filter)) {
             // Every trigger the ray starts in, at distance 0.
             Candidates(from, from);
             for (const btCollisionObject* obj : _candidates) {
@@ -2061,7 +2253,7 @@ struct PhysicsWorld::Impl {
             return 0;
         }
         SyncForQuery();
-        QueryFilter filter = MakeFilter(mask, triggers);
+        QueryRules filter = MakeFilter(mask, triggers);
         btBoxShape box(ToBt(halfExtents));
         float smallest = std::min({halfExtents.x, halfExtents.y, halfExtents.z});
         if (smallest < 4.0f * box.getMargin()) {
@@ -2144,7 +2336,6 @@ struct PhysicsWorld::Impl {
     std::vector<BodyEntry> _bodies;
     std::vector<WheelEntry> _wheels;
     uint32_t _nextSerial = 1;
-    std::array<uint32_t, 32> _matrix{};
 
     std::vector<ContactRecord> _contacts;
     std::vector<uint64_t> _currentTriggers;
@@ -2153,15 +2344,17 @@ struct PhysicsWorld::Impl {
     std::vector<uint64_t> _previousCollisions;
     std::vector<PendingEvent> _events;
     std::vector<Transform*> _toClear;
-    struct Watch {
-        Transform* transform;
-        int slot;
-        bool body;
-    };
-    std::vector<Watch> _watch; // every transform the simulation mirrors
-    bool _watchDirty = true;
+    // Every transform the simulation mirrors is watched; _records[tag] says what it moves.
+    TransformChangeList _changes;
+    std::vector<WatchRecord> _records;
+    std::vector<int> _freeRecords;
+    std::vector<WatchEntry> _work;     // this sync's entries, sorted
+    std::vector<WatchEntry> _deferred; // layer changes and retries seen by a query, for the step
+    std::vector<int> _pendingBodies;   // bodies with queued forces
     uint64_t _syncEpoch = 0;
-    uint64_t _syncedChangeCount = ~0ull;
+    // The layers that hold a trigger, so a ray that cannot see one skips the "starts inside" test.
+    uint32_t _triggerLayers = ~0u;
+    bool _triggerLayersDirty = true;
 
     std::vector<const btCollisionObject*> _candidates;
     btAlignedObjectArray<const btDbvtNode*> _queryStack;
@@ -2215,10 +2408,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
 }
 
 bool PhysicsWorld::GetLayerCollision(int a, int b) const {
-    if (a < 0 || a > 31 || b < 0 || b > 31) {
-        return false;
-    }
-    return (_impl->_matrix[a] >> b) & 1u;
+    return _matrix.Get(a, b);
 }
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
@@ -2226,38 +2416,48 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
         Log::Error(fmt::format("SetLayerCollision: layers {} and {} must be within 0..31", a, b));
         return;
     }
-    auto& m = _impl->_matrix;
-    if (collide) {
-        m[a] |= 1u << b;
-        m[b] |= 1u << a;
-    } else {
-        m[a] &= ~(1u << b);
-        m[b] &= ~(1u << a);
-    }
-    // Filters are read when a pair is made: put everything back in with the new masks.
-    for (int i = 0; i < int(_impl->_bodies.size()); ++i) {
-        if (_impl->_bodies[i].inUse && _impl->_bodies[i].inWorld) {
-            _impl->RebuildBody(i);
+    LayerCollisionMatrix matrix = _matrix;
+    matrix.Set(a, b, collide);
+    SetLayerCollisionMatrix(matrix);
+}
+
+void PhysicsWorld::SetLayerCollisionMatrix(const LayerCollisionMatrix& matrix) {
+    uint32_t changedLayers = 0;
+    for (int layer = 0; layer < Layers::COUNT; ++layer) {
+        if (matrix.Row(layer) != _matrix.Row(layer)) {
+            changedLayers |= 1u << layer;
         }
     }
-    for (int i = 0; i < int(_impl->_colliders.size()); ++i) {
-        auto& e = _impl->_colliders[i];
-        if (e.inUse && e.ownObject && e.inWorld) {
-            _impl->_world->removeRigidBody(e.object.get());
-            e.inWorld = false;
-            _impl->AddOwnObject(i);
-        }
+    _matrix = matrix;
+    if (changedLayers != 0) {
+        _impl->ApplyLayerMatrix(changedLayers);
     }
 }
 
 bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                            LayerMask layerMask, RaycastHit& hit, QueryTriggers triggers) {
-    return _impl->Raycast(origin, direction, maxDistance, layerMask, hit, triggers);
+    QueryFilter filter;
+    filter.layers = layerMask;
+    filter.triggers = triggers;
+    return _impl->Raycast(origin, direction, maxDistance, filter, hit);
+}
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           const QueryFilter& filter, RaycastHit& hit) {
+    return _impl->Raycast(origin, direction, maxDistance, filter, hit);
 }
 
 int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                              LayerMask layerMask, std::vector<RaycastHit>& hits, QueryTriggers triggers) {
-    return _impl->RaycastAll(origin, direction, maxDistance, layerMask, hits, triggers);
+    QueryFilter filter;
+    filter.layers = layerMask;
+    filter.triggers = triggers;
+    return _impl->RaycastAll(origin, direction, maxDistance, filter, hits);
+}
+
+int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                             const QueryFilter& filter, std::vector<RaycastHit>& hits) {
+    return _impl->RaycastAll(origin, direction, maxDistance, filter, hits);
 }
 
 int PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& rotation,
@@ -2309,6 +2509,25 @@ void PhysicsWorld::RemoveBody(Rigidbody& body) {
 void PhysicsWorld::RefreshBody(Rigidbody& body) {
     if (body._slot >= 0) {
         _impl->RebuildBody(body._slot);
+    }
+}
+
+void PhysicsWorld::RefreshBodyMass(Rigidbody& body) {
+    if (body._slot >= 0) {
+        _impl->ApplyMass(body._slot);
+    }
+}
+
+void PhysicsWorld::RefreshBodyGravity(Rigidbody& body) {
+    if (body._slot >= 0 && _impl->_bodies[body._slot].inWorld) {
+        _impl->ApplyGravity(_impl->_bodies[body._slot]);
+        _impl->_bodies[body._slot].body->activate(true);
+    }
+}
+
+void PhysicsWorld::QueuePending(Rigidbody& body) {
+    if (body._slot >= 0) {
+        _impl->QueuePending(body._slot);
     }
 }
 
