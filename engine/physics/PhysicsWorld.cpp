@@ -548,6 +548,15 @@ struct PhysicsWorld::Impl {
         return btTransform(ToBt(q), ToBt(p));
     }
 
+    // A collider on the body's own object with no centre offset sits on its origin, however the
+    // object moves: the common case, answered without working out the child's pose.
+    bool OnBodyOrigin(const BodyEntry& b, const ColliderEntry& e) const {
+        if (e.transform == b.transform && e.center == glm::vec3(0.0f)) {
+            return true;
+        }
+        return IsIdentity(ChildPose(b, e));
+    }
+
     static bool IsIdentity(const btTransform& t) {
         const btScalar eps = 1e-6f;
         btQuaternion q = t.getRotation();
@@ -874,6 +883,7 @@ struct PhysicsWorld::Impl {
     }
 
     void RemoveBody(Rigidbody& rb) {
+        _dynamicDirty = true;
         int slot = rb._slot;
         if (slot < 0) {
             return;
@@ -938,6 +948,7 @@ struct PhysicsWorld::Impl {
     // (Re)builds a body's shape, mass and flags from its children and its Rigidbody, and puts it in
     // the world. Removing and re-adding is how Bullet takes a new shape, mode or filter.
     void RebuildBody(int slot) {
+        _dynamicDirty = true;
         BodyEntry& b = _bodies[slot];
         Rigidbody& rb = *b.rigidbody;
         btRigidBody& body = *b.body;
@@ -966,7 +977,7 @@ struct PhysicsWorld::Impl {
         btCollisionShape* shape = b.placeholder.get();
         b.compound = false;
         b.compoundShape.reset();
-        if (b.children.size() == 1 && IsIdentity(ChildPose(b, _colliders[b.children[0]]))) {
+        if (b.children.size() == 1 && OnBodyOrigin(b, _colliders[b.children[0]])) {
             shape = _colliders[b.children[0]].shape.get();
         } else if (!b.children.empty()) {
             // No dynamic tree: it would allocate on every ray, and bodies have few children.
@@ -1395,7 +1406,7 @@ struct PhysicsWorld::Impl {
             if (changed) {
                 b.compoundShape->recalculateLocalAabb();
             }
-        } else if (b.children.size() == 1 && !IsIdentity(ChildPose(b, _colliders[b.children[0]]))) {
+        } else if (b.children.size() == 1 && !OnBodyOrigin(b, _colliders[b.children[0]])) {
             return false; // the single child moved off the origin: it needs a compound now
         }
         glm::vec3 p = t.Position();
@@ -1499,9 +1510,39 @@ struct PhysicsWorld::Impl {
 
     // ---- the step ----
 
+    // Objects that stop moving drift one by one into the broadphase's tree of still objects, which
+    // Bullet then reshapes a few leaves per step by reinserting them; rays through the tree that
+    // makes cost more. Once that tree has kept its size for a few steps (a level has settled in), it
+    // is rebuilt top-down once and Bullet's reshaping of it stops until objects come or go again.
+    void OptimiseStillTree() {
+        btDbvt& still = _broadphase->m_sets[1];
+        if (still.m_leaves != _stillLeaves) {
+            _stillLeaves = still.m_leaves;
+            _stillChangedStep = _stepCount;
+        } else if (_stillChangedStep != 0 && _stepCount == _stillChangedStep + 8 && _stillLeaves > 1) {
+            still.optimizeTopDown();
+            _broadphase->m_fixedleft = 0;
+        }
+    }
+
+    // The slots of dynamic bodies, in slot order (kinematic ones have nothing to write back).
+    const std::vector<int>& DynamicSlots() {
+        if (_dynamicDirty) {
+            _dynamicSlots.clear();
+            for (int i = 0; i < int(_bodies.size()); ++i) {
+                if (_bodies[i].inUse && !_bodies[i].kinematic) {
+                    _dynamicSlots.push_back(i);
+                }
+            }
+            _dynamicDirty = false;
+        }
+        return _dynamicSlots;
+    }
+
     void Step(double h) {
         SyncChanged(true);
-        for (auto& b : _bodies) {
+        for (int slot : DynamicSlots()) {
+            BodyEntry& b = _bodies[slot];
             if (b.inUse && b.inWorld && !b.kinematic) {
                 b.preStepVelocity = ToGlm(b.body->getLinearVelocity());
             }
@@ -1510,9 +1551,11 @@ struct PhysicsWorld::Impl {
         _currentTriggers.clear();
         _world->stepSimulation(btScalar(h), 1, btScalar(h));
         ++_stepCount;
+        OptimiseStillTree();
         // Dynamic bodies write their placement back; the cleared flag lets the next sync tell a code
         // move from the simulation's own.
-        for (auto& b : _bodies) {
+        for (int slot : DynamicSlots()) {
+            BodyEntry& b = _bodies[slot];
             if (!b.inUse || !b.inWorld || b.kinematic) {
                 continue;
             }
@@ -2073,22 +2116,37 @@ struct PhysicsWorld::Impl {
     // The trigger (box, sphere or capsule) that contains `point`, lowest slot first, or -1. Bullet's
     // ray test does not report a convex shape the ray starts in.
     int TriggerContaining(const btVector3& point, const QueryRules& filter) {
-        Candidates(point, point);
-        for (const btCollisionObject* obj : _candidates) {
-            if (obj->getUserIndex2() != OWNER_COLLIDER) {
-                continue;
+        // The lowest slot wins, so the answer does not depend on the tree's shape; no list, no sort.
+        struct Finder : btDbvt::ICollide {
+            Impl* impl;
+            const QueryRules* filter;
+            btVector3 point;
+            int best = -1;
+            void Process(const btDbvtNode* leaf) override {
+                auto* obj = static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(leaf->data)->m_clientObject);
+                if (obj->getUserIndex2() != OWNER_COLLIDER) {
+                    return;
+                }
+                int slot = obj->getUserIndex();
+                if ((best >= 0 && slot > best) || !impl->_colliders[slot].trigger || !impl->Accept(*filter, slot)) {
+                    return;
+                }
+                if (impl->TriggerContainsPoint(slot, point)) {
+                    best = slot;
+                }
             }
-            int slot = obj->getUserIndex();
-            const ColliderEntry& e = _colliders[slot];
-            if (!e.trigger || !Accept(filter, slot)) {
-                continue;
-            }
-            bool inside = TriggerContainsPoint(slot, point);
-            if (inside) {
-                return slot;
+        };
+        Finder finder;
+        finder.impl = this;
+        finder.filter = &filter;
+        finder.point = point;
+        btDbvtVolume volume = btDbvtVolume::FromMM(point, point);
+        for (btDbvt& set : _broadphase->m_sets) {
+            if (set.m_root) {
+                set.collideTVNoStackAlloc(set.m_root, volume, _queryStack, finder);
             }
         }
-        return -1;
+        return finder.best;
     }
 
     QueryRules MakeFilter(LayerMask mask, QueryTriggers triggers) const {
@@ -2355,6 +2413,10 @@ struct PhysicsWorld::Impl {
     // The layers that hold a trigger, so a ray that cannot see one skips the "starts inside" test.
     uint32_t _triggerLayers = ~0u;
     bool _triggerLayersDirty = true;
+    std::vector<int> _dynamicSlots;
+    bool _dynamicDirty = true;
+    int _stillLeaves = 0;
+    uint64_t _stillChangedStep = 0;
 
     std::vector<const btCollisionObject*> _candidates;
     btAlignedObjectArray<const btDbvtNode*> _queryStack;
@@ -2362,6 +2424,12 @@ struct PhysicsWorld::Impl {
 };
 
 // ---------------------------------------------------------------------------------------------
+
+namespace {
+// The last answer of Current(), for the many queries of a frame.
+World* g_lastWorld = nullptr;
+PhysicsWorld* g_lastPhysics = nullptr;
+} // namespace
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>(*this)) {
     // Objects made before the physics world existed join it now.
@@ -2386,11 +2454,24 @@ PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>(*this)) {
     }
 }
 
-PhysicsWorld::~PhysicsWorld() = default;
+PhysicsWorld::~PhysicsWorld() {
+    if (g_lastPhysics == this) {
+        g_lastWorld = nullptr;
+        g_lastPhysics = nullptr;
+    }
+}
 
 PhysicsWorld* PhysicsWorld::Current() {
     World* world = World::Current();
-    return world ? world->GetSubsystem<PhysicsWorld>() : nullptr;
+    if (world && world == g_lastWorld) {
+        return g_lastPhysics;
+    }
+    PhysicsWorld* physics = world ? world->GetSubsystem<PhysicsWorld>() : nullptr;
+    if (physics) {
+        g_lastWorld = world;
+        g_lastPhysics = physics;
+    }
+    return physics;
 }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
