@@ -122,13 +122,23 @@ public:
             return;
         }
         btBroadphasePairArray& pairs = getOverlappingPairArray();
-        _order.resizeNoInitialize(pairs.size());
-        for (int i = 0; i < pairs.size(); ++i) {
-            const btBroadphasePair& p = pairs[i];
-            _order[i] = PairOrder{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1,
-                                  p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+        // Most steps keep every pair where it was: then last step's order still holds.
+        bool same = _order.size() == pairs.size();
+        for (int i = 0; same && i < _order.size(); ++i) {
+            const PairOrder& o = _order[i];
+            const btBroadphasePair& p = pairs[o.index];
+            same = (p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1) == o.uid0 &&
+                   (p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1) == o.uid1;
         }
-        _order.quickSort(ByProxies());
+        if (!same) {
+            _order.resizeNoInitialize(pairs.size());
+            for (int i = 0; i < pairs.size(); ++i) {
+                const btBroadphasePair& p = pairs[i];
+                _order[i] = PairOrder{i, p.m_pProxy0 ? p.m_pProxy0->m_uniqueId : -1,
+                                      p.m_pProxy1 ? p.m_pProxy1->m_uniqueId : -1};
+            }
+            _order.quickSort(ByProxies());
+        }
         for (int i = 0; i < _order.size();) {
             btBroadphasePair* pair = &pairs[_order[i].index];
             if (callback->processOverlap(*pair)) {
@@ -257,13 +267,20 @@ struct PhysicsWorld::Impl {
     };
 
     // One contact between two colliders found in a step.
+    // One contact between two colliders found in a step: where its points start in the manifold.
+    // Only a pair that begins touching needs its points, so they are copied out then (FillPoints).
     struct ContactRecord {
         uint64_t key = 0;
         int order = 0;
         int a = -1; // the lower slot
         int b = -1;
+        const btPersistentManifold* manifold = nullptr;
+        int firstPoint = 0;
+    };
+    // The points of one contact, normals from b towards a.
+    struct ContactPoints {
         ContactPoint points[Collision::MAX_CONTACTS];
-        int count = 0; // normals point from b towards a
+        int count = 0;
     };
 
     enum class EventKind { TriggerExit = 0, TriggerEnter = 1, CollisionEnter = 2 };
@@ -271,7 +288,7 @@ struct PhysicsWorld::Impl {
         EventKind kind;
         int a, b;
         uint32_t serialA, serialB;
-        int contact; // into _contacts for collisions
+        int contact; // into _enterPoints for collisions
     };
 
     // A query's rules for what it may hit, in slots.
@@ -302,6 +319,8 @@ struct PhysicsWorld::Impl {
         InstallCountingAllocator();
         CreateWorld();
         _contacts.reserve(256);
+        _contactOrder.reserve(256);
+        _enterPoints.reserve(64);
         _currentTriggers.reserve(256);
         _previousTriggers.reserve(256);
         _currentCollisions.reserve(256);
@@ -1605,6 +1624,9 @@ struct PhysicsWorld::Impl {
     bool IsTriggerObject(const btCollisionObject* obj) const {
         return obj->getUserIndex2() == OWNER_COLLIDER && _colliders[obj->getUserIndex()].trigger;
     }
+    bool IsCompoundObject(const btCollisionObject* obj) const {
+        return obj->getUserIndex2() == OWNER_BODY && _bodies[obj->getUserIndex()].compound;
+    }
     bool IsDynamicObject(const btCollisionObject* obj) const {
         return obj->getUserIndex2() == OWNER_BODY && !_bodies[obj->getUserIndex()].kinematic;
     }
@@ -1622,6 +1644,8 @@ struct PhysicsWorld::Impl {
             const btCollisionObject* o1 = manifold->getBody1();
             bool triggerPair = IsTriggerObject(o0) || IsTriggerObject(o1);
             if (triggerPair) {
+                // Every point names the same pair unless a side is a compound of several colliders.
+                bool onePair = !IsCompoundObject(o0) && !IsCompoundObject(o1);
                 for (int j = 0; j < n; ++j) {
                     const btManifoldPoint& pt = manifold->getContactPoint(j);
                     if (pt.getDistance() > 0) {
@@ -1631,6 +1655,9 @@ struct PhysicsWorld::Impl {
                     int c1 = Resolve(o1, pt.m_index1);
                     if (c0 >= 0 && c1 >= 0 && c0 != c1) {
                         _currentTriggers.push_back(PairKey(c0, c1));
+                        if (onePair) {
+                            break;
+                        }
                     }
                 }
                 continue;
@@ -1639,7 +1666,8 @@ struct PhysicsWorld::Impl {
             if (!IsDynamicObject(o0) && !IsDynamicObject(o1)) {
                 continue;
             }
-            ContactRecord* record = nullptr;
+            uint64_t runKey = 0;
+            bool inRun = false;
             for (int j = 0; j < n; ++j) {
                 const btManifoldPoint& pt = manifold->getContactPoint(j);
                 if (pt.getDistance() > COLLISION_SLOP) {
@@ -1651,28 +1679,54 @@ struct PhysicsWorld::Impl {
                     continue;
                 }
                 uint64_t key = PairKey(c0, c1);
-                if (!record || record->key != key) {
-                    _contacts.emplace_back();
-                    record = &_contacts.back();
-                    record->key = key;
-                    record->order = int(_contacts.size());
-                    record->a = KeyLow(key);
-                    record->b = KeyHigh(key);
+                if (!inRun || runKey != key) {
+                    ContactRecord& record = _contacts.emplace_back();
+                    record.key = key;
+                    record.order = int(_contacts.size());
+                    record.a = KeyLow(key);
+                    record.b = KeyHigh(key);
+                    record.manifold = manifold;
+                    record.firstPoint = j;
+                    runKey = key;
+                    inRun = true;
                 }
-                if (record->count < Collision::MAX_CONTACTS) {
-                    ContactPoint& cp = record->points[record->count++];
-                    cp.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
-                    // m_normalWorldOnB points from body 1 towards body 0.
-                    glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
-                    cp.normal = record->a == c0 ? normal : -normal;
-                    cp.separation = pt.getDistance();
-                }
+            }
+        }
+    }
+
+    // The points of a contact's run in its manifold (the consecutive touching points of its pair).
+    void FillPoints(const ContactRecord& record, ContactPoints& out) const {
+        out.count = 0;
+        const btPersistentManifold* manifold = record.manifold;
+        const btCollisionObject* o0 = manifold->getBody0();
+        const btCollisionObject* o1 = manifold->getBody1();
+        for (int j = record.firstPoint; j < manifold->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = manifold->getContactPoint(j);
+            if (pt.getDistance() > COLLISION_SLOP) {
+                continue;
+            }
+            int c0 = Resolve(o0, pt.m_index0);
+            int c1 = Resolve(o1, pt.m_index1);
+            if (c0 < 0 || c1 < 0 || c0 == c1) {
+                continue;
+            }
+            if (PairKey(c0, c1) != record.key) {
+                break; // the run ends where another pair's points begin
+            }
+            if (out.count < Collision::MAX_CONTACTS) {
+                ContactPoint& cp = out.points[out.count++];
+                cp.point = (ToGlm(pt.getPositionWorldOnA()) + ToGlm(pt.getPositionWorldOnB())) * 0.5f;
+                // m_normalWorldOnB points from body 1 towards body 0.
+                glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+                cp.normal = record.a == c0 ? normal : -normal;
+                cp.separation = pt.getDistance();
             }
         }
     }
 
     void BuildEvents() {
         _events.clear();
+        _enterPoints.clear();
         std::sort(_currentTriggers.begin(), _currentTriggers.end());
         _currentTriggers.erase(std::unique(_currentTriggers.begin(), _currentTriggers.end()),
                                _currentTriggers.end());
@@ -1688,18 +1742,26 @@ struct PhysicsWorld::Impl {
         }
         _previousTriggers.swap(_currentTriggers);
 
-        std::sort(_contacts.begin(), _contacts.end(), [](const ContactRecord& x, const ContactRecord& y) {
-            return x.key != y.key ? x.key < y.key : x.order < y.order;
+        // Records are large: sort their numbers, not the records.
+        _contactOrder.resize(_contacts.size());
+        for (int k = 0; k < int(_contacts.size()); ++k) {
+            _contactOrder[k] = k;
+        }
+        std::sort(_contactOrder.begin(), _contactOrder.end(), [this](int x, int y) {
+            const ContactRecord& a = _contacts[x];
+            const ContactRecord& b = _contacts[y];
+            return a.key != b.key ? a.key < b.key : a.order < b.order;
         });
         _currentCollisions.clear();
-        for (int k = 0; k < int(_contacts.size()); ++k) {
+        for (int k : _contactOrder) {
             uint64_t key = _contacts[k].key;
             if (!_currentCollisions.empty() && _currentCollisions.back() == key) {
                 continue;
             }
             _currentCollisions.push_back(key);
             if (!std::binary_search(_previousCollisions.begin(), _previousCollisions.end(), key)) {
-                PushEvent(EventKind::CollisionEnter, key, k);
+                FillPoints(_contacts[k], _enterPoints.emplace_back());
+                PushEvent(EventKind::CollisionEnter, key, int(_enterPoints.size()) - 1);
             }
         }
         _previousCollisions.swap(_currentCollisions);
@@ -1759,7 +1821,7 @@ struct PhysicsWorld::Impl {
         return b.kinematic ? ToGlm(b.body->getLinearVelocity()) : b.preStepVelocity;
     }
 
-    void SendCollision(int receiverSlot, int otherSlot, const ContactRecord& record, bool receiverIsA) {
+    void SendCollision(int receiverSlot, int otherSlot, const ContactPoints& record, bool receiverIsA) {
         Collider& receiver = *_colliders[receiverSlot].collider;
         Collider& other = *_colliders[otherSlot].collider;
         Collision collision;
@@ -1788,7 +1850,7 @@ struct PhysicsWorld::Impl {
                 continue;
             }
             if (ev.kind == EventKind::CollisionEnter) {
-                ContactRecord record = _contacts[ev.contact];
+                ContactPoints record = _enterPoints[ev.contact];
                 SendCollision(ev.a, ev.b, record, true);
                 if (both()) {
                     SendCollision(ev.b, ev.a, record, false);
@@ -2396,6 +2458,8 @@ struct PhysicsWorld::Impl {
     uint32_t _nextSerial = 1;
 
     std::vector<ContactRecord> _contacts;
+    std::vector<int> _contactOrder;
+    std::vector<ContactPoints> _enterPoints; // of the pairs that began touching this step
     std::vector<uint64_t> _currentTriggers;
     std::vector<uint64_t> _previousTriggers;
     std::vector<uint64_t> _currentCollisions;
