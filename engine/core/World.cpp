@@ -505,6 +505,25 @@ void World::DestroyImmediate(GameObject* object) {
     owned.reset();
 }
 
+void World::DestroyAllRoots(Scene& scene) {
+    // The roots go in order, each as DestroyImmediate would take it, but the list is emptied at
+    // once: taking each root off the front of the list would move all the others every time.
+    // Roots made by a callback while this runs are destroyed in a further round.
+    while (!scene._roots.empty()) {
+        std::vector<std::unique_ptr<GameObject>> doomed = std::move(scene._roots);
+        scene._roots.clear();
+        for (auto& root : doomed) {
+            if (!root) {
+                continue;
+            }
+            if (!root->_destroying) {
+                DestroyCallbacks(*root);
+            }
+            root.reset();
+        }
+    }
+}
+
 void World::DestroyImmediate(Component* component) {
     if (!component) {
         return;
@@ -655,6 +674,10 @@ bool World::LoadBuildList() {
         }
         std::vector<std::string> scenes;
         const JsonValue& list = doc.Root()["scenes"];
+        if (list.size() == 0) {
+            // A game with no scenes has nothing to start with: say so here, not at the first load.
+            doc.Fail("/scenes", "the build list is empty (list the scenes, the first one starts the game)");
+        }
         for (size_t i = 0; i < list.size(); ++i) {
             std::string pointer = "/scenes/" + std::to_string(i);
             if (!list[i].is_string()) {
@@ -663,6 +686,11 @@ bool World::LoadBuildList() {
             std::string file = _assets->FindFile(list[i].String(), error);
             if (file.empty()) {
                 doc.Fail(pointer, error);
+            }
+            constexpr std::string_view SCENE_EXTENSION = ".scene.json";
+            if (file.size() < SCENE_EXTENSION.size() ||
+                file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(), SCENE_EXTENSION) != 0) {
+                doc.Fail(pointer, fmt::format("'{}' is not a scene (scene files end in {})", file, SCENE_EXTENSION));
             }
             scenes.push_back(file);
         }
@@ -713,9 +741,7 @@ bool World::DoLoad(int buildIndex, LoadSceneMode mode) {
             if (scene->_buildIndex == -2) {
                 continue;
             }
-            while (!scene->_roots.empty()) {
-                DestroyImmediate(scene->_roots.front().get());
-            }
+            DestroyAllRoots(*scene);
         }
         ProcessDestroyQueue();
         std::erase_if(_scenes, [](const std::unique_ptr<Scene>& s) { return s->_buildIndex != -2; });

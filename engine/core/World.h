@@ -179,6 +179,7 @@ private:
     void DestroyCallbacks(GameObject& object);
     void ComponentDestroyCallbacks(Component& c);
     void Detach(GameObject& object, std::unique_ptr<GameObject>& owned);
+    void DestroyAllRoots(Scene& scene);
     void ProcessDestroyQueue();
     void PerformPendingLoad();
     bool DoLoad(int buildIndex, LoadSceneMode mode);
