@@ -640,7 +640,8 @@ bool World::LoadProjectSettings() {
                 }
                 int existing = Layers::NameToLayer(layer.value.String());
                 if (existing >= 0 && existing != index) {
-                    doc.Fail(at, fmt::format("layer name '{}' is already layer {}", layer.value.String(), existing));
+                    doc.Fail(at, fmt::format("layer name '{}' is already layer {}", layer.value.String(),
+                                             existing));
                 }
                 Layers::SetName(index, layer.value.Str());
             }
@@ -689,8 +690,10 @@ bool World::LoadBuildList() {
             }
             constexpr std::string_view SCENE_EXTENSION = ".scene.json";
             if (file.size() < SCENE_EXTENSION.size() ||
-                file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(), SCENE_EXTENSION) != 0) {
-                doc.Fail(pointer, fmt::format("'{}' is not a scene (scene files end in {})", file, SCENE_EXTENSION));
+                file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(), SCENE_EXTENSION) !=
+                    0) {
+                doc.Fail(pointer,
+                         fmt::format("'{}' is not a scene (scene files end in {})", file, SCENE_EXTENSION));
             }
             scenes.push_back(file);
         }

@@ -131,7 +131,6 @@ private:
     bool WheelGrounded(const WheelCollider& wheel) const;
     void WheelPose(const WheelCollider& wheel, glm::vec3& position, glm::quat& rotation) const;
 
-
     struct Impl;
     std::unique_ptr<Impl> _impl;
     glm::vec3 _gravity{0.0f, -9.81f, 0.0f};

@@ -193,8 +193,9 @@ struct BareScene {
                                  {float(i % 20) * 2.0f - 19.0f, 0.5f, float(i / 20) * 2.0f - 9.0f}, 0));
         }
         for (int i = 0; i < 100; ++i) {
-            btRigidBody* zone = Add(&zoneShape, 0, {float(i % 10) * 4.0f - 18.0f, 0.5f, float(i / 10) * 2.0f - 9.0f},
-                                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            btRigidBody* zone =
+                Add(&zoneShape, 0, {float(i % 10) * 4.0f - 18.0f, 0.5f, float(i / 10) * 2.0f - 9.0f},
+                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
             if (i % 2) {
                 sweepers.push_back(zone);
             }

@@ -101,7 +101,8 @@ public:
         glm::vec3 ahead = path->GetPointAtDistance(distance + PLAYER_LOOK_AHEAD, PathEndMode::Stop);
         GetTransform().SetPositionAndRotation(p, glm::angleAxis(YawTowards(p, ahead), glm::vec3(0, 1, 0)));
         RaycastHit hit;
-        if (Physics::Raycast(p, glm::vec3(0, -1, 0), PLAYER_RAY, LayerMask{1u << ROAD}, hit, QueryTriggers::Ignore)) {
+        if (Physics::Raycast(p, glm::vec3(0, -1, 0), PLAYER_RAY, LayerMask{1u << ROAD}, hit,
+                             QueryTriggers::Ignore)) {
             ++g_playerRayHits;
         }
     }
@@ -203,7 +204,7 @@ Result RunEngine(const Size& size) {
     // clock runs a microsecond behind the frames, so each step follows the moves of its own frame
     // (1201 frame calls, 1200 steps, 1200 moves of 1/60 s in all).
     constexpr double LAG = 1.0e-6;
-    scene.world->Frame(DT - LAG); // moves only
+    scene.world->Frame(DT - LAG);  // moves only
     for (int f = 1; f < 60; ++f) { // warm-up frames are counted like the rest, only not timed
         scene.world->Frame(DT);
     }
@@ -267,13 +268,15 @@ struct BareTraffic {
         world.setInternalTickCallback(&BareTraffic::Tick, this);
         Add(&roadShape, {0, -0.1f, 500}, ROAD, 0, 0);
         for (int i = 0; i < size.cars; ++i) {
-            cars.push_back(Add(&carShape, CarStart(i), CARS, Group(TRIGGERS), btCollisionObject::CF_KINEMATIC_OBJECT));
+            cars.push_back(
+                Add(&carShape, CarStart(i), CARS, Group(TRIGGERS), btCollisionObject::CF_KINEMATIC_OBJECT));
         }
         for (int k = 0; k < size.triggers; ++k) {
             Add(&triggerShape, TriggerCentre(k, size.triggers), TRIGGERS, Group(CARS) | Group(PLAYER),
                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
         }
-        player = Add(&carShape, path.At(0.0f), PLAYER, Group(TRIGGERS), btCollisionObject::CF_KINEMATIC_OBJECT);
+        player =
+            Add(&carShape, path.At(0.0f), PLAYER, Group(TRIGGERS), btCollisionObject::CF_KINEMATIC_OBJECT);
         current.reserve(1024);
         previous.reserve(1024);
     }
@@ -400,7 +403,8 @@ bool Check(benchmark::State& state, const char* who, const Size& size, const Res
         problem = fmt::format("the cars' final z sum to {} (want {})", r.finalZSum, expectedZ);
     }
     if (!problem.empty()) {
-        state.SkipWithError(fmt::format("{} cars={} triggers={}: {}", who, size.cars, size.triggers, problem).c_str());
+        state.SkipWithError(
+            fmt::format("{} cars={} triggers={}: {}", who, size.cars, size.triggers, problem).c_str());
         return false;
     }
     return true;
@@ -409,8 +413,8 @@ bool Check(benchmark::State& state, const char* who, const Size& size, const Res
 void PrintLine(const char* who, const Size& size, const Result& r) {
     fmt::print("{:6} cars={} triggers={} frames={} ms_per_frame={:.4f} trigger_events={} setup_ms={:.2f} "
                "scene_mb={:.1f} peak_rss_mb={:.1f} allocs_per_frame={:.2f}\n",
-               who, size.cars, size.triggers, FRAMES, r.msPerFrame, r.triggerEvents, r.setupMs, r.sceneMb, PeakMb(),
-               r.allocationsPerFrame);
+               who, size.cars, size.triggers, FRAMES, r.msPerFrame, r.triggerEvents, r.setupMs, r.sceneMb,
+               PeakMb(), r.allocationsPerFrame);
 }
 
 void BM_Traffic(benchmark::State& state) {
@@ -436,7 +440,8 @@ void BM_Traffic(benchmark::State& state) {
     PrintLine("bullet", size, bare);
     PrintLine("engine", size, engine);
     double ratio = engine.msPerFrame / bare.msPerFrame;
-    fmt::print("ratio  cars={} triggers={} engine/bullet={:.3f} (budget 1.3)\n", size.cars, size.triggers, ratio);
+    fmt::print("ratio  cars={} triggers={} engine/bullet={:.3f} (budget 1.3)\n", size.cars, size.triggers,
+               ratio);
     state.counters["cars"] = size.cars;
     state.counters["triggers"] = size.triggers;
     state.counters["trigger_events"] = double(engine.triggerEvents);

@@ -480,7 +480,8 @@ TEST_F(PhysicsWorldTest, TriggersHearWhatMovesThroughThemWhileTheyStayStill) {
     // Nothing here is awake to the simulation: a static collider or a resting body meets a
     // trigger only because code moved one of them.
     enum class Mover { StaticCollider, TriggerOverRestingBody, ParentOfAStaticCollider };
-    for (Mover mover : {Mover::StaticCollider, Mover::TriggerOverRestingBody, Mover::ParentOfAStaticCollider}) {
+    for (Mover mover :
+         {Mover::StaticCollider, Mover::TriggerOverRestingBody, Mover::ParentOfAStaticCollider}) {
         SCOPED_TRACE(int(mover));
         Road();
         GameObject* zone = Object("Zone", {0, 1.5f, 0}); // clear of the road

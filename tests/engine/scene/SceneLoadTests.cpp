@@ -100,10 +100,13 @@ TEST(BuildListTest, EmptyListsAndEntriesThatAreNotScenesAreRefusedWithTheirPlace
     const Case cases[] = {
         {R"({"scenes": []})", "build.json:1:12: /scenes: the build list is empty"},
         {R"({"scenes": ["scenes/A", "prefabs/Car.prefab.json"]})",
-         "build.json:1:25: /scenes/1: 'prefabs/Car.prefab.json' is not a scene (scene files end in .scene.json)"},
+         "build.json:1:25: /scenes/1: 'prefabs/Car.prefab.json' is not a scene (scene files end in "
+         ".scene.json)"},
         // Found by its bare name, the file is still a prefab.
-        {R"({"scenes": ["prefabs/Car"]})", "build.json:1:13: /scenes/0: 'prefabs/Car.prefab.json' is not a scene"},
-        {R"({"scenes": ["data/Tuning"]})", "build.json:1:13: /scenes/0: 'data/Tuning.asset.json' is not a scene"},
+        {R"({"scenes": ["prefabs/Car"]})",
+         "build.json:1:13: /scenes/0: 'prefabs/Car.prefab.json' is not a scene"},
+        {R"({"scenes": ["data/Tuning"]})",
+         "build.json:1:13: /scenes/0: 'data/Tuning.asset.json' is not a scene"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.buildList);
