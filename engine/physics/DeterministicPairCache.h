@@ -1,12 +1,15 @@
 #pragma once
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
-#include <LinearMath/btAlignedObjectArray.h>
+
+#include <cstdint>
+#include <vector>
 
 namespace engine::physics_detail {
 
 // Bullet's pair cache sorts the pairs into a fresh array on every step when deterministic order is
-// asked for; this one keeps the array, so a steady step allocates nothing. Same order, same result.
+// asked for; this one keeps its order array, so a steady step allocates nothing, and reuses it
+// while the pairs stay where they were. Same order, same result.
 class DeterministicPairCache : public btHashedOverlappingPairCache {
 public:
     using btHashedOverlappingPairCache::processAllOverlappingPairs;
@@ -15,18 +18,14 @@ public:
                                     const btDispatcherInfo& info) override;
 
 private:
+    // Bullet's own order is descending by the first proxy's id, then the second's: one 64-bit key
+    // holds both (ids are never negative, and no two pairs share both).
     struct PairOrder {
+        uint64_t key;
         int index;
-        int uid0;
-        int uid1;
     };
-    // Bullet's own order: descending by the first proxy, then the second.
-    struct ByProxies {
-        bool operator()(const PairOrder& a, const PairOrder& b) const {
-            return a.uid0 > b.uid0 || (a.uid0 == b.uid0 && a.uid1 > b.uid1);
-        }
-    };
-    btAlignedObjectArray<PairOrder> _order;
+    static uint64_t KeyOf(const btBroadphasePair& p);
+    std::vector<PairOrder> _order;
 };
 
 } // namespace engine::physics_detail

@@ -93,6 +93,8 @@ void PhysicsWorld::Impl::CollectContacts() {
         if (!IsDynamicObject(o0) && !IsDynamicObject(o1)) {
             continue;
         }
+        // Every point names the same pair unless a side is a compound of several colliders.
+        bool onePair = !IsCompoundObject(o0) && !IsCompoundObject(o1);
         uint64_t runKey = 0;
         bool inRun = false;
         for (int j = 0; j < n; ++j) {
@@ -116,6 +118,9 @@ void PhysicsWorld::Impl::CollectContacts() {
                 record.firstPoint = j;
                 runKey = key;
                 inRun = true;
+                if (onePair) {
+                    break;
+                }
             }
         }
     }
@@ -170,15 +175,26 @@ void PhysicsWorld::Impl::BuildEvents() {
     _previousTriggers.swap(_currentTriggers);
 
     // Records are large: sort their numbers, not the records.
-    _contactOrder.resize(_contacts.size());
-    for (int k = 0; k < int(_contacts.size()); ++k) {
-        _contactOrder[k] = k;
+    // Resting contacts come in the same order step after step: then last step's order holds.
+    bool sameKeys = _contactKeys.size() == _contacts.size();
+    for (size_t k = 0; sameKeys && k < _contacts.size(); ++k) {
+        sameKeys = _contactKeys[k] == _contacts[k].key;
     }
-    std::sort(_contactOrder.begin(), _contactOrder.end(), [this](int x, int y) {
-        const ContactRecord& a = _contacts[x];
-        const ContactRecord& b = _contacts[y];
-        return a.key != b.key ? a.key < b.key : a.order < b.order;
-    });
+    if (!sameKeys) {
+        _contactKeys.resize(_contacts.size());
+        _contactOrder.resize(_contacts.size());
+        for (int k = 0; k < int(_contacts.size()); ++k) {
+            _contactKeys[k] = _contacts[k].key;
+            _contactOrder[k] = k;
+        }
+    }
+    if (!sameKeys) {
+        std::sort(_contactOrder.begin(), _contactOrder.end(), [this](int x, int y) {
+            const ContactRecord& a = _contacts[x];
+            const ContactRecord& b = _contacts[y];
+            return a.key != b.key ? a.key < b.key : a.order < b.order;
+        });
+    }
     _currentCollisions.clear();
     for (int k : _contactOrder) {
         uint64_t key = _contacts[k].key;

@@ -45,6 +45,7 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& owner) : _owner(owner) {
     CreateWorld();
     _contacts.reserve(256);
     _contactOrder.reserve(256);
+    _contactKeys.reserve(256);
     _enterPoints.reserve(64);
     _currentTriggers.reserve(256);
     _previousTriggers.reserve(256);

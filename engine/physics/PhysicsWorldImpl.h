@@ -428,6 +428,7 @@ struct PhysicsWorld::Impl {
 
     std::vector<ContactRecord> _contacts;
     std::vector<int> _contactOrder;
+    std::vector<uint64_t> _contactKeys;      // the keys _contactOrder was sorted for
     std::vector<ContactPoints> _enterPoints; // of the pairs that began touching this step
     std::vector<uint64_t> _currentTriggers;
     std::vector<uint64_t> _previousTriggers;
