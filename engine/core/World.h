@@ -185,6 +185,8 @@ private:
     bool DoLoad(int buildIndex, LoadSceneMode mode);
     Scene& PersistentScene();
 
+    static inline World* s_current = nullptr;
+
     Settings _settings;
     TimeState _time;
     double _fixedAccumulator = 0.0;
