@@ -12,6 +12,7 @@ namespace engine::physics_detail {
 // while the pairs stay where they were. Same order, same result.
 class DeterministicPairCache : public btHashedOverlappingPairCache {
 public:
+    DeterministicPairCache() { _order.reserve(1024); }
     using btHashedOverlappingPairCache::processAllOverlappingPairs;
 
     void processAllOverlappingPairs(btOverlapCallback* callback, btDispatcher* dispatcher,

@@ -412,7 +412,7 @@ bool Check(benchmark::State& state, const char* who, const Size& size, const Res
 
 void PrintLine(const char* who, const Size& size, const Result& r) {
     fmt::print("{:6} cars={} triggers={} frames={} ms_per_frame={:.4f} trigger_events={} setup_ms={:.2f} "
-               "scene_mb={:.1f} peak_rss_mb={:.1f} allocs_per_frame={:.2f}\n",
+               "scene_mb={:.1f} peak_rss_mb={:.1f} allocs_per_frame={:.4f}\n",
                who, size.cars, size.triggers, FRAMES, r.msPerFrame, r.triggerEvents, r.setupMs, r.sceneMb,
                PeakMb(), r.allocationsPerFrame);
 }
@@ -465,7 +465,7 @@ void BM_TrafficBuild1000x200(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TrafficBuild1000x200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrafficBuild1000x200)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 /// The collision matrix set in one call on the built big scene.
 void BM_TrafficCollisionMatrix1000x200(benchmark::State& state) {
@@ -481,6 +481,6 @@ void BM_TrafficCollisionMatrix1000x200(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_TrafficCollisionMatrix1000x200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TrafficCollisionMatrix1000x200)->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
