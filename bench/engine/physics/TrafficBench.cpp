@@ -20,11 +20,9 @@
 #include <benchmark/benchmark.h>
 #include <btBulletDynamicsCommon.h>
 #include <chrono>
-#include <cstdio>
 #include <fmt/core.h>
 #include <memory>
 #include <sys/resource.h>
-#include <unistd.h>
 
 using namespace engine;
 using namespace traffic;
@@ -35,17 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double ResidentMb() {
-    long pages = 0, resident = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) {
-            resident = 0;
-        }
-        std::fclose(f);
-    }
-    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
 double PeakMb() {
@@ -191,12 +178,10 @@ struct EngineTraffic {
 Result RunEngine(const Size& size) {
     g_triggerEvents = g_carRayHits = g_playerRayHits = 0;
     Result r;
-    double before = ResidentMb();
     auto start = Clock::now();
     EngineTraffic scene;
     scene.Build(size, true);
     r.setupMs = MsSince(start);
-    r.sceneMb = ResidentMb() - before;
     for (Transform* t : scene.cars) {
         r.startZSum += t->Position().z;
     }
@@ -360,11 +345,9 @@ struct BareTraffic {
 
 Result RunBare(const Size& size) {
     Result r;
-    double before = ResidentMb();
     auto start = Clock::now();
     BareTraffic scene(size);
     r.setupMs = MsSince(start);
-    r.sceneMb = ResidentMb() - before;
     for (btRigidBody* car : scene.cars) {
         r.startZSum += car->getWorldTransform().getOrigin().z();
     }
@@ -412,9 +395,9 @@ bool Check(benchmark::State& state, const char* who, const Size& size, const Res
 
 void PrintLine(const char* who, const Size& size, const Result& r) {
     fmt::print("{:6} cars={} triggers={} frames={} ms_per_frame={:.4f} trigger_events={} setup_ms={:.2f} "
-               "scene_mb={:.1f} peak_rss_mb={:.1f} allocs_per_frame={:.4f}\n",
-               who, size.cars, size.triggers, FRAMES, r.msPerFrame, r.triggerEvents, r.setupMs, r.sceneMb,
-               PeakMb(), r.allocationsPerFrame);
+               "peak_rss_mb={:.1f} allocs_per_frame={:.4f}\n",
+               who, size.cars, size.triggers, FRAMES, r.msPerFrame, r.triggerEvents, r.setupMs, PeakMb(),
+               r.allocationsPerFrame);
 }
 
 void BM_Traffic(benchmark::State& state) {

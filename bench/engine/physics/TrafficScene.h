@@ -92,7 +92,6 @@ struct Result {
     double finalZSum = 0.0;
     double startZSum = 0.0;
     double allocationsPerFrame = 0.0;
-    double sceneMb = 0.0;
 };
 
 } // namespace traffic
