@@ -228,12 +228,26 @@ JsonDocument JsonDocument::Parse(std::string file, std::string text) {
     return doc;
 }
 
+std::string Excerpt(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return std::string(text);
+    }
+    size_t cut = maxBytes;
+    // Never split a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return fmt::format("{}... ({} bytes)", text.substr(0, cut), text.size());
+}
+
 std::string JsonDocument::Format(const std::string& pointer, const std::string& message) const {
     Locator locator(*text);
     size_t offset = locator.Find(SplitPointer(pointer));
     size_t line, column;
     LineColumn(*text, offset, line, column);
-    return fmt::format("{}:{}:{}: {}: {}", file, line, column, pointer.empty() ? "/" : pointer, message);
+    // Whatever the content put in a key or a value may come back in the message: keep it short.
+    return fmt::format("{}:{}:{}: {}: {}", file, line, column, pointer.empty() ? "/" : Excerpt(pointer, 200),
+                       Excerpt(message, 400));
 }
 
 } // namespace engine

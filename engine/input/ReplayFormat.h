@@ -12,6 +12,10 @@ namespace engine {
 struct ReplayData {
     /// The format version this build reads and writes.
     static constexpr int VERSION = 1;
+    /// The most frames a replay may hold in total (an hour at 60 frames a second).
+    static constexpr size_t MAX_FRAMES = 216'000;
+    /// The largest replay file the reader takes.
+    static constexpr size_t MAX_FILE_BYTES = 64u * 1024 * 1024;
     /// Seconds per frame the session was recorded at; a replay should step at this rate.
     double frameTime = 1.0 / 60.0;
     std::vector<InputSnapshot> frames;

@@ -108,7 +108,7 @@ TEST(ValidatorTest, AMissingAuthoredReferenceFailsTheLevelAtLoad) {
                                      " {\"name\": \"Brake\", \"components\": [{\"type\": \"BridgeTrigger\"}]}]}");
     ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.output.find("A.scene.json:2:2: /objects/0: 'Bridge': BridgeStateManager._leftPart is required but not set"),
+    EXPECT_NE(bad.output.find("A.scene.json:2:36: /objects/0/components/0: 'Bridge': BridgeStateManager._leftPart is required but not set"),
               std::string::npos)
         << bad.output;
 }

@@ -14,7 +14,7 @@ PlayerPathFollower* FindFollower(engine::Collider& collider);
 void SquishIfPresent(engine::Collider& collider);
 /// Releases a held vehicle: enables following and forgets it.
 template <class Manager> void ReleaseHeldVehicle(Manager& manager) {
-    if (PlayerPathFollower* follower = manager.GetPlayerPathFollower()) {
+    if (auto* follower = manager.GetPlayerPathFollower()) { // dependent, so the full type is needed only here
         manager.SetPlayerPathFollower(nullptr);
         follower->EnableFollowing();
     }

@@ -111,7 +111,8 @@ TEST_F(PreferencesTest, DeleteAllKeepsTheOldFileAsBackup) {
     }
     EXPECT_FALSE(Preferences(dir.Path()).HasKey("TotalScore"));
     EXPECT_NE(dir.Read("prefs.json.bak").find("42"), std::string::npos);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.json", "prefs.json.bak"})) << "no temporaries left";
+    EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.json", "prefs.json.bak", "prefs.lock"}))
+        << "no temporaries left";
 }
 
 } // namespace
