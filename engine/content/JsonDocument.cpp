@@ -219,11 +219,12 @@ JsonDocument JsonDocument::Parse(std::string file, std::string text) {
         throw ContentError(fmt::format("{}:1:1: /: the file is empty", doc.file));
     }
     size_t offset = 0;
-    std::string problem;
-    if (!doc.tree->Parse(*doc.text, offset, problem)) {
+    std::string problem, pointer;
+    if (!doc.tree->Parse(*doc.text, offset, problem, &pointer)) {
         size_t line, column;
         LineColumn(*doc.text, offset, line, column);
-        throw ContentError(fmt::format("{}:{}:{}: /: malformed JSON: {}", doc.file, line, column, problem));
+        throw ContentError(fmt::format("{}:{}:{}: {}: malformed JSON: {}", doc.file, line, column,
+                                       pointer.empty() ? "/" : Excerpt(pointer, 200), problem));
     }
     return doc;
 }

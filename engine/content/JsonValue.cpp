@@ -105,11 +105,14 @@ class JsonParser {
 public:
     JsonParser(JsonTree& tree, std::string_view text) : _tree(tree), _t(text) {}
 
-    bool Run(size_t& errorOffset, std::string& message) {
+    bool Run(size_t& errorOffset, std::string& message, std::string* pointer) {
         SkipWs();
         if (!ParseValue(_tree._root, 0)) {
             errorOffset = _errorAt;
             message = _error;
+            if (pointer) {
+                *pointer = _errorPointer;
+            }
             return false;
         }
         SkipWs();
@@ -126,6 +129,17 @@ private:
         if (_error.empty()) {
             _errorAt = at;
             _error = message;
+            // The pointer of the value being read when the text went wrong.
+            for (const PathPart& part : _path) {
+                _errorPointer += '/';
+                if (part.index == NOT_AN_INDEX) {
+                    for (char c : part.key) {
+                        _errorPointer += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+                    }
+                } else {
+                    _errorPointer += std::to_string(part.index);
+                }
+            }
         }
         return false;
     }
@@ -427,9 +441,11 @@ private:
             SkipWs();
             _scratch.emplace_back();
             JsonValue element;
+            _path.push_back({{}, _scratch.size() - 1 - base});
             if (!ParseValue(element, depth + 1)) {
                 return false;
             }
+            _path.pop_back();
             _scratch[_scratch.size() - 1] = element;
             SkipWs();
             if (_p >= _t.size()) {
@@ -505,9 +521,11 @@ private:
             SkipWs();
             JsonMember member;
             member.key = key;
+            _path.push_back({key, NOT_AN_INDEX});
             if (!ParseValue(member.value, depth + 1)) {
                 return false;
             }
+            _path.pop_back();
             _members.push_back(member);
             SkipWs();
             if (_p >= _t.size()) {
@@ -541,9 +559,17 @@ private:
     std::vector<JsonMember> _members;
     size_t _errorAt = 0;
     std::string _error;
+    std::string _errorPointer;
+    static constexpr size_t NOT_AN_INDEX = ~size_t(0);
+    struct PathPart {
+        std::string_view key;
+        size_t index;
+    };
+    std::vector<PathPart> _path; // where the parser is, for the error's pointer
 };
 
-bool JsonTree::Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage) {
+bool JsonTree::Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage,
+                     std::string* errorPointer) {
     _blocks.clear();
     _used = _capacity = 0;
     _root = JsonValue();
@@ -553,7 +579,7 @@ bool JsonTree::Parse(std::string_view text, size_t& errorOffset, std::string& er
         return false;
     }
     JsonParser parser(*this, text);
-    return parser.Run(errorOffset, errorMessage);
+    return parser.Run(errorOffset, errorMessage, errorPointer);
 }
 
 } // namespace engine

@@ -98,8 +98,9 @@ public:
     static constexpr size_t MAX_TEXT_BYTES = 256u * 1024 * 1024;
 
     /// Parses `text` (which must outlive the tree). On failure returns false and sets the byte
-    /// offset and message of the problem.
-    bool Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage);
+    /// offset and message of the problem, and the JSON pointer of the value being read when asked.
+    bool Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage,
+               std::string* errorPointer = nullptr);
     const JsonValue& Root() const { return _root; }
 
 private:

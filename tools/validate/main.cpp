@@ -30,7 +30,12 @@ int main(int argc, char** argv) {
     engine::World::Settings settings;
     settings.assetsDir = root;
     engine::World world(settings);
-    auto files = world.Assets().ListFiles();
+    std::vector<std::string> listProblems;
+    auto files = world.Assets().ListFiles(&listProblems);
+    if (!listProblems.empty()) {
+        fmt::print(stderr, "{}\n", listProblems.front());
+        return 1;
+    }
     if (files.empty()) {
         fmt::print(stderr, "clearway-validate: no content files in '{}'\n", root);
         return 1;

@@ -63,12 +63,12 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
         R"({"objects": [{"components": [{"type": "TestFields", "_vehicle": {"asset": "data/Van"}}]}]})";
     const HostileCase cases[] = {
         {"non-UTF-8 byte in a name", scene("{\"objects\": [\n {\"name\": \"Br\xFF" "dge\"}]}"),
-         R"(Level\.scene\.json:2:14: /: malformed JSON: invalid UTF-8 in a string)"},
+         R"(Level\.scene\.json:2:14: /objects/0/name: malformed JSON: invalid UTF-8 in a string)"},
         {"overlong UTF-8 form", scene("{\"objects\": [{\"name\": \"\xC0\xAF\"}]}"), R"(:1:24: .*invalid UTF-8)"},
         {"UTF-8 encoded surrogate", scene("{\"objects\": [{\"name\": \"\xED\xA0\x80\"}]}"), R"(invalid UTF-8)"},
         {"truncated UTF-8 sequence", scene("{\"objects\": [{\"name\": \"\xE2\x82\"}]}"), R"(invalid UTF-8)"},
         {"string over the limit", scene("{\"objects\": [{\"name\": \"" + std::string(1100000, 'a') + "\"}]}"),
-         R"(:1:23: /: malformed JSON: string longer than the limit of 1 MiB)"},
+         R"(:1:23: /objects/0/name: malformed JSON: string longer than the limit of 1 MiB)"},
         {"escaped string over the limit",
          scene("{\"objects\": [{\"name\": \"" + Repeat("\\n", 1100000) + "\"}]}"), R"(string longer than the limit)"},
         {"nesting past the depth limit", scene("{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}"),
@@ -81,7 +81,7 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
              }
              return s + ",\n \"k42\": 2}]}]}";
          }()),
-         R"(Level\.scene\.json:102:2: /: malformed JSON: duplicate key)"},
+         R"(Level\.scene\.json:102:2: /objects/0/components/0: malformed JSON: duplicate key)"},
         {"2^63 as a float in a 64-bit field",
          scene(R"({"objects": [{"components": [{"type": "TestFields", "_mode": 9223372036854775808.0}]}]})"),
          R"(/objects/0/components/0/_mode: 9\.22337\d*e\+18 is out of range for this integer)"},
