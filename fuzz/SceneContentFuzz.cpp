@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     engine::Scene scratch("fuzz", -1, "scenes/Fuzz.scene.json");
     try {
-        engine::ContentLoader::BuildSceneFromText(g_world->Assets(), "scenes/Fuzz.scene.json", std::move(text),
-                                                  scratch);
+        engine::ContentLoader::BuildSceneFromText(g_world->Assets(), "scenes/Fuzz.scene.json",
+                                                  std::move(text), scratch);
     } catch (const engine::ContentError& e) {
         if (std::string_view(e.what()).find("Fuzz.scene.json") == std::string_view::npos &&
             std::string_view(e.what()).find("assets") == std::string_view::npos) {

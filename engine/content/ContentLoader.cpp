@@ -660,8 +660,9 @@ void ValidateTree(LoadContext& ctx, const GameObject& object, const std::string&
             size_t split = problem.find(": ");
             if (inFile && !problem.empty() && problem.front() == '/' && split != std::string::npos &&
                 problem.find(' ') > split) {
-                ctx.doc.Fail(at + problem.substr(0, split),
-                             fmt::format("'{}': {}: {}", object.Name(), type->name, problem.substr(split + 2)));
+                ctx.doc.Fail(
+                    at + problem.substr(0, split),
+                    fmt::format("'{}': {}: {}", object.Name(), type->name, problem.substr(split + 2)));
             }
             ctx.doc.Fail(at, fmt::format("'{}': {}: {}", object.Name(), type->name, problem));
         }

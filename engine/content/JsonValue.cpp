@@ -46,7 +46,8 @@ size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
         }
         cp = (cp << 6) | (p[i] & 0x3F);
     }
-    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
         return 0;
     }
     return n;
@@ -295,7 +296,9 @@ private:
     /// Moves past one character of string text, refusing malformed UTF-8.
     bool StepChar() {
         auto* p = reinterpret_cast<const unsigned char*>(_t.data()) + _p;
-        size_t n = *p < 0x80 ? 1 : Utf8SequenceLength(p, reinterpret_cast<const unsigned char*>(_t.data()) + _t.size());
+        size_t n = *p < 0x80
+                       ? 1
+                       : Utf8SequenceLength(p, reinterpret_cast<const unsigned char*>(_t.data()) + _t.size());
         if (n == 0) {
             return Fail(_p, "invalid UTF-8 in a string");
         }

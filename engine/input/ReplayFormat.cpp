@@ -172,8 +172,9 @@ bool ParseReplay(std::string_view text, const std::string& fileName, ReplayData&
             }
             // The total is capped too, or many large repeats would add up to gigabytes.
             if (static_cast<uint64_t>(repeat) > ReplayData::MAX_FRAMES - data.frames.size()) {
-                doc.Fail(frames[i].contains("repeat") ? at + "/repeat" : at,
-                         fmt::format("the replay is longer than the limit of {} frames", ReplayData::MAX_FRAMES));
+                doc.Fail(
+                    frames[i].contains("repeat") ? at + "/repeat" : at,
+                    fmt::format("the replay is longer than the limit of {} frames", ReplayData::MAX_FRAMES));
             }
             for (int64_t k = 0; k < repeat; ++k) {
                 data.frames.push_back(state);

@@ -21,7 +21,8 @@ bool MeshCollider::OnValidate(std::string& problem) const {
     }
     for (size_t i = 0; i < _indices.size(); ++i) {
         if (_indices[i] >= _vertices.size()) {
-            problem = fmt::format("/_indices/{}: index {} is past the {} vertices", i, _indices[i], _vertices.size());
+            problem = fmt::format("/_indices/{}: index {} is past the {} vertices", i, _indices[i],
+                                  _vertices.size());
             return false;
         }
     }

@@ -26,22 +26,25 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 }
 
 long long Now() {
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 
 } // namespace
 
-Preferences::Preferences(std::string directory) : Preferences(std::move(directory), PrefsFileSystem::Posix()) {}
+Preferences::Preferences(std::string directory)
+    : Preferences(std::move(directory), PrefsFileSystem::Posix()) {}
 
 Preferences::Preferences(std::string directory, std::unique_ptr<PrefsFileSystem> files)
     : _directory(std::move(directory)), _files(std::move(files)) {
     _files->MakeDirectories(_directory);
     if (!_files->Lock(_directory)) {
         _readOnly = true;
-        Log::Warning(fmt::format("preferences: '{}' is in use by another copy of the game; this copy reads the "
-                                 "saved progress but will not save",
-                                 _directory));
+        Log::Warning(
+            fmt::format("preferences: '{}' is in use by another copy of the game; this copy reads the "
+                        "saved progress but will not save",
+                        _directory));
     } else {
         RemoveLeftoverTemporaries();
     }
@@ -71,7 +74,8 @@ void Preferences::RemoveLeftoverTemporaries() {
     // A save killed between creating its temporary file and renaming it leaves the temporary
     // behind; the real file is untouched, so the temporary is only clutter.
     for (const std::string& name : _files->List(_directory)) {
-        if (name == std::string(FILE_NAME) + TEMP_SUFFIX || name == std::string(FILE_NAME) + BACKUP_SUFFIX + TEMP_SUFFIX) {
+        if (name == std::string(FILE_NAME) + TEMP_SUFFIX ||
+            name == std::string(FILE_NAME) + BACKUP_SUFFIX + TEMP_SUFFIX) {
             if (_files->Remove(JoinPath(_directory, name))) {
                 Log::Info(fmt::format("preferences: removed '{}' left by an interrupted save", name));
             }
@@ -133,8 +137,8 @@ void Preferences::Load() {
         return;
     }
     if (backup != ReadOutcome::Missing) {
-        Log::Warning(fmt::format("preferences: the backup '{}' is {} too; starting from defaults", BackupPath(),
-                                 backupProblem));
+        Log::Warning(fmt::format("preferences: the backup '{}' is {} too; starting from defaults",
+                                 BackupPath(), backupProblem));
         KeepAside(BackupPath());
     } else if (mainExists) {
         Log::Warning("preferences: no backup; starting from defaults");
@@ -147,8 +151,8 @@ bool Preferences::Writable(std::string_view what) {
         return true;
     }
     if (!_readOnlyReported) {
-        Log::Warning(fmt::format("preferences: not saving {}: '{}' is in use by another copy of the game", what,
-                                 _directory));
+        Log::Warning(fmt::format("preferences: not saving {}: '{}' is in use by another copy of the game",
+                                 what, _directory));
         _readOnlyReported = true;
     }
     return false;
@@ -220,7 +224,8 @@ namespace {
 bool AcceptableKey(std::string_view key) {
     if (key.empty() || key.size() > MAX_KEY_BYTES || !IsValidUtf8(key)) {
         Log::Warning(fmt::format("preferences: a key must be 1 to {} bytes of UTF-8 text; '{}' is not stored",
-                                 MAX_KEY_BYTES, IsValidUtf8(key) ? Excerpt(key, 60) : std::string("(not UTF-8)")));
+                                 MAX_KEY_BYTES,
+                                 IsValidUtf8(key) ? Excerpt(key, 60) : std::string("(not UTF-8)")));
         return false;
     }
     return true;
@@ -244,8 +249,9 @@ void Preferences::SetString(std::string_view key, std::string_view value) {
         return;
     }
     if (value.size() > MAX_STRING_VALUE_BYTES || !IsValidUtf8(value)) {
-        Log::Warning(fmt::format("preferences: the value of '{}' must be at most {} bytes of UTF-8 text; not stored",
-                                 Excerpt(key, 60), MAX_STRING_VALUE_BYTES));
+        Log::Warning(
+            fmt::format("preferences: the value of '{}' must be at most {} bytes of UTF-8 text; not stored",
+                        Excerpt(key, 60), MAX_STRING_VALUE_BYTES));
         return;
     }
     auto it = _values.find(key);
@@ -284,8 +290,9 @@ bool Preferences::ResetKeepingCopy() {
     case PrefsFileSystem::ReadResult::Missing:
         break;
     case PrefsFileSystem::ReadResult::Unreadable:
-        Log::Warning(fmt::format("preferences: could not keep a copy before the reset ({}); nothing was cleared",
-                                 _files->Problem()));
+        Log::Warning(
+            fmt::format("preferences: could not keep a copy before the reset ({}); nothing was cleared",
+                        _files->Problem()));
         return false;
     case PrefsFileSystem::ReadResult::Ok: {
         long long stamp = Now();
@@ -295,8 +302,8 @@ bool Preferences::ResetKeepingCopy() {
         }
         std::string problem;
         if (!WriteDurably(copy, text, problem)) {
-            Log::Warning(
-                fmt::format("preferences: could not keep a copy before the reset ({}); nothing was cleared", problem));
+            Log::Warning(fmt::format(
+                "preferences: could not keep a copy before the reset ({}); nothing was cleared", problem));
             return false;
         }
         Log::Info(fmt::format("preferences: progress cleared; the previous file is kept as '{}'", copy));
@@ -319,7 +326,8 @@ bool Preferences::Save() {
     std::string problem;
     bool ok = true;
     if (data.size() > MAX_PREFS_FILE_BYTES) {
-        problem = fmt::format("the store would take {} bytes, over the limit of {}", data.size(), MAX_PREFS_FILE_BYTES);
+        problem = fmt::format("the store would take {} bytes, over the limit of {}", data.size(),
+                              MAX_PREFS_FILE_BYTES);
         ok = false;
     }
     // The current good file becomes the backup before it is replaced.

@@ -71,7 +71,8 @@ private:
     using Value = PrefsValue;
     void Load();
     enum class ReadOutcome { Ok, Missing, Bad, Unreadable };
-    ReadOutcome TryRead(const std::string& path, PrefsValues& out, std::string& text, std::string& problem) const;
+    ReadOutcome TryRead(const std::string& path, PrefsValues& out, std::string& text,
+                        std::string& problem) const;
     void KeepAside(const std::string& path);
     void RemoveLeftoverTemporaries();
     bool WriteDurably(const std::string& path, const std::string& data, std::string& problem);

@@ -30,7 +30,8 @@ bool ParsePrefsText(std::string_view text, PrefsValues& out, std::string& proble
     PrefsValues values;
     for (const JsonMember& m : root.Members()) {
         const JsonValue& v = m.value;
-        if (v.is_number_integer() && !v.is_number_unsigned() && v.Int() >= INT32_MIN && v.Int() <= INT32_MAX) {
+        if (v.is_number_integer() && !v.is_number_unsigned() && v.Int() >= INT32_MIN &&
+            v.Int() <= INT32_MAX) {
             values.emplace(std::string(m.key), static_cast<int>(v.Int()));
         } else if (v.is_string()) {
             values.emplace(std::string(m.key), v.Str());

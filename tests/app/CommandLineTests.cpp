@@ -111,7 +111,8 @@ TEST(ValidatorTest, AMissingAuthoredReferenceFailsTheLevelAtLoad) {
                                      " {\"name\": \"Brake\", \"components\": [{\"type\": \"BridgeTrigger\"}]}]}");
     ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.output.find("A.scene.json:2:36: /objects/0/components/0: 'Bridge': BridgeStateManager._leftPart is required but not set"),
+    EXPECT_NE(bad.output.find("A.scene.json:2:36: /objects/0/components/0: 'Bridge': "
+                              "BridgeStateManager._leftPart is required but not set"),
               std::string::npos)
         << bad.output;
 }
@@ -144,7 +145,8 @@ TEST(CommandLineTest, HostileFilesEndTheRunWithAClearErrorAndNonZeroCode) {
     dir.Write("huge.replay.json", repeats("10000000"));
     dir.Write("long.replay.json", repeats("100000"));
     dir.Write("assets/build.json", R"({"scenes": ["scenes/Broken.scene.json"]})");
-    dir.Write("assets/scenes/Broken.scene.json", "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
+    dir.Write("assets/scenes/Broken.scene.json",
+              "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
     struct Case {
         std::string args;
         int exitCode;
@@ -155,8 +157,7 @@ TEST(CommandLineTest, HostileFilesEndTheRunWithAClearErrorAndNonZeroCode) {
          "huge.replay.json:1:38: /frames/0/repeat: expected a whole number of frames from 1 to 216000"},
         {"--headless --replay " + ShellQuote(dir.Path() + "/long.replay.json"), 2,
          "/frames/2/repeat: the replay is longer than the limit of 216000 frames"},
-        {"--headless --frames 5 --assets " + ShellQuote(dir.Path() + "/assets"), 1,
-         "scene 0 did not load: " },
+        {"--headless --frames 5 --assets " + ShellQuote(dir.Path() + "/assets"), 1, "scene 0 did not load: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args);
@@ -168,17 +169,20 @@ TEST(CommandLineTest, HostileFilesEndTheRunWithAClearErrorAndNonZeroCode) {
 
 TEST(CommandLineTest, ASecondCopyOnTheSameProgressSaysSoAndDoesNotWrite) {
     TempDir dir;
-    ASSERT_EQ(RunProcess(App("--headless --frames 1 --pref TotalScore=5 --prefs-dir " + ShellQuote(dir.Path())))
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunProcess(App("--headless --frames 1 --pref TotalScore=5 --prefs-dir " + ShellQuote(dir.Path())))
+            .exitCode,
+        0);
     std::string before = dir.Read("prefs.json");
     ProcessResult second;
     {
         engine::Preferences running(dir.Path()); // the first copy, still playing
-        second = RunProcess(App("--headless --frames 3 --pref TotalScore=99 --prefs-dir " + ShellQuote(dir.Path())));
+        second = RunProcess(
+            App("--headless --frames 3 --pref TotalScore=99 --prefs-dir " + ShellQuote(dir.Path())));
     }
     EXPECT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_NE(second.output.find("is in use by another copy of the game; this copy will not save"), std::string::npos)
+    EXPECT_NE(second.output.find("is in use by another copy of the game; this copy will not save"),
+              std::string::npos)
         << second.output;
     EXPECT_EQ(dir.Read("prefs.json"), before) << "the second copy wrote nothing";
 }

@@ -41,7 +41,8 @@ CLEARWAY_REGISTER(ContentBenchFields);
 
 const std::string& Folder() {
     static const std::string dir = [] {
-        auto d = fs::temp_directory_path() / ("clearway-content-bench-" + std::to_string(std::random_device{}()));
+        auto d =
+            fs::temp_directory_path() / ("clearway-content-bench-" + std::to_string(std::random_device{}()));
         fs::create_directories(d / "scenes");
         fs::create_directories(d / "data");
         return d.string();
@@ -56,10 +57,11 @@ std::string LargeScene(size_t megabytes) {
         out += (r ? ",\n" : "") + std::string("{\"name\": \"Root") + std::to_string(r) +
                "\", \"transform\": {\"position\": [1, 2, 3], \"rotation\": [0, 90, 0]}, \"children\": [";
         for (int c = 0; c < 10; ++c) {
-            out += (c ? "," : "") + std::string("{\"name\": \"C") + std::to_string(c) +
-                   "\", \"components\": [{\"type\": \"ContentBenchFields\", \"_count\": " + std::to_string(c) +
-                   ", \"_speed\": 2.5, \"_offset\": [0.5, -1, 2], \"_label\": \"caf\xC3\xA9 road\", "
-                   "\"_values\": [1, 2, 3, 4]}]}";
+            out +=
+                (c ? "," : "") + std::string("{\"name\": \"C") + std::to_string(c) +
+                "\", \"components\": [{\"type\": \"ContentBenchFields\", \"_count\": " + std::to_string(c) +
+                ", \"_speed\": 2.5, \"_offset\": [0.5, -1, 2], \"_label\": \"caf\xC3\xA9 road\", "
+                "\"_values\": [1, 2, 3, 4]}]}";
         }
         out += "]}";
     }

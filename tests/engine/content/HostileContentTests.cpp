@@ -62,19 +62,24 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
     const std::string vehicleRef =
         R"({"objects": [{"components": [{"type": "TestFields", "_vehicle": {"asset": "data/Van"}}]}]})";
     const HostileCase cases[] = {
-        {"non-UTF-8 byte in a name", scene("{\"objects\": [\n {\"name\": \"Br\xFF" "dge\"}]}"),
+        {"non-UTF-8 byte in a name",
+         scene("{\"objects\": [\n {\"name\": \"Br\xFF"
+               "dge\"}]}"),
          R"(Level\.scene\.json:2:14: /objects/0/name: malformed JSON: invalid UTF-8 in a string)"},
-        {"overlong UTF-8 form", scene("{\"objects\": [{\"name\": \"\xC0\xAF\"}]}"), R"(:1:24: .*invalid UTF-8)"},
-        {"UTF-8 encoded surrogate", scene("{\"objects\": [{\"name\": \"\xED\xA0\x80\"}]}"), R"(invalid UTF-8)"},
+        {"overlong UTF-8 form", scene("{\"objects\": [{\"name\": \"\xC0\xAF\"}]}"),
+         R"(:1:24: .*invalid UTF-8)"},
+        {"UTF-8 encoded surrogate", scene("{\"objects\": [{\"name\": \"\xED\xA0\x80\"}]}"),
+         R"(invalid UTF-8)"},
         {"truncated UTF-8 sequence", scene("{\"objects\": [{\"name\": \"\xE2\x82\"}]}"), R"(invalid UTF-8)"},
         {"string over the limit", scene("{\"objects\": [{\"name\": \"" + std::string(1100000, 'a') + "\"}]}"),
          R"(:1:23: /objects/0/name: malformed JSON: string longer than the limit of 1 MiB)"},
         {"escaped string over the limit",
-         scene("{\"objects\": [{\"name\": \"" + Repeat("\\n", 1100000) + "\"}]}"), R"(string longer than the limit)"},
-        {"nesting past the depth limit", scene("{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}"),
+         scene("{\"objects\": [{\"name\": \"" + Repeat("\\n", 1100000) + "\"}]}"),
+         R"(string longer than the limit)"},
+        {"nesting past the depth limit",
+         scene("{\"objects\": " + std::string(300, '[') + std::string(300, ']') + "}"),
          R"(values nested too deeply)"},
-        {"duplicate key in a large object",
-         scene([] {
+        {"duplicate key in a large object", scene([] {
              std::string s = "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"TestFields\"";
              for (int i = 0; i < 100; ++i) {
                  s += ",\n \"k" + std::to_string(i) + "\": 1";
@@ -88,17 +93,20 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
         {"-2^63 minus a step as a float",
          scene(R"({"objects": [{"components": [{"type": "TestFields", "_mode": -9.3e18}]}]})"),
          R"(/_mode: -9\.3e\+18 is out of range)"},
-        {"2^63 as an integer", scene(R"({"objects": [{"components": [{"type": "TestFields", "_mode": 9223372036854775808}]}]})"),
+        {"2^63 as an integer",
+         scene(R"({"objects": [{"components": [{"type": "TestFields", "_mode": 9223372036854775808}]}]})"),
          R"(/_mode: 9223372036854775808 is out of range)"},
         {"a 1 MB type name is not echoed whole",
          scene("{\"objects\": [{\"components\": [{\"type\": \"" + std::string(1000000, 'T') + "\"}]}]}"),
          R"(/objects/0/components/0/type: unknown component type 'T{100,400}\.\.\. \(\d+ bytes\)$)"},
         {"mesh collider index past its vertices",
-         scene("{\"objects\": [{\"name\": \"Ramp\", \"components\": [\n {\"type\": \"MeshCollider\", \"_vertices\": "
+         scene("{\"objects\": [{\"name\": \"Ramp\", \"components\": [\n {\"type\": \"MeshCollider\", "
+               "\"_vertices\": "
                "[[0,0,0],[1,0,0],[0,0,1]], \"_indices\": [0, 1, 3]}]}]}"),
          R"(Level\.scene\.json:\d+:\d+: /objects/0/components/0/_indices/2: 'Ramp': MeshCollider: index 3 is past the 3 vertices)"},
         {"mesh collider indices not whole triangles",
-         scene(R"({"objects": [{"components": [{"type": "MeshCollider", "_vertices": [[0,0,0],[1,0,0],[0,0,1]], "_indices": [0, 1]}]}]})"),
+         scene(
+             R"({"objects": [{"components": [{"type": "MeshCollider", "_vertices": [[0,0,0],[1,0,0],[0,0,1]], "_indices": [0, 1]}]}]})"),
          R"(/objects/0/components/0/_indices: .*2 indices is not a whole number of triangles)"},
         {"asset symlinked to a file outside the folder",
          [&](const std::string& assets, const std::string& out) {
@@ -127,10 +135,12 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
          [&](const std::string& assets, const std::string& out) {
              std::string m = R"({"type": "Material", "_floats": [)";
              for (int i = 0; i < 300; ++i) {
-                 m += (i ? "," : "") + std::string("{\"name\": \"_P") + std::to_string(i) + "\", \"value\": 1}";
+                 m += (i ? "," : "") + std::string("{\"name\": \"_P") + std::to_string(i) +
+                      "\", \"value\": 1}";
              }
              write(assets + "/materials/Many.asset.json", m + "]}");
-             scene(R"({"objects": [{"components": [{"type": "MeshRenderer", "_materials": [{"asset": "materials/Many"}]}]}]})")(
+             scene(
+                 R"({"objects": [{"components": [{"type": "MeshRenderer", "_materials": [{"asset": "materials/Many"}]}]}]})")(
                  assets, out);
          },
          R"(Many\.asset\.json:1:\d+: /_floats/256: a material has at most 256 properties)"},
@@ -138,10 +148,12 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
          [&](const std::string& assets, const std::string& out) {
              std::string m = R"({"type": "Material", "_floats": [)";
              for (int i = 0; i < 200; ++i) {
-                 m += (i ? "," : "") + std::string("{\"name\": \"_P") + std::to_string(i % 150) + "\", \"value\": 1}";
+                 m += (i ? "," : "") + std::string("{\"name\": \"_P") + std::to_string(i % 150) +
+                      "\", \"value\": 1}";
              }
              write(assets + "/materials/Twice.asset.json", m + "]}");
-             scene(R"({"objects": [{"components": [{"type": "MeshRenderer", "_materials": [{"asset": "materials/Twice"}]}]}]})")(
+             scene(
+                 R"({"objects": [{"components": [{"type": "MeshRenderer", "_materials": [{"asset": "materials/Twice"}]}]}]})")(
                  assets, out);
          },
          R"(Twice\.asset\.json:1:\d+: /_floats/150/name: property '_P0' is set twice)"},
@@ -208,7 +220,8 @@ TEST_F(HostileContentTest, AnUnreadableSubFolderIsReportedAndTheRestListed) {
     ASSERT_TRUE(WIFEXITED(status)) << "the listing must not abort";
     ASSERT_EQ(WEXITSTATUS(status), 0);
     EXPECT_NE(out.find("file scenes/Level.scene.json"), std::string::npos) << out;
-    EXPECT_NE(out.find("problem " + Root() + "/locked: cannot read the folder: Permission denied"), std::string::npos)
+    EXPECT_NE(out.find("problem " + Root() + "/locked: cannot read the folder: Permission denied"),
+              std::string::npos)
         << out;
     EXPECT_EQ(out.find("Secret"), std::string::npos) << out;
 }

@@ -70,10 +70,11 @@ TEST(JsonValueTest, StringsMustBeWellFormedUtf8) {
         std::string bytes; // the string's contents, between quotes
         bool valid;
     };
-    for (const Case& c : {Case{"caf\xC3\xA9 \xF0\x9F\x9A\x91", true}, Case{"\xEF\xBF\xBF", true},
-                          Case{"\xF4\x8F\xBF\xBF", true}, Case{"\x80", false}, Case{"\xC1\xBF", false},
-                          Case{"\xE0\x9F\xBF", false}, Case{"\xED\xBF\xBF", false}, Case{"\xF4\x90\x80\x80", false},
-                          Case{"\xF8\x88\x80\x80\x80", false}, Case{"ok\\n\xE2\x82", false}}) {
+    for (const Case& c :
+         {Case{"caf\xC3\xA9 \xF0\x9F\x9A\x91", true}, Case{"\xEF\xBF\xBF", true},
+          Case{"\xF4\x8F\xBF\xBF", true}, Case{"\x80", false}, Case{"\xC1\xBF", false},
+          Case{"\xE0\x9F\xBF", false}, Case{"\xED\xBF\xBF", false}, Case{"\xF4\x90\x80\x80", false},
+          Case{"\xF8\x88\x80\x80\x80", false}, Case{"ok\\n\xE2\x82", false}}) {
         SCOPED_TRACE(c.bytes);
         std::string text = "[\"" + c.bytes + "\"]";
         JsonTree tree;

@@ -76,7 +76,8 @@ TEST_F(PersistentCallTest, UnknownMethodOrMissingTargetFailsTheLoadWithItsPlace)
     };
     for (const Case& c : {Case{R"([{"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScene"},
                                     {"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScen"}])",
-                               "ui.scene.json:6:21: /objects/0/children/0/components/2: 'Next': Button: _onClick[1]: LevelPanel on "
+                               "ui.scene.json:6:21: /objects/0/children/0/components/2: 'Next': Button: "
+                               "_onClick[1]: LevelPanel on "
                                "'Panel' has no method \"LoadNextScen\" (callable: LoadNextScene, Close)"},
                           Case{R"([{"method": "LoadNextScene"}])",
                                "_onClick[0]: the target of \"LoadNextScene\" is missing"}}) {

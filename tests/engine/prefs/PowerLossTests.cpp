@@ -222,7 +222,8 @@ Verdicts CheckPowerCuts(const Image& device, const std::function<void(RecordingF
             } else {
                 v.bad.push_back("cut after " + std::to_string(count) + " calls, " + std::to_string(kept) +
                                 " folder changes kept: prefs.json = '" +
-                                (image.count(DIR + "/prefs.json") ? image[DIR + "/prefs.json"] : "(none)") + "'");
+                                (image.count(DIR + "/prefs.json") ? image[DIR + "/prefs.json"] : "(none)") +
+                                "'");
             }
         }
     }

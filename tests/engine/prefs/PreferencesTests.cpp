@@ -186,13 +186,13 @@ TEST(PrefsTextTest, ReadsOnlyObjectsOfIntsAndStrings) {
         const char* text;
         const char* problem; // "" when the text is accepted
     };
-    for (const Case& c : {Case{"{\"a\": 1, \"b\": \"x\"}", ""}, Case{"{\"a\": -2147483648}", ""},
-                          Case{"{\"a\": 2147483648}", "neither a 32-bit int"},
-                          Case{"{\"a\": 18446744073709551615}", "neither a 32-bit int"},
-                          Case{"{\"a\": 1.5}", "neither"}, Case{"{\"a\": [1]}", "neither"},
-                          Case{"{\"a\": 1, \"a\": 2}", "duplicate key"}, Case{"[]", "not an object"},
-                          Case{"{\"a\": \"\xFF\"}", "invalid UTF-8"}, Case{" \n", "empty"},
-                          Case{"{\"a\": 1} x", "unexpected text"}}) {
+    for (const Case& c :
+         {Case{"{\"a\": 1, \"b\": \"x\"}", ""}, Case{"{\"a\": -2147483648}", ""},
+          Case{"{\"a\": 2147483648}", "neither a 32-bit int"},
+          Case{"{\"a\": 18446744073709551615}", "neither a 32-bit int"}, Case{"{\"a\": 1.5}", "neither"},
+          Case{"{\"a\": [1]}", "neither"}, Case{"{\"a\": 1, \"a\": 2}", "duplicate key"},
+          Case{"[]", "not an object"}, Case{"{\"a\": \"\xFF\"}", "invalid UTF-8"}, Case{" \n", "empty"},
+          Case{"{\"a\": 1} x", "unexpected text"}}) {
         SCOPED_TRACE(c.text);
         PrefsValues values;
         std::string problem;

@@ -39,8 +39,9 @@ protected:
             return prefs.HasKey("TotalScore") ? -1 : 0;
         }
         int level = n % 2 == 1 ? n : n - 1;
-        bool whole = prefs.GetInt("TotalScore", -1) == 10 * n && prefs.GetInt("LastPlayedSceneIndex", 0) == level &&
-                     (n < 2 || prefs.GetString("VehicleUnlockStatus") == "vehicle-" + std::to_string(n - n % 2));
+        bool whole =
+            prefs.GetInt("TotalScore", -1) == 10 * n && prefs.GetInt("LastPlayedSceneIndex", 0) == level &&
+            (n < 2 || prefs.GetString("VehicleUnlockStatus") == "vehicle-" + std::to_string(n - n % 2));
         return whole ? n : -1;
     }
     bool LeftoverTemporaries() const {
@@ -109,8 +110,9 @@ TEST_F(PrefsKillTest, TheGameKilledWhileSavingKeepsAWholeStore) {
     std::mt19937 random(7);
     int previous = 0, saved = 0;
     for (int round = 1; round <= 25; ++round) {
-        std::string command = "exec " + ShellQuote(CLEARWAY_APP_PATH) + " --headless --frames 100000 --prefs-dir " +
-                              ShellQuote(dir.Path()) + " --pref Writes=" + std::to_string(round) +
+        std::string command = "exec " + ShellQuote(CLEARWAY_APP_PATH) +
+                              " --headless --frames 100000 --prefs-dir " + ShellQuote(dir.Path()) +
+                              " --pref Writes=" + std::to_string(round) +
                               " --pref TotalScore=" + std::to_string(10 * round) + " >/dev/null 2>&1";
         pid_t child = fork();
         ASSERT_GE(child, 0);

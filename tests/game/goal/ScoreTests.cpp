@@ -176,7 +176,7 @@ TEST_F(ScoreTest, CollectablePaysOnceGrowsToTwiceItsSizeThenShrinksAwayAndOnlySc
 TEST_F(ScoreTest, TheTotalStopsAtThe32BitLimitsAndTheLabelCountsThere) {
     struct Case {
         int start;
-        int add;      // AddScore when positive, SubtractScore of its magnitude when negative
+        int add; // AddScore when positive, SubtractScore of its magnitude when negative
         int expected;
     };
     constexpr int MAX = std::numeric_limits<int>::max();
