@@ -203,6 +203,11 @@ Object* AssetDatabase::LoadAsset(std::string_view path, std::string& error) {
         _loading.pop_back();
         error = e.what();
         return nullptr;
+    } catch (...) {
+        // Anything else (out of memory) still unwinds the chain, or every later load would
+        // report a cycle.
+        _loading.pop_back();
+        throw;
     }
     _loading.pop_back();
     Object* result = entry->Get();
