@@ -24,7 +24,8 @@ public:
     explicit PhysicsPointerRaycaster(PhysicsWorld& physics) : _physics(physics) {}
     GameObject* Raycast(const Ray& ray, float maxDistance, LayerMask mask) override {
         RaycastHit hit;
-        if (_physics.Raycast(ray.origin, ray.direction, maxDistance, mask, hit, QueryTriggers::Ignore) && hit.collider) {
+        if (_physics.Raycast(ray.origin, ray.direction, maxDistance, mask, hit, QueryTriggers::Ignore) &&
+            hit.collider) {
             return &hit.collider->GetGameObject();
         }
         return nullptr;
@@ -36,9 +37,10 @@ private:
 
 } // namespace
 
-void EngineSubsystems::AddTo(World& world, std::unique_ptr<InputSource> input, std::unique_ptr<AudioBackend> audio,
-                             std::unique_ptr<HapticsBackend> haptics) {
-    auto& inputSystem = input ? world.AddSubsystem<InputSystem>(std::move(input)) : world.AddSubsystem<InputSystem>();
+void EngineSubsystems::AddTo(World& world, std::unique_ptr<InputSource> input,
+                             std::unique_ptr<AudioBackend> audio, std::unique_ptr<HapticsBackend> haptics) {
+    auto& inputSystem =
+        input ? world.AddSubsystem<InputSystem>(std::move(input)) : world.AddSubsystem<InputSystem>();
     auto& physics = world.AddSubsystem<PhysicsWorld>();
     auto& raycaster = world.AddSubsystem<PhysicsPointerRaycaster>(physics);
     inputSystem.SetRaycaster(&raycaster);

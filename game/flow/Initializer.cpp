@@ -10,7 +10,9 @@ namespace game {
 
 void Initializer::OnCreate() {
     engine::DontDestroyOnLoad(&GetGameObject());
-    engine::Prefs::SetInt(ConstUtils::TOTAL_SCENE_COUNT, _totalSceneCount);
+    engine::World* world = engine::World::Current();
+    int sceneCount = world ? static_cast<int>(world->BuildList().size()) : 0;
+    engine::Prefs::SetInt(ConstUtils::TOTAL_SCENE_COUNT, sceneCount);
     engine::Prefs::SetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX, _firstLevelSceneIndex);
     if (engine::Prefs::GetInt(ConstUtils::FIRST_TIME_PLAYING, 0) != 0) {
         tools::SceneUtils::LoadSpecificScene(engine::Prefs::GetInt(
@@ -22,7 +24,7 @@ void Initializer::OnCreate() {
 }
 
 void Initializer::Reflect(engine::TypeBuilder<Initializer>& t) {
-    t.Field("_totalSceneCount", &Initializer::_totalSceneCount).Range(0, 100000);
+    t.Retired("_totalSceneCount", "the scene count is the length of the build list (build.json)");
     t.Field("_firstLevelSceneIndex", &Initializer::_firstLevelSceneIndex).Range(0, 100000);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/event/Event.h"
+
 namespace engine {
 class Collider;
 }
@@ -12,7 +14,29 @@ class PlayerPathFollower;
 PlayerPathFollower* FindFollower(engine::Collider& collider);
 /// Calls Squish on the collider's own object when it carries the squash reaction.
 void SquishIfPresent(engine::Collider& collider);
-/// Releases a held vehicle: enables following and forgets it.
+
+/// Releases a held vehicle: forgets it and enables its following. The last step of entering every
+/// state that does not block, so the vehicle drives on the moment the state changes.
+template <class Manager> void ReleaseHeldVehicle(Manager& manager);
+
+/// A brake trigger's entry reaction. When `collider` belongs to a vehicle and `blocking` holds (the
+/// manager is in its blocking state): raise the trigger class's `OnCarBraked` with `trigger` as the
+/// sender, stop the vehicle, squash its body when the entering collider carries the reaction, and
+/// hand the vehicle to `manager`. Braking happens only at entry: a vehicle already inside when the
+/// obstacle starts blocking drives on.
+template <class Trigger, class Manager>
+void BrakeOnEntry(Trigger& trigger, engine::Collider& collider, Manager* manager, bool blocking);
+
+/// A brake trigger's exit reaction: a vehicle leaving the volume is no longer held, whatever the
+/// state.
+template <class Manager> void ForgetOnExit(engine::Collider& collider, Manager* manager);
+
+} // namespace game
+
+#include "game/player/PlayerPathFollower.h"
+
+namespace game {
+
 template <class Manager> void ReleaseHeldVehicle(Manager& manager) {
     if (auto* follower = manager.GetPlayerPathFollower()) { // dependent, so the full type is needed only here
         manager.SetPlayerPathFollower(nullptr);
@@ -20,6 +44,22 @@ template <class Manager> void ReleaseHeldVehicle(Manager& manager) {
     }
 }
 
-} // namespace game
+template <class Trigger, class Manager>
+void BrakeOnEntry(Trigger& trigger, engine::Collider& collider, Manager* manager, bool blocking) {
+    PlayerPathFollower* follower = FindFollower(collider);
+    if (!follower || !manager || !blocking) {
+        return;
+    }
+    Trigger::OnCarBraked.Raise(&trigger);
+    follower->DisableFollowing();
+    SquishIfPresent(collider);
+    manager->SetPlayerPathFollower(follower);
+}
 
-#include "game/player/PlayerPathFollower.h"
+template <class Manager> void ForgetOnExit(engine::Collider& collider, Manager* manager) {
+    if (FindFollower(collider) && manager) {
+        manager->SetPlayerPathFollower(nullptr);
+    }
+}
+
+} // namespace game

@@ -9,19 +9,6 @@ namespace game {
 
 class IEstablishment;
 
-/// The first finish volume: opens the establishment as the vehicle approaches.
-class FinishLineStartTrigger : public engine::Component {
-public:
-    engine::Ref<engine::GameObject> _establishmentObject;
-
-    void OnCreate() override;
-    void OnTriggerEnter(engine::Collider& other) override;
-    static void Reflect(engine::TypeBuilder<FinishLineStartTrigger>& t);
-
-private:
-    engine::Ref<IEstablishment> _establishment;
-};
-
 /// The second finish volume, inside: stops the vehicle, closes the doors, fires confetti, pays the
 /// fee and completes the level — on every entry of the vehicle.
 class FinishLineEndTrigger : public engine::Component {

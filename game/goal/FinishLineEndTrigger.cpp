@@ -1,4 +1,4 @@
-#include "game/goal/FinishLine.h"
+#include "game/goal/FinishLineEndTrigger.h"
 
 #include "engine/core/World.h"
 #include "engine/physics/Collider.h"
@@ -17,22 +17,9 @@ IEstablishment* FindEstablishment(const engine::Ref<engine::GameObject>& object)
 }
 } // namespace
 
-void FinishLineStartTrigger::OnCreate() { _establishment.Reset(FindEstablishment(_establishmentObject)); }
-
-void FinishLineStartTrigger::OnTriggerEnter(engine::Collider& other) {
-    if (!other.GetGameObject().GetComponentInParent<PlayerPathFollower>()) {
-        return;
-    }
-    if (IEstablishment* establishment = _establishment.Get()) {
-        establishment->Open();
-    }
+void FinishLineEndTrigger::OnCreate() {
+    _establishment.Reset(FindEstablishment(_establishmentObject));
 }
-
-void FinishLineStartTrigger::Reflect(engine::TypeBuilder<FinishLineStartTrigger>& t) {
-    t.Field("_establishmentObject", &FinishLineStartTrigger::_establishmentObject).Required();
-}
-
-void FinishLineEndTrigger::OnCreate() { _establishment.Reset(FindEstablishment(_establishmentObject)); }
 
 void FinishLineEndTrigger::OnTriggerEnter(engine::Collider& other) {
     auto* follower = other.GetGameObject().GetComponentInParent<PlayerPathFollower>();
@@ -66,7 +53,6 @@ void FinishLineEndTrigger::Reflect(engine::TypeBuilder<FinishLineEndTrigger>& t)
     t.Field("_confettiSpawnPointArray", &FinishLineEndTrigger::_confettiSpawnPointArray);
 }
 
-CLEARWAY_REGISTER(FinishLineStartTrigger);
 CLEARWAY_REGISTER(FinishLineEndTrigger);
 
 } // namespace game
