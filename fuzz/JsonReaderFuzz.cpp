@@ -15,8 +15,14 @@ void Walk(const engine::JsonDocument& doc, const engine::JsonValue& v, engine::J
     if (--budget < 0) {
         return;
     }
+    if (v.is_string() && !engine::IsValidUtf8(v.String())) {
+        __builtin_trap(); // every string the reader hands out is UTF-8
+    }
     if (v.is_object()) {
         for (const engine::JsonMember& m : v.Members()) {
+            if (!engine::IsValidUtf8(m.key)) {
+                __builtin_trap();
+            }
             if (v.Find(m.key) == nullptr) {
                 __builtin_trap(); // every member must be found by its own key
             }

@@ -403,6 +403,9 @@ private:
                     } else {
                         return Fail(_p, "unpaired surrogate in \\u escape");
                     }
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    // A low surrogate on its own would become bytes that are not UTF-8.
+                    return Fail(_p, "unpaired surrogate in \\u escape");
                 }
                 if (cp < 0x80) {
                     buffer += static_cast<char>(cp);

@@ -45,7 +45,8 @@ TEST(JsonValueTest, RejectsMalformedTextAtTheRightPlace) {
           Case{"{\"a\": 1, \"a\": 2}", 9, "duplicate key"}, Case{"\"abc", 0, "unterminated string"},
           Case{"[01]", 1, "leading zeros"}, Case{"{\"a\": tru}", 6, "unexpected character"},
           Case{"[1] x", 4, "unexpected text after"}, Case{"\"\\ud800\"", 7, "unpaired surrogate"},
-          Case{"[1e999]", 1, "out of range"}, Case{"// comment\n{}", 0, "unexpected character"}}) {
+          Case{"\"\\udddd\"", 7, "unpaired surrogate"}, Case{"[1e999]", 1, "out of range"},
+          Case{"// comment\n{}", 0, "unexpected character"}}) {
         SCOPED_TRACE(c.text);
         JsonTree tree;
         size_t at = 0;
