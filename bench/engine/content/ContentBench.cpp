@@ -156,6 +156,24 @@ void BM_LoadDataAssetWith100000UnknownKeys(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadDataAssetWith100000UnknownKeys)->Unit(benchmark::kMillisecond);
 
+void BM_RefuseSceneWithAMegabyteTypeName(benchmark::State& state) {
+    // The refusal suggests close type names: that must not cost the square of the name.
+    Log::SetConsoleEnabled(false);
+    Write("scenes/LongType.scene.json",
+          "{\"objects\": [{\"components\": [{\"type\": \"" + std::string(1000000, 'T') + "\"}]}]}");
+    World::Settings settings;
+    settings.assetsDir = Folder();
+    World world(settings);
+    for (auto _ : state) {
+        Scene scratch("validate", -1, "scenes/LongType.scene.json");
+        try {
+            ContentLoader::BuildScene(world.Assets(), "scenes/LongType.scene.json", scratch);
+        } catch (const ContentError&) {
+        }
+    }
+}
+BENCHMARK(BM_RefuseSceneWithAMegabyteTypeName)->Unit(benchmark::kMillisecond);
+
 void BM_Load50MegabyteAsset(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
     {

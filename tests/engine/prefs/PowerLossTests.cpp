@@ -293,6 +293,9 @@ TEST_F(PowerLossTest, ACutAnywhereInASaveLeavesTheOldOrTheNewProgress) {
     EXPECT_GT(real.cuts, 12) << "every call of the save was a cut point";
     EXPECT_GT(real.old, 0);
     EXPECT_TRUE(real.newOnceReturned) << "once the save returned, the new progress survives any cut";
+    RecordProperty("cuts", real.cuts);
+    RecordProperty("kept_old", real.old);
+    RecordProperty("kept_new", real.fresh);
 
     // The harness itself must catch the classic mistake: renaming a file whose data was never
     // synced, without refreshing the backup.
