@@ -8,6 +8,7 @@
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ReplayInputSource.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/prefs/Preferences.h"
@@ -144,6 +145,21 @@ int Run(int argc, char** argv) {
         } else if (!options.screenshotFile.empty()) {
             engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
         }
+        if (replay && !presentation) {
+            // Pointer positions are pixels of the screen they were recorded on: replay at that size.
+            glm::ivec2 size = replay->NextScreenSize();
+            engine::Screen::SetSize(size.x, size.y);
+        } else if (replay && presentation && replay->HasScreenSize()) {
+            glm::ivec2 recorded = replay->NextScreenSize();
+            glm::ivec2 window = presentation->Platform().DrawableSize();
+            if (recorded != window) {
+                engine::Log::Warning(fmt::format(
+                    "{}: recorded at {}x{} pixels, replayed in a {}x{} window: pointer positions will not "
+                    "match "
+                    "(--size sets the window; --headless replays at the recorded size)",
+                    options.replayFile, recorded.x, recorded.y, window.x, window.y));
+            }
+        }
 
         if (!world.LoadBuildList()) {
             fmt::print(stderr, "clearway: cannot read the build list in '{}'\n", options.assetsDir);
@@ -168,9 +184,10 @@ int Run(int argc, char** argv) {
         long limit = options.frames >= 0 ? options.frames
                      : replay            ? static_cast<long>(replay->FrameCount())
                                          : -1;
-        // Windowed play runs on real frame time (the world clamps long frames); replays and
-        // recordings keep the fixed step so that they repeat exactly.
-        bool realTime = presentation && !replay && !recorder;
+        // Windowed play, recorded or not, runs on real frame time (the world clamps long frames); a
+        // recording stores each frame's time and a replay steps by the recorded times, so it repeats
+        // the session exactly, at any speed.
+        bool realTime = presentation && !replay;
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         while (!g_quit && (limit < 0 || frames < limit)) {
@@ -194,9 +211,16 @@ int Run(int argc, char** argv) {
                 presentation->SetDrawing(frames >= limit - 2);
             }
             Clock::time_point now = Clock::now();
-            double dt =
-                realTime && frames > 0 ? std::chrono::duration<double>(now - last).count() : frameTime;
+            double dt = replay                   ? replay->NextFrameTime()
+                        : realTime && frames > 0 ? std::chrono::duration<double>(now - last).count()
+                                                 : frameTime;
             last = now;
+            if (replay && !presentation) {
+                glm::ivec2 size = replay->NextScreenSize();
+                if (size.x != engine::Screen::Width() || size.y != engine::Screen::Height()) {
+                    engine::Screen::SetSize(size.x, size.y); // the window was resized while recording
+                }
+            }
             world.Frame(dt);
             ++frames;
             if (!world.LastLoadError().empty() && !loadFailed) {

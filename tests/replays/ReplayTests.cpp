@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -62,6 +64,33 @@ TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 1u);
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 1u) << "level 2 follows";
     EXPECT_EQ(Play("level1-solution.replay.json").hash, run.hash) << "the same input gives the same run";
+}
+
+/// The names of the game events a run raised, in order.
+std::vector<std::string> EventNames(const std::string& trace) {
+    std::vector<std::string> names;
+    const std::regex event(R"re("kind":"event","name":"([^"]+)")re");
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), event); it != std::sregex_iterator();
+         ++it) {
+        names.push_back((*it)[1]);
+    }
+    return names;
+}
+
+TEST(LevelReplayTest, TheSolutionRecordedInASmallSlowWindowOrWithQuickTapsPlaysTheSameHeadless) {
+    const ReplayRun reference = Play("level1-solution.replay.json");
+    ASSERT_EQ(reference.process.exitCode, 0) << reference.process.output;
+    ASSERT_GT(EventNames(reference.trace).size(), 10u) << reference.trace;
+    // A 540x960 window at 25 to 40 frames a second, with its frame times; and taps that go down
+    // and up between two frames.
+    for (const char* replay :
+         {"level1-solution-540x960-window.replay.json", "level1-solution-quick-taps.replay.json"}) {
+        SCOPED_TRACE(replay);
+        ReplayRun run = Play(replay);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_EQ(EventNames(run.trace), EventNames(reference.trace));
+        EXPECT_EQ(run.prefs, reference.prefs);
+    }
 }
 
 TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {

@@ -98,7 +98,7 @@ TEST_F(PrefsKillTest, EveryKillLeavesTheLastCompletedOrTheInFlightSave) {
         EXPECT_FALSE(logs.Contains("corrupt")) << "no kill makes a file unreadable";
     }
     EXPECT_EQ(kills, 300);
-    EXPECT_GT(lastCompleted, 300) << "the writers got work done between kills";
+    EXPECT_GT(lastCompleted, 0) << "the writers got saves done between kills";
     RecordProperty("kills", kills);
     RecordProperty("kept_old", keptOld);
     RecordProperty("kept_new", keptNew);

@@ -3,6 +3,7 @@
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 
 using namespace engine;
@@ -52,6 +53,11 @@ struct CheckCase {
     std::vector<std::pair<size_t, std::string>> replace; // index → object; an index past the end adds
     std::vector<const char*> expected;                   // one regex per problem, in order
 };
+
+// Test listings and failures show the case's name rather than the bytes of its fields.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelChecksTest : public ::testing::TestWithParam<CheckCase> {
 protected:

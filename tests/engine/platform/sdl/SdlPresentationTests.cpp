@@ -6,6 +6,9 @@
 #include "engine/input/Screen.h"
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/render/gl/RenderTypes.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
 #include <SDL.h>
@@ -179,6 +182,68 @@ TEST_F(SdlInputSourceTest, MouseKeysAndFingersReachTheInputSystem) {
     Frame();
     EXPECT_TRUE(input->GetMouseButtonUp(0));
     EXPECT_TRUE(input->GetKey(KeyCode::A)) << "still held";
+}
+
+struct ClickCount : Component, IPointerClickHandler {
+    int clicks = 0;
+    void OnPointerClick(const PointerEventData&) override { ++clicks; }
+};
+
+TEST_F(SdlInputSourceTest, ATapBetweenTwoFramesIsAPressAReleaseAndAClick) {
+    GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<Canvas>();
+    GameObject* button = world->CreateObject("Button");
+    button->GetTransform().SetParent(&canvas->GetTransform(), false);
+    auto* rect = button->AddComponent<RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0}); // the whole window
+    button->AddComponent<Image>();
+    auto* count = button->AddComponent<ClickCount>();
+
+    struct Case {
+        const char* name;
+        Uint32 down, up;
+    };
+    for (const Case& c : {Case{"mouse", SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP},
+                          Case{"finger", SDL_FINGERDOWN, SDL_FINGERUP}}) {
+        SCOPED_TRACE(c.name);
+        const int clicksBefore = count->clicks;
+        for (Uint32 type : {c.down, c.up}) {
+            SDL_Event e{};
+            e.type = type;
+            if (type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP) {
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = 30;
+                e.button.y = 40;
+            } else {
+                e.tfinger.touchId = 3;
+                e.tfinger.fingerId = 5;
+                e.tfinger.x = 0.3f;
+                e.tfinger.y = 0.2f;
+            }
+            SDL_PushEvent(&e);
+        }
+        Frame(); // both events arrive before the same frame
+        EXPECT_TRUE(input->GetMouseButtonDown(0));
+        EXPECT_TRUE(input->GetMouseButtonUp(0));
+        EXPECT_FALSE(input->GetMouseButton(0));
+        EXPECT_EQ(count->clicks, clicksBefore + 1);
+        Frame();
+        EXPECT_FALSE(input->GetMouseButtonDown(0) || input->GetMouseButtonUp(0));
+        EXPECT_EQ(count->clicks, clicksBefore + 1);
+    }
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    SDL_PushEvent(&e);
+    Frame();
+    EXPECT_TRUE(input->GetKeyDown(KeyCode::Space));
+    EXPECT_TRUE(input->GetKeyUp(KeyCode::Space));
+    EXPECT_FALSE(input->GetKey(KeyCode::Space));
 }
 
 } // namespace
