@@ -1,9 +1,11 @@
-// Budgets: validating the shipped assets (every scene, prefab and data asset) ≤ 100 ms; a 50 MB
-// asset refused or loaded ≤ 2 s. The loaders are linear in their input: the large-tree and
-// many-keys cases report bytes per second and must not fall off as the input grows.
+// Budgets: validating the shipped assets (loading every scene, prefab and data asset, and the
+// validator's whole run with its scene checks) ≤ 100 ms; a 50 MB asset refused or loaded ≤ 2 s.
+// The loaders are linear in their input: the large-tree and many-keys cases report bytes per
+// second and must not fall off as the input grows.
 
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentLoader.h"
+#include "engine/content/ContentValidator.h"
 #include "engine/content/JsonDocument.h"
 #include "engine/content/JsonValue.h"
 #include "engine/content/TypeRegistry.h"
@@ -103,6 +105,19 @@ void BM_ValidateShippedAssets(benchmark::State& state) {
     state.counters["files"] = static_cast<double>(files);
 }
 BENCHMARK(BM_ValidateShippedAssets)->Unit(benchmark::kMillisecond);
+
+void BM_ValidatorOnShippedAssets(benchmark::State& state) {
+    // All the validator does: every file loaded, every scene built in a world and checked.
+    Log::SetConsoleEnabled(false);
+    for (auto _ : state) {
+        ContentValidation result = ValidateContent(CLEARWAY_ASSETS_DIR);
+        if (!result.problems.empty()) {
+            state.SkipWithError(result.problems.front().c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ValidatorOnShippedAssets)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateLargeSceneTree(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
