@@ -134,17 +134,115 @@ TEST(LevelReplayTest, PressingAgainOnTheChasmBridgeRaisesItUnderTheVehicleAndFai
         << "the chasm bridge was up";
 }
 
+/// The frame of the first trace line holding `piece` at or after `from`, or -1.
+int FrameOf(const std::string& trace, const std::string& piece, size_t from = 0) {
+    size_t at = trace.find(piece, from);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    size_t line = trace.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    return std::stoi(trace.substr(line + std::string(R"({"frame":)").size()));
+}
+
+TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLever) {
+    ReplayRun run = Play("level3-solution.replay.json", "--scene 5");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u)
+        << "the lowered bridge lets the vehicle through";
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLeverTouched")"), 1u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
+    // The barrier lets go at the lever's first drag frame (0.5), long before it is raised all the way.
+    int firstPush = FrameOf(run.trace, R"("name":"OnLeverPushed")");
+    ASSERT_GT(firstPush, 0);
+    EXPECT_EQ(FrameOf(run.trace, R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCarBraked")")),
+              firstPush);
+    EXPECT_TRUE(Has(
+        run.trace,
+        R"("name":"OnLeverPushed","sender":"Dashboard3D/Lever","position":[0.0,-100.0,0.0],"args":{"leverValue":0.5})"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, PressingTheButtonWhileTheBarrierHoldsTheVehicleOnTheBridgeFailsLevelThree) {
+    ReplayRun run = Play("level3-button-pressed-on-the-bridge.replay.json", "--scene 5");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    size_t held = run.trace.find(R"("name":"OnCarBraked","sender":"GateArm/Brake")");
+    size_t pressed = run.trace.find(R"("name":"OnPushButtonPressed")");
+    ASSERT_NE(held, std::string::npos);
+    EXPECT_LT(held, pressed) << "the button is pressed while the barrier holds the vehicle on the bridge";
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
+    // The half rising under the vehicle throws it off the road.
+    EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost")", pressed), std::string::npos);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, LevelFourTurnsTheBridgeAcrossOnlyWithTheLeverAtItsEnd) {
+    ReplayRun run = Play("level4-solution.replay.json", "--scene 6");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"RotatingBridge/Brake")"), 1u);
+    // The drag passes 0.5, 0.66, 0.81 and 0.97 before it reaches the end: the vehicle waits for 1.
+    size_t braked = run.trace.find(R"("name":"OnCarBraked")");
+    int release = FrameOf(run.trace, R"("name":"OnStartFollowing")", braked);
+    EXPECT_EQ(release, FrameOf(run.trace, R"("leverValue":1.0)"));
+    EXPECT_GT(release, FrameOf(run.trace, R"("name":"OnLeverPushed")") + 3);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 170)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, TurningTheBridgeAwayAsTheVehicleDrivesOnItFailsLevelFour) {
+    ReplayRun run = Play("level4-bridge-turned-under-vehicle.replay.json", "--scene 6");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u)
+        << "turning it back does not stop the vehicle again";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RotatingBridge/Section/Deck"})"))
+        << "the deck turned away under the vehicle";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":6)"), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, LevelFiveIsCrossedByLiftingTheBarrierInTimeForTheTurningRoad) {
+    ReplayRun run = Play("level5-solution.replay.json", "--scene 7");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "only the barrier holds the vehicle";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLevelFive) {
+    ReplayRun run = Play("level5-road-turned-away-on-arrival.replay.json", "--scene 7");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u);
+    // The vehicle runs off the end of the approach into the chasm: the section is turned away.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Road/Approach"})"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
+}
+
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 2u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 5u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
-    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 1u);
-    // 100 + 10 for the first level, 150 + 3 × 10 for the second.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 290)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 3)")) << run.prefs;
+    // Every level once, in build order, and the wrap after the last.
+    size_t at = 0;
+    for (int index : {3, 4, 5, 6, 7, 3}) {
+        at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
+        ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
+        ++at;
+    }
+    // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
+    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 700)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 6)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 

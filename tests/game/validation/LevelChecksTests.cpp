@@ -160,6 +160,22 @@ INSTANTIATE_TEST_SUITE_P(
                        {"name": "Gap", "transform": {"position": [0, 0, 18]},
                         "components": [{"type": "RoadGap", "_size": [4, 4, 6]}]}]})"}},
                   {}},
+        CheckCase{"GapWhereTheRoadCheckLooksAheadOfTheVehicle",
+                  {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Near", "layer": "Path", "transform": {"position": [0, -0.25, 5]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 10]}]},
+                       {"name": "Far", "layer": "Path", "transform": {"position": [0, -0.25, 20]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 4]}]},
+                       {"name": "Gap", "transform": {"position": [0, 0, 14]},
+                        "components": [{"type": "RoadGap", "_size": [4, 4, 8]}]}]})"},
+                   {1, R"({"name": "Car", "layer": "Vehicle", "components": [
+                       {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+                       {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+                       {"type": "PlayerRaycast", "_raycastPoint": {"ref": "Car/RayPoint"}, "_rayDistance": 5,
+                        "_pathLayer": ["Path"]}],
+                       "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 2]}}]})"}},
+                  {}},
         CheckCase{
             "PathTriggerHandsAPathWithoutRoad",
             {{6, CAR_ON_ROAD_WITH_DETOUR_TRIGGER},
