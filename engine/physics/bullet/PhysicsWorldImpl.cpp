@@ -1,6 +1,6 @@
 // The physics world's Bullet world: building and rebuilding it, the step, the state hash.
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <LinearMath/btAlignedAllocator.h>
 

@@ -1,6 +1,6 @@
 // Transforms into the simulation: only the ones that changed, found through the change watch.
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <fmt/core.h>
 

@@ -1,6 +1,6 @@
 // Building Bullet shapes from colliders, and where a collider sits on its body.
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <fmt/core.h>
 

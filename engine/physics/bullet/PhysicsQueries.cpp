@@ -1,6 +1,6 @@
 // Rays and box overlaps.
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>

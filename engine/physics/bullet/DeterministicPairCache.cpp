@@ -1,4 +1,4 @@
-#include "engine/physics/DeterministicPairCache.h"
+#include "engine/physics/bullet/DeterministicPairCache.h"
 
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 

@@ -1,6 +1,6 @@
 // Wheels: the vehicles made of a body and its wheel colliders.
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <fmt/core.h>
 

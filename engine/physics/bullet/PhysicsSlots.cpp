@@ -1,6 +1,6 @@
 // Colliders and bodies in the physics world: their slots, their Bullet objects, their filters.
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <fmt/core.h>
 

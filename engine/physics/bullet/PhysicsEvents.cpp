@@ -1,6 +1,6 @@
 // Contacts and trigger pairs found in a step, turned into enter, exit and collision callbacks.
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <fmt/core.h>
 
