@@ -14,7 +14,8 @@ PlayerPathFollower* FindFollower(engine::Collider& collider);
 void SquishIfPresent(engine::Collider& collider);
 /// Releases a held vehicle: enables following and forgets it.
 template <class Manager> void ReleaseHeldVehicle(Manager& manager) {
-    if (PlayerPathFollower* follower = manager.GetPlayerPathFollower()) {
+    // `auto` keeps the call dependent, so the follower's class may be complete only where used.
+    if (auto* follower = manager.GetPlayerPathFollower()) {
         manager.SetPlayerPathFollower(nullptr);
         follower->EnableFollowing();
     }

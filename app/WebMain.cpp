@@ -1,0 +1,182 @@
+// clearway in a web page: the same world and services as the desktop executable, driven by the
+// browser's animation frames. The page passes options from its address (?scene=3&events=...).
+
+#include "AppOptions.h"
+
+#include "engine/EngineSubsystems.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/platform/web/WebPresentation.h"
+#include "engine/platform/web/WebStorage.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/render/gl/RenderTypes.h"
+#include "engine/trace/Trace.h"
+
+#include <cstdio>
+#include <emscripten/emscripten.h>
+#include <fmt/core.h>
+#include <memory>
+
+namespace {
+
+/// Where the page mounts the browser's persistent storage.
+constexpr const char* PERSISTENT_PREFS_DIR = "/persist/Clearway";
+
+/// The page's own counters, read through clearway_stats().
+enum Stat {
+    STAT_FRAMES,          ///< frames run
+    STAT_FIRST_FRAME_MS,  ///< when the first frame had been drawn, ms since navigation
+    STAT_SUM_FRAME_MS,    ///< World::Frame, summed since the last reset
+    STAT_SUM_RENDER_MS,   ///< of which drawing
+    STAT_SUM_INTERVAL_MS, ///< time between animation frames, summed
+    STAT_COUNTED,         ///< frames in the sums
+    STAT_STORAGE_FLUSHES, ///< flushes of the preference folder started
+    STAT_LAST_FRAME_MS,
+    STAT_LAST_RENDER_MS,
+    STAT_DRAW_CALLS,
+    STAT_COUNT
+};
+
+struct WebApp {
+    std::unique_ptr<engine::World> world;
+    engine::WebPresentation* presentation = nullptr;
+    engine::WebStorage* storage = nullptr;
+    double stats[STAT_COUNT] = {};
+    double lastStart = 0.0;
+    bool wasPaused = false;
+};
+
+WebApp* g_app = nullptr;
+
+EM_JS(void, clearway_page_fail, (const char* message), {
+    var text = UTF8ToString(message);
+    if (Module['clearwayFail']) {
+        Module['clearwayFail'](text);
+    } else {
+        console.error(text);
+    }
+});
+
+EM_JS(void, clearway_page_ready, (), {
+    if (Module['clearwayReady']) {
+        Module['clearwayReady']();
+    }
+});
+
+void Frame() {
+    WebApp& app = *g_app;
+    app.presentation->PumpEvents();
+    if (app.presentation->Paused()) {
+        if (!app.wasPaused) {
+            app.storage->FlushIfChanged();
+        }
+        app.wasPaused = true;
+        return;
+    }
+    double start = emscripten_get_now();
+    // After a pause the first frame is a normal step, not the whole time away.
+    double dt =
+        (app.stats[STAT_FRAMES] > 0 && !app.wasPaused) ? (start - app.lastStart) / 1000.0 : 1.0 / 60.0;
+    if (app.stats[STAT_FRAMES] > 0 && !app.wasPaused) {
+        app.stats[STAT_SUM_INTERVAL_MS] += start - app.lastStart;
+    }
+    app.wasPaused = false;
+    app.lastStart = start;
+    app.world->Frame(dt);
+    double end = emscripten_get_now();
+
+    double* s = app.stats;
+    if (s[STAT_FRAMES] == 0) {
+        s[STAT_FIRST_FRAME_MS] = end;
+        clearway_page_ready();
+    }
+    s[STAT_FRAMES] += 1;
+    s[STAT_LAST_FRAME_MS] = end - start;
+    s[STAT_LAST_RENDER_MS] = app.presentation->RenderMilliseconds();
+    s[STAT_SUM_FRAME_MS] += end - start;
+    s[STAT_SUM_RENDER_MS] += app.presentation->RenderMilliseconds();
+    s[STAT_COUNTED] += 1;
+    s[STAT_STORAGE_FLUSHES] = app.storage->Flushes();
+    s[STAT_DRAW_CALLS] = app.presentation->Stats().drawCalls;
+}
+
+} // namespace
+
+extern "C" {
+
+/// The page's counters (see Stat), valid while the game runs.
+EMSCRIPTEN_KEEPALIVE const double* clearway_stats() {
+    static double none[STAT_COUNT] = {};
+    return g_app ? g_app->stats : none;
+}
+
+/// Starts the summed counters again (a measurement of one stretch of play).
+EMSCRIPTEN_KEEPALIVE void clearway_reset_stats() {
+    if (g_app) {
+        for (int i : {STAT_SUM_FRAME_MS, STAT_SUM_RENDER_MS, STAT_SUM_INTERVAL_MS, STAT_COUNTED}) {
+            g_app->stats[i] = 0.0;
+        }
+    }
+}
+
+/// Writes buffered trace lines to the file the page reads.
+EMSCRIPTEN_KEEPALIVE void clearway_flush_trace() {
+    std::fflush(nullptr);
+}
+
+} // extern "C"
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = app::ParseOptions(argc, argv, error);
+    if (!parsed) {
+        clearway_page_fail(fmt::format("clearway: {}", error).c_str());
+        return 2;
+    }
+    const app::AppOptions& options = *parsed;
+    if (!options.eventsFile.empty() && !engine::Trace::Open(options.eventsFile, error)) {
+        clearway_page_fail(fmt::format("clearway: {}", error).c_str());
+        return 2;
+    }
+
+    g_app = new WebApp(); // lives as long as the page
+    WebApp& app = *g_app;
+    engine::World::Settings settings;
+    settings.assetsDir = options.assetsDir;
+    app.world = std::make_unique<engine::World>(settings);
+    engine::World& world = *app.world;
+    engine::EngineSubsystems::AddTo(world, nullptr);
+
+    std::string prefsDir = options.prefsDir.empty() ? PERSISTENT_PREFS_DIR : options.prefsDir;
+    auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
+    if (!engine::WebStorage::Available()) {
+        engine::Log::Warning("the browser offers no persistent storage here: progress will not be kept");
+    }
+    if (options.resetProgress && !prefs.ResetKeepingCopy()) {
+        clearway_page_fail("clearway: could not keep a copy of the saved progress; nothing was cleared");
+        return 1;
+    }
+    prefs.Save();
+    // After Preferences, so that its end-of-frame save comes first and the flush carries it.
+    app.storage = &world.AddSubsystem<engine::WebStorage>(prefs.FilePath());
+    app.storage->FlushIfChanged();
+
+    app.presentation = &world.AddSubsystem<engine::WebPresentation>(world);
+    engine::WebPresentationSettings present;
+    if (!app.presentation->Open(present, error)) {
+        clearway_page_fail(error.c_str());
+        return 2;
+    }
+    if (!world.LoadBuildList()) {
+        clearway_page_fail(
+            fmt::format("clearway: cannot read the build list in '{}'", options.assetsDir).c_str());
+        return 1;
+    }
+    if (options.scene >= static_cast<int>(world.BuildList().size())) {
+        clearway_page_fail(fmt::format("clearway: scene {} is not in the build list", options.scene).c_str());
+        return 2;
+    }
+    world.LoadSceneImmediate(options.scene);
+    emscripten_set_main_loop(Frame, 0, false);
+    return 0;
+}
