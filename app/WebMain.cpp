@@ -5,6 +5,7 @@
 
 #include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
+#include "engine/input/ReplayInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/platform/web/WebPresentation.h"
 #include "engine/platform/web/WebStorage.h"
@@ -44,6 +45,9 @@ struct WebApp {
     double stats[STAT_COUNT] = {};
     double lastStart = 0.0;
     bool wasPaused = false;
+    engine::ReplayInputSource* replay = nullptr;
+    double frameTime = 1.0 / 60.0;
+    long limit = -1;
 };
 
 WebApp* g_app = nullptr;
@@ -54,6 +58,12 @@ EM_JS(void, clearway_page_fail, (const char* message), {
         Module['clearwayFail'](text);
     } else {
         console.error(text);
+    }
+});
+
+EM_JS(void, clearway_page_done, (), {
+    if (Module['clearwayDone']) {
+        Module['clearwayDone']();
     }
 });
 
@@ -145,7 +155,20 @@ int main(int argc, char** argv) {
     settings.assetsDir = options.assetsDir;
     app.world = std::make_unique<engine::World>(settings);
     engine::World& world = *app.world;
-    engine::EngineSubsystems::AddTo(world, nullptr);
+    // A replay (written into the page's file system by whoever opens the page) feeds recorded
+    // input at its fixed step, as on desktop.
+    std::unique_ptr<engine::InputSource> input;
+    engine::ReplayInputSource* replay = nullptr;
+    if (!options.replayFile.empty()) {
+        auto source = std::make_unique<engine::ReplayInputSource>();
+        if (!source->Load(options.replayFile, error)) {
+            clearway_page_fail(fmt::format("clearway: {}", error).c_str());
+            return 2;
+        }
+        replay = source.get();
+        input = std::move(source);
+    }
+    engine::EngineSubsystems::AddTo(world, std::move(input));
 
     std::string prefsDir = options.prefsDir.empty() ? PERSISTENT_PREFS_DIR : options.prefsDir;
     auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
@@ -158,14 +181,17 @@ int main(int argc, char** argv) {
     }
     prefs.Save();
     // After Preferences, so that its end-of-frame save comes first and the flush carries it.
-    app.storage = &world.AddSubsystem<engine::WebStorage>(prefs.FilePath());
+    app.storage = &world.AddSubsystem<engine::WebStorage>();
     app.storage->FlushIfChanged();
 
-    app.presentation = &world.AddSubsystem<engine::WebPresentation>(world);
-    engine::WebPresentationSettings present;
-    if (!app.presentation->Open(present, error)) {
-        clearway_page_fail(error.c_str());
-        return 2;
+    if (!options.headless) {
+        app.presentation = &world.AddSubsystem<engine::WebPresentation>(world);
+        engine::WebPresentationSettings present;
+        present.input = replay == nullptr;
+        if (!app.presentation->Open(present, error)) {
+            clearway_page_fail(error.c_str());
+            return 2;
+        }
     }
     if (!world.LoadBuildList()) {
         clearway_page_fail(
@@ -177,6 +203,29 @@ int main(int argc, char** argv) {
         return 2;
     }
     world.LoadSceneImmediate(options.scene);
+    app.replay = replay;
+    app.frameTime = replay ? replay->FrameTime() : options.frameTime;
+    app.limit = options.frames >= 0 ? options.frames : replay ? static_cast<long>(replay->FrameCount()) : -1;
+    if (options.headless) {
+        // Unseen, the frames run back to back, as the desktop's --headless does: what the page's
+        // counters then hold is the cost of the game's own frame in WebAssembly.
+        // One clock reading around all of them: the browser's clock is coarse.
+        long frames = app.limit >= 0 ? app.limit : 600;
+        double start = emscripten_get_now();
+        for (long i = 0; i < frames; ++i) {
+            world.Frame(app.frameTime);
+        }
+        app.stats[STAT_SUM_FRAME_MS] = emscripten_get_now() - start;
+        app.stats[STAT_COUNTED] = static_cast<double>(frames);
+        app.stats[STAT_FRAMES] = static_cast<double>(frames);
+        prefs.Save();
+        app.storage->FlushIfChanged();
+        std::fflush(nullptr);
+        fmt::print("clearway: frames={} scene={} hash={:016x}\n", frames, world.ActiveSceneIndex(),
+                   world.StateHash());
+        clearway_page_done();
+        return 0;
+    }
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
 }

@@ -26,8 +26,10 @@ target_include_directories(clearway-web PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_
 target_include_directories(clearway-web SYSTEM PRIVATE
   ${PROJECT_SOURCE_DIR}/web/compat ${CLEARWAY_WEB_DEPS}/include ${CLEARWAY_WEB_DEPS}/include/stb ${BULLET_SOURCE_DIR})
 target_compile_definitions(clearway-web PRIVATE FMT_HEADER_ONLY=1)
-# The content loaders report bad files by catching the JSON library's exceptions.
-target_compile_options(clearway-web PRIVATE -fexceptions)
+# The content loaders report bad files by catching the JSON library's exceptions. WebAssembly's own
+# exception handling: emscripten's JavaScript-based kind routes every call that may throw through
+# JavaScript and made a frame many times slower.
+target_compile_options(clearway-web PRIVATE -fwasm-exceptions)
 target_link_libraries(clearway-web PRIVATE
   ${BULLET_BUILD_DIR}/BulletDynamics/libBulletDynamics.a
   ${BULLET_BUILD_DIR}/BulletCollision/libBulletCollision.a
@@ -35,8 +37,7 @@ target_link_libraries(clearway-web PRIVATE
 
 set(WEB_EXPORTS "_main,_clearway_stats,_clearway_reset_stats,_clearway_flush_trace")
 target_link_options(clearway-web PRIVATE
-  -fexceptions
-  -sDISABLE_EXCEPTION_CATCHING=0
+  -fwasm-exceptions
   -sENVIRONMENT=web
   -sUSE_WEBGL2=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864

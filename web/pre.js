@@ -1,6 +1,17 @@
 // Runs inside the compiled game's JavaScript, before main: the browser's persistent storage for
 // the preference folder, loaded before the game reads it and flushed when the game asks.
 Module['preRun'] = Module['preRun'] || [];
+// Files handed in by whoever opens the page (a test's replay): { '/replays/x.json': 'text', ... }.
+Module['preRun'].push(function () {
+  var files = Module['clearwayFiles'] || {};
+  Object.keys(files).forEach(function (path) {
+    var dir = path.substring(0, path.lastIndexOf('/'));
+    if (dir) {
+      FS.mkdirTree(dir);
+    }
+    FS.writeFile(path, files[path]);
+  });
+});
 Module['preRun'].push(function () {
   var storage = {
     available: false,
@@ -10,6 +21,9 @@ Module['preRun'].push(function () {
     busy: false,
     again: false,
     lastError: null,
+    flushIfChanged: function () {
+      return false;
+    },
     flush: function () {
       if (!storage.available) {
         return;
@@ -56,6 +70,39 @@ Module['preRun'].push(function () {
     return;
   }
   FS.mount(IDBFS, {}, '/persist');
+  // Every change under the folder (a file written and closed, a rename, a removal) marks it
+  // changed; the game asks at the end of each frame and a changed folder is flushed then.
+  var changed = false;
+  var under = function (path) {
+    return typeof path === 'string' && (path === '/persist' || path.indexOf('/persist/') === 0);
+  };
+  var watch = function (name, touches) {
+    var original = FS[name];
+    FS[name] = function () {
+      var result = original.apply(this, arguments);
+      if (touches.apply(null, arguments)) {
+        changed = true;
+      }
+      return result;
+    };
+  };
+  watch('close', function (stream) {
+    return stream && under(stream.path) && (stream.flags & 3) !== 0; // opened for writing
+  });
+  watch('rename', function (from, to) {
+    return under(from) || under(to);
+  });
+  ['unlink', 'rmdir', 'mkdir', 'symlink', 'truncate'].forEach(function (name) {
+    watch(name, under);
+  });
+  storage.flushIfChanged = function () {
+    if (!changed) {
+      return false;
+    }
+    changed = false;
+    storage.flush();
+    return true;
+  };
   addRunDependency('clearway-storage');
   var settled = false;
   var settle = function (err) {

@@ -1,7 +1,7 @@
 // Serves the built web game on 127.0.0.1: node web/serve.mjs [--root DIR] [--port N]
 // Files go out gzip-compressed when the browser accepts it, with their real size in
-// X-Clearway-Size (the page's loading bar counts uncompressed bytes). --fail NAME answers 503 for
-// that file, to see the page's retry message.
+// X-Clearway-Size (the page's loading bar counts uncompressed bytes). --fail NAME answers 503 to
+// the first request for that file (the page's retry message, and that retrying works).
 import { createServer } from 'node:http';
 import { readFile, stat } from 'node:fs/promises';
 import { extname, join, normalize, resolve, dirname } from 'node:path';
@@ -40,6 +40,7 @@ const TYPES = {
   '.png': 'image/png',
 };
 const gzipCache = new Map();
+const sent = new Map(); // file → bytes last sent, for `GET /.sent` (what a first visit downloads)
 
 try {
   await stat(join(options.root, 'index.html'));
@@ -51,13 +52,20 @@ try {
 const server = createServer(async (request, response) => {
   try {
     const path = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+    if (path === '/.sent') {
+      response.writeHead(200, { 'Content-Type': 'application/json', 'Cache-Control': 'no-store' });
+      response.end(JSON.stringify(Object.fromEntries(sent)));
+      return;
+    }
     const relative = normalize(path === '/' ? '/index.html' : path).replace(/^(\.\.[/\\])+/, '');
     const file = join(options.root, relative);
     if (!file.startsWith(options.root)) {
       response.writeHead(403).end();
       return;
     }
-    if (options.fail.some((name) => relative.endsWith(name))) {
+    const failing = options.fail.findIndex((name) => relative.endsWith(name));
+    if (failing >= 0) {
+      options.fail.splice(failing, 1);
       response.writeHead(503, { 'Content-Type': 'text/plain' }).end('unavailable');
       return;
     }
@@ -78,6 +86,7 @@ const server = createServer(async (request, response) => {
     headers['Content-Length'] = String(out.length);
     response.writeHead(200, headers);
     response.end(request.method === 'HEAD' ? undefined : out);
+    sent.set(relative, out.length);
   } catch {
     response.writeHead(404, { 'Content-Type': 'text/plain' }).end('not found');
   }

@@ -165,6 +165,7 @@
         return data;
       },
       clearwayNoStorage: new URLSearchParams(window.location.search).has('nostorage'),
+      clearwayFiles: window.clearwayFiles || {},
       print: function (text) {
         console.log(text);
       },
@@ -181,6 +182,10 @@
         page.state = 'running';
         loading.classList.add('hidden');
         canvas.focus();
+      },
+      clearwayDone: function () {
+        page.state = 'done';
+        loading.classList.add('hidden');
       },
       clearwayFail: function (text) {
         page.state = 'failed';

@@ -8,9 +8,10 @@ namespace engine {
 
 namespace {
 
+// clang-format off
 EM_JS(int, clearway_vibrate, (int milliseconds), {
     try {
-        if (typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function') {
+        if (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') {
             return navigator.vibrate(milliseconds) ? 1 : 0;
         }
     } catch (e) {
@@ -18,8 +19,10 @@ EM_JS(int, clearway_vibrate, (int milliseconds), {
     return 0;
 });
 
-EM_JS(int, clearway_vibration_supported, (),
-      { return (typeof navigator != = 'undefined' && typeof navigator.vibrate == = 'function') ? 1 : 0; });
+EM_JS(int, clearway_vibration_supported, (), {
+    return (typeof navigator !== 'undefined' && typeof navigator.vibrate === 'function') ? 1 : 0;
+});
+// clang-format on
 
 } // namespace
 

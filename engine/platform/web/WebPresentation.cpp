@@ -81,7 +81,7 @@ bool WebPresentation::Open(const WebPresentationSettings& settings, std::string&
     glm::ivec2 size = _impl->platform.DrawableSize();
     Screen::SetSize(size.x, size.y);
 
-    if (auto* input = _world.GetSubsystem<InputSystem>()) {
+    if (auto* input = _world.GetSubsystem<InputSystem>(); input && settings.input) {
         input->SetSource(std::make_unique<WebInputSource>(_impl->platform));
     }
     if (auto* audio = _world.GetSubsystem<AudioSystem>(); audio && settings.audio) {

@@ -18,6 +18,7 @@ struct WebPresentationSettings {
     int shadowMapSize = 2048; ///< texels per side
     bool audio = true;        ///< open Web Audio (else the silent backend stays)
     bool haptics = true;      ///< vibrate through the browser where it can
+    bool input = true;        ///< feed the input system from the page (off: a replay feeds it)
 };
 
 /// The presentation of a world in a web page: the canvas and its input, the OpenGL renderer on
