@@ -24,10 +24,14 @@
     message.classList.remove('hidden');
   }
 
+  // A notice over the game, gone after a while so that it does not hide the score for good.
   function showNotice(text) {
     page.messages.push(text);
     notice.textContent = text;
     notice.classList.remove('hidden');
+    setTimeout(function () {
+      notice.classList.add('hidden');
+    }, 8000);
   }
 
   // WebGL 2 is checked first: without it there is nothing to show, and saying so beats a blank page.
