@@ -89,8 +89,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
                 error = fmt::format("--frame-time needs seconds between 0 and 1, not '{}'", *v);
                 return std::nullopt;
             }
-        } else if (a == "--assets" || a == "--prefs-dir" || a == "--events" || a == "--replay" || a == "--record" ||
-                   a == "--screenshot") {
+        } else if (a == "--assets" || a == "--prefs-dir" || a == "--events" || a == "--replay" ||
+                   a == "--record" || a == "--screenshot") {
             auto v = value(a);
             if (!v) {
                 return std::nullopt;
@@ -131,7 +131,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             size_t x = v->find('x');
             long w = 0, h = 0;
             if (x == std::string::npos || !ParseLong(std::string_view(*v).substr(0, x), w) ||
-                !ParseLong(std::string_view(*v).substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                !ParseLong(std::string_view(*v).substr(x + 1), h) || w < 64 || h < 64 || w > 8192 ||
+                h > 8192) {
                 error = fmt::format("--size needs WIDTHxHEIGHT between 64 and 8192, not '{}'", *v);
                 return std::nullopt;
             }

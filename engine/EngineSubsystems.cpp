@@ -3,6 +3,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraRig.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/haptics/HapticsBackend.h"
 #include "engine/haptics/HapticsSystem.h"
@@ -24,7 +25,8 @@ public:
     explicit PhysicsPointerRaycaster(PhysicsWorld& physics) : _physics(physics) {}
     GameObject* Raycast(const Ray& ray, float maxDistance, LayerMask mask) override {
         RaycastHit hit;
-        if (_physics.Raycast(ray.origin, ray.direction, maxDistance, mask, hit, QueryTriggers::Ignore) && hit.collider) {
+        if (_physics.Raycast(ray.origin, ray.direction, maxDistance, mask, hit, QueryTriggers::Ignore) &&
+            hit.collider) {
             return &hit.collider->GetGameObject();
         }
         return nullptr;
@@ -36,9 +38,10 @@ private:
 
 } // namespace
 
-void EngineSubsystems::AddTo(World& world, std::unique_ptr<InputSource> input, std::unique_ptr<AudioBackend> audio,
-                             std::unique_ptr<HapticsBackend> haptics) {
-    auto& inputSystem = input ? world.AddSubsystem<InputSystem>(std::move(input)) : world.AddSubsystem<InputSystem>();
+void EngineSubsystems::AddTo(World& world, std::unique_ptr<InputSource> input,
+                             std::unique_ptr<AudioBackend> audio, std::unique_ptr<HapticsBackend> haptics) {
+    auto& inputSystem =
+        input ? world.AddSubsystem<InputSystem>(std::move(input)) : world.AddSubsystem<InputSystem>();
     auto& physics = world.AddSubsystem<PhysicsWorld>();
     auto& raycaster = world.AddSubsystem<PhysicsPointerRaycaster>(physics);
     inputSystem.SetRaycaster(&raycaster);
@@ -46,6 +49,7 @@ void EngineSubsystems::AddTo(World& world, std::unique_ptr<InputSource> input, s
     world.AddSubsystem<CameraRig>();
     world.AddSubsystem<AudioSystem>(std::move(audio));
     world.AddSubsystem<HapticsSystem>(std::move(haptics));
+    world.AddSubsystem<Application>();
 }
 
 } // namespace engine

@@ -16,7 +16,8 @@ class World;
 class EngineSubsystems {
 public:
     static void AddTo(World& world, std::unique_ptr<InputSource> input = nullptr,
-                      std::unique_ptr<AudioBackend> audio = nullptr, std::unique_ptr<HapticsBackend> haptics = nullptr);
+                      std::unique_ptr<AudioBackend> audio = nullptr,
+                      std::unique_ptr<HapticsBackend> haptics = nullptr);
 };
 
 } // namespace engine

@@ -24,7 +24,8 @@ namespace {
 constexpr int LEVEL_1 = 3;
 
 std::string TempPrefs() {
-    auto d = std::filesystem::temp_directory_path() / ("clearway-bench-prefs-" + std::to_string(std::random_device{}()));
+    auto d = std::filesystem::temp_directory_path() /
+             ("clearway-bench-prefs-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(d);
     return d.string();
 }
@@ -86,7 +87,8 @@ void BM_Level1DrivingFrame(benchmark::State& state) {
         if (++frames == 240) {
             // Back to the start of the road before the vehicle reaches the bridge's brake.
             state.PauseTiming();
-            auto* follower = g.world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
+            auto* follower =
+                g.world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
             follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
             follower->GetTransform().SetPosition({0, 0, 0});
             follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
@@ -94,7 +96,8 @@ void BM_Level1DrivingFrame(benchmark::State& state) {
             state.ResumeTiming();
         }
     }
-    state.counters["allocs/frame"] = static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+    state.counters["allocs/frame"] =
+        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Level1DrivingFrame)->Unit(benchmark::kMicrosecond);
 
@@ -105,7 +108,8 @@ void BM_Level1SolutionReplay(benchmark::State& state) {
         state.PauseTiming();
         auto replay = std::make_unique<ReplayInputSource>();
         std::string error;
-        if (!replay->Load(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/level1-solution.replay.json", error)) {
+        if (!replay->Load(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/level1-solution.replay.json",
+                          error)) {
             state.SkipWithError(error.c_str());
             return;
         }
@@ -117,7 +121,8 @@ void BM_Level1SolutionReplay(benchmark::State& state) {
         for (size_t i = 0; i < count; ++i) {
             auto start = std::chrono::steady_clock::now();
             g.world->Frame(1.0 / 60.0);
-            frameTimes.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+            frameTimes.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
         }
         state.PauseTiming();
         g.world.reset();
@@ -126,7 +131,8 @@ void BM_Level1SolutionReplay(benchmark::State& state) {
     std::sort(frameTimes.begin(), frameTimes.end());
     state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
     state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
-    state.counters["frames"] = static_cast<double>(frameTimes.size()) / static_cast<double>(state.iterations());
+    state.counters["frames"] =
+        static_cast<double>(frameTimes.size()) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Level1SolutionReplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -1,5 +1,6 @@
 #include "engine/camera/VirtualCamera.h"
 
+#include "engine/content/FieldTraits.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/ValueNoise.h"
@@ -12,6 +13,11 @@ namespace engine {
 CLEARWAY_REGISTER(VirtualCamera);
 
 namespace {
+
+const bool s_followSpaceNamesRegistered = [] {
+    RegisterEnum<VirtualCamera::FollowSpace>("FollowSpace", {{"World", 0}, {"TargetHeading", 1}});
+    return true;
+}();
 
 std::vector<VirtualCamera*>& EnabledList() {
     static std::vector<VirtualCamera*> cameras;
@@ -50,6 +56,7 @@ void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
     t.Field("_priority", &VirtualCamera::_priority);
     t.Field("_follow", &VirtualCamera::_follow);
     t.Field("_followOffset", &VirtualCamera::_followOffset);
+    t.Field("_followSpace", &VirtualCamera::_followSpace);
     t.Field("_damping", &VirtualCamera::_damping);
     t.Field("_lookAt", &VirtualCamera::_lookAt);
     t.Field("_amplitudeGain", &VirtualCamera::_amplitudeGain).Range(0.0, 1000.0);
@@ -83,7 +90,7 @@ void VirtualCamera::OnDisable() {
 void VirtualCamera::UpdateState(float deltaTime) {
     Transform& self = GetTransform();
     if (Transform* target = _follow.Get()) {
-        glm::vec3 goal = target->Position() + _followOffset;
+        glm::vec3 goal = target->Position() + WorldOffset(*target);
         if (Finite(goal)) {
             glm::vec3 p = self.Position();
             for (int axis = 0; axis < 3; ++axis) {
@@ -108,8 +115,20 @@ void VirtualCamera::UpdateState(float deltaTime) {
 
 void VirtualCamera::SnapToTarget() {
     if (Transform* target = _follow.Get()) {
-        GetTransform().SetPosition(target->Position() + _followOffset);
+        GetTransform().SetPosition(target->Position() + WorldOffset(*target));
     }
+}
+
+glm::vec3 VirtualCamera::WorldOffset(const Transform& target) {
+    if (_followSpace == FollowSpace::World) {
+        return _followOffset;
+    }
+    glm::vec3 forward = target.Forward();
+    forward.y = 0.0f;
+    if (Finite(forward) && glm::dot(forward, forward) > 1e-8f) {
+        _heading = glm::angleAxis(std::atan2(forward.x, forward.z), glm::vec3(0, 1, 0));
+    }
+    return _heading * _followOffset;
 }
 
 void VirtualCamera::OutputPose(glm::vec3& position, glm::quat& rotation) const {

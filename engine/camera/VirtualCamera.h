@@ -16,7 +16,10 @@ class Transform;
 /// the late ticks.
 ///
 /// Follow: the virtual camera's own transform moves towards the follow target's world position plus
-/// `_followOffset`, a WORLD-space offset (the view does not swing round when the target turns).
+/// `_followOffset`. In `FollowSpace::World` (the default) the offset is in world space, so the view
+/// does not swing round when the target turns; in `FollowSpace::TargetHeading` it turns with the
+/// target's heading about world up (a chase view that stays behind a vehicle on a winding road;
+/// a target pointing straight up or down keeps the last heading).
 /// `_damping` is per world axis, in seconds: after that long only 1% of a gap is left; 0 is rigid.
 /// With no follow target (never set, cleared, or destroyed) the virtual camera stays where it is.
 ///
@@ -28,6 +31,9 @@ class Transform;
 /// shake runs at `_noiseFrequency` Hz scaled by `_frequencyGain`. Gain 0 adds exactly nothing.
 class VirtualCamera : public Component {
 public:
+    /// The space `_followOffset` is given in.
+    enum class FollowSpace { World = 0, TargetHeading = 1 };
+
     /// The content fields (named as the members below).
     static void Reflect(TypeBuilder<VirtualCamera>& t);
 
@@ -41,6 +47,8 @@ public:
     void SetFollow(Transform* target) { _follow.Reset(target); }
     Transform* LookAt() const { return _lookAt.Get(); }
     void SetLookAt(Transform* target) { _lookAt.Reset(target); }
+    FollowSpace GetFollowSpace() const { return _followSpace; }
+    void SetFollowSpace(FollowSpace space) { _followSpace = space; }
     const glm::vec3& FollowOffset() const { return _followOffset; }
     void SetFollowOffset(const glm::vec3& offset) { _followOffset = offset; }
     const glm::vec3& Damping() const { return _damping; }
@@ -65,6 +73,7 @@ private:
     int _priority = 10;
     Ref<Transform> _follow;
     glm::vec3 _followOffset{0.0f, 0.0f, -10.0f};
+    FollowSpace _followSpace = FollowSpace::World;
     glm::vec3 _damping{0.0f};
     Ref<Transform> _lookAt;
     float _amplitudeGain = 0.0f;
@@ -74,7 +83,11 @@ private:
     float _noiseFrequency = 8.0f;
     int32_t _noiseSeed = 1;
 
+    /// The offset in world space for the current target pose.
+    glm::vec3 WorldOffset(const Transform& target);
+
     double _noiseTime = 0.0;
+    glm::quat _heading{1, 0, 0, 0};
     uint64_t _enableStamp = 0;
 };
 

@@ -3,15 +3,19 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/DataAsset.h"
 #include "engine/content/JsonDocument.h"
+#include "engine/content/NameSuggestions.h"
 #include "engine/content/ObjectCopier.h"
+#include "engine/content/SceneSource.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Layers.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/Scene.h"
+#include "engine/log/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fmt/core.h>
+#include <functional>
 #include <limits>
 
 namespace engine {
@@ -31,7 +35,41 @@ struct LoadContext {
     std::vector<PendingRef> refs;
     /// Where each object written in this file was authored, for post-build checks.
     std::vector<std::pair<const GameObject*, std::string>> objectPointers;
+    /// Where each component written in this file was authored, and each overridden field.
+    std::vector<std::pair<const Component*, std::string>> componentPointers;
+    std::vector<std::pair<std::pair<const Object*, std::string>, std::string>> overridePointers;
 };
+
+std::function<void(std::unique_ptr<SceneSource>)>& SourceSink() {
+    static std::function<void(std::unique_ptr<SceneSource>)> sink;
+    return sink;
+}
+
+/// Names of the registered types of one kind that content can create, for suggestions.
+std::vector<std::string> CreatableNames(TypeKind kind) {
+    std::vector<std::string> names;
+    for (const auto& type : TypeRegistry::Instance().All()) {
+        if (type->kind == kind && type->create) {
+            names.push_back(type->name);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> FieldNames(const TypeInfo& type) {
+    std::vector<std::string> names;
+    type.ForEachField([&](const FieldInfo& f, const TypeInfo&) { names.push_back(f.name); });
+    return names;
+}
+
+/// "unknown field 'x' of T (closest: a, b, c)"
+std::string UnknownField(std::string_view key, const TypeInfo& type) {
+    std::vector<std::string> names = FieldNames(type);
+    if (names.empty()) {
+        return fmt::format("unknown field '{}' of {} (it has no fields)", key, type.name);
+    }
+    return fmt::format("unknown field '{}' of {} (closest: {})", key, type.name, ClosestNames(key, names));
+}
 
 const char* KindOf(const JsonValue& j) {
     switch (j.GetType()) {
@@ -192,7 +230,8 @@ public:
             Fail(error);
         }
         if (!slot.assign(slot.ref, asset)) {
-            Fail(fmt::format("asset '{}' does not have the type this field needs", assetPath));
+            Fail(fmt::format("asset '{}' is not a {}, which this field needs", assetPath,
+                             DescribeTypeName(slot.expected)));
         }
     }
     void ReadStruct(void* record, std::type_index type) override {
@@ -209,7 +248,7 @@ public:
             const FieldInfo* field = info->FindField(it.key);
             if (!field) {
                 _path.Push(it.key);
-                Fail(fmt::format("unknown field '{}' of {}", it.key, info->name));
+                Fail(UnknownField(it.key, *info));
             }
             ReadFieldValue(*field, record, it.value, it.key);
         }
@@ -343,7 +382,15 @@ void ReadObjectFields(LoadContext& ctx, JsonPath& path, const JsonValue& node, c
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = type.FindField(it.key, &owner);
         if (!field) {
-            ctx.doc.Fail(path.Pointer(it.key), fmt::format("unknown field '{}' of {}", it.key, type.name));
+            if (const std::string* note = type.FindRetiredField(it.key)) {
+                // Older content still loads; the warning tells the designer to drop the field.
+                Log::Warning(
+                    ctx.doc.Format(path.Pointer(it.key), fmt::format("field '{}' of {} is no longer used "
+                                                                     "and is ignored: {}",
+                                                                     it.key, type.name, *note)));
+                continue;
+            }
+            ctx.doc.Fail(path.Pointer(it.key), UnknownField(it.key, type));
         }
         reader.ReadFieldValue(*field, owner->fromObject(instance), it.value, it.key);
     }
@@ -397,7 +444,9 @@ void ReadComponents(LoadContext& ctx, JsonPath& path, const JsonValue& list, Gam
         std::string typeName = c["type"].Str();
         const TypeInfo* type = registry.Find(typeName);
         if (!type || type->kind != TypeKind::Component) {
-            ctx.doc.Fail(path.Pointer("type"), fmt::format("unknown component type '{}'", typeName));
+            ctx.doc.Fail(path.Pointer("type"),
+                         fmt::format("unknown component type '{}' (closest: {})", typeName,
+                                     ClosestNames(typeName, CreatableNames(TypeKind::Component))));
         }
         if (!type->create) {
             ctx.doc.Fail(path.Pointer("type"), fmt::format("component type '{}' is abstract", typeName));
@@ -411,6 +460,7 @@ void ReadComponents(LoadContext& ctx, JsonPath& path, const JsonValue& list, Gam
             path.Pop();
         }
         ReadObjectFields(ctx, path, c, *type, component, {"type", "enabled"});
+        ctx.componentPointers.emplace_back(component, path.Pointer());
         made.release();
         ObjectBuilder::Attach(object, std::unique_ptr<Component>(component), type->ticks, type->lateTicks,
                               enabled);
@@ -429,6 +479,24 @@ void ReadChildren(LoadContext& ctx, JsonPath& path, const JsonValue& list, GameO
     }
 }
 
+/// A layer by name or number (path at the value).
+void ReadLayer(LoadContext& ctx, JsonPath& path, const JsonValue& value, GameObject& object) {
+    if (value.is_string()) {
+        int layer = Layers::NameToLayer(value.Str());
+        if (layer < 0) {
+            ctx.doc.Fail(path.Pointer(), fmt::format("unknown layer '{}'", value.Str()));
+        }
+        object.SetLayer(layer);
+        return;
+    }
+    int32_t layer = 0;
+    JsonValueReader(ctx, path, value).Read(layer);
+    if (layer < 0 || layer > 31) {
+        ctx.doc.Fail(path.Pointer(), fmt::format("layer {} is outside 0..31", layer));
+    }
+    object.SetLayer(layer);
+}
+
 void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, const JsonValue& value,
                    GameObject& object) {
     path.Push(key);
@@ -442,20 +510,7 @@ void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, con
         reader.Read(tag);
         object.SetTag(std::move(tag));
     } else if (key == "layer") {
-        if (value.is_string()) {
-            int layer = Layers::NameToLayer(value.Str());
-            if (layer < 0) {
-                ctx.doc.Fail(path.Pointer(), fmt::format("unknown layer '{}'", value.Str()));
-            }
-            object.SetLayer(layer);
-        } else {
-            int32_t layer = 0;
-            reader.Read(layer);
-            if (layer < 0 || layer > 31) {
-                ctx.doc.Fail(path.Pointer(), fmt::format("layer {} is outside 0..31", layer));
-            }
-            object.SetLayer(layer);
-        }
+        ReadLayer(ctx, path, value, object);
     } else if (key == "active") {
         bool active = true;
         reader.Read(active);
@@ -466,7 +521,64 @@ void ReadCommonKey(LoadContext& ctx, JsonPath& path, const std::string& key, con
     path.Pop();
 }
 
-/// Applies `"set": {"Child/Path:Component.field": value}` to a prefab instance.
+/// Every object path inside a prefab instance ("" is the instance itself), for suggestions.
+void CollectPaths(const GameObject& object, const std::string& prefix, std::vector<std::string>& out) {
+    for (auto& child : object.Children()) {
+        std::string path = prefix.empty() ? child->Name() : prefix + "/" + child->Name();
+        out.push_back(path);
+        CollectPaths(*child, path, out);
+    }
+}
+
+/// Sets one of the object's own properties: `GameObject.active|layer|tag`.
+void OverrideObjectProperty(LoadContext& ctx, JsonPath& path, const std::string& key,
+                            const std::string& property, const JsonValue& value, GameObject& target) {
+    JsonValueReader reader(ctx, path, value);
+    if (property == "active") {
+        bool active = true;
+        reader.Read(active);
+        ObjectBuilder::SetActiveSelf(target, active);
+    } else if (property == "layer") {
+        ReadLayer(ctx, path, value, target);
+    } else if (property == "tag") {
+        std::string tag;
+        reader.Read(tag);
+        target.SetTag(std::move(tag));
+    } else {
+        ctx.doc.Fail(path.Pointer(),
+                     fmt::format("override '{}': GameObject has no property '{}' (use active, "
+                                 "layer, tag)",
+                                 key, property));
+    }
+}
+
+/// Sets one part of the object's local placement: `Transform.position|rotation|scale`.
+void OverrideTransform(LoadContext& ctx, JsonPath& path, const std::string& key, const std::string& property,
+                       const JsonValue& value, Transform& t) {
+    JsonValueReader reader(ctx, path, value);
+    glm::vec3 position = t.LocalPosition();
+    glm::quat rotation = t.LocalRotation();
+    glm::vec3 scale = t.LocalScale();
+    if (property == "position") {
+        reader.Read(position);
+    } else if (property == "rotation") {
+        reader.Read(rotation);
+    } else if (property == "scale") {
+        reader.Read(scale);
+    } else {
+        ctx.doc.Fail(path.Pointer(),
+                     fmt::format("override '{}': Transform has no property '{}' (use position, "
+                                 "rotation, scale)",
+                                 key, property));
+    }
+    t.SetLocal(position, rotation, scale);
+}
+
+/// Applies `"set": {"Child/Path:Component.field": value}` to a prefab instance. The object path
+/// is relative to the instance ("" or no path for the instance itself); besides registered
+/// components, `Transform.position|rotation|scale` and `GameObject.active|layer|tag` set the
+/// object's placement and flags. Runs after the instance's other keys, so it also reaches children
+/// the scene adds to the instance.
 void ApplyOverrides(LoadContext& ctx, JsonPath& path, const JsonValue& set, GameObject& instance) {
     RequireObject(ctx, path, set, "\"set\"");
     auto& registry = TypeRegistry::Instance();
@@ -484,31 +596,67 @@ void ApplyOverrides(LoadContext& ctx, JsonPath& path, const JsonValue& set, Game
         std::string fieldName = rest.substr(dot + 1);
         Transform* target = instance.GetTransform().Find(objectPath);
         if (!target) {
+            std::vector<std::string> paths;
+            CollectPaths(instance, "", paths);
             ctx.doc.Fail(path.Pointer(key),
-                         fmt::format("override '{}': the prefab has no object '{}'", key, objectPath));
+                         paths.empty()
+                             ? fmt::format("override '{}': the prefab has no object '{}' (it has no "
+                                           "children)",
+                                           key, objectPath)
+                             : fmt::format("override '{}': the prefab has no object '{}' (closest: {})", key,
+                                           objectPath, ClosestNames(objectPath, paths)));
+        }
+        GameObject& object = target->GetGameObject();
+        path.Push(key);
+        if (typeName == "GameObject" || typeName == "Transform") {
+            if (typeName == "GameObject") {
+                OverrideObjectProperty(ctx, path, key, fieldName, it.value, object);
+            } else {
+                OverrideTransform(ctx, path, key, fieldName, it.value, *target);
+            }
+            ctx.overridePointers.push_back({{&object, typeName + "." + fieldName}, path.Pointer()});
+            path.Pop();
+            continue;
+        }
+        const TypeInfo* wanted = registry.Find(typeName);
+        if (!wanted || wanted->kind != TypeKind::Component) {
+            std::vector<std::string> names = CreatableNames(TypeKind::Component);
+            names.push_back("Transform");
+            names.push_back("GameObject");
+            ctx.doc.Fail(path.Pointer(),
+                         fmt::format("override '{}': unknown component type '{}' (closest: {})", key,
+                                     typeName, ClosestNames(typeName, names)));
         }
         Component* component = nullptr;
         const TypeInfo* type = nullptr;
-        for (auto& c : target->GetGameObject().Components()) {
+        std::string present;
+        for (auto& c : object.Components()) {
             const TypeInfo* t = registry.FindFor(*c);
-            if (t && t->IsA(typeName)) {
+            if (!t) {
+                continue;
+            }
+            present += (present.empty() ? "" : ", ") + t->name;
+            if (!component && t->IsA(*wanted)) {
                 component = c.get();
                 type = t;
-                break;
             }
         }
         if (!component) {
-            ctx.doc.Fail(path.Pointer(key), fmt::format("override '{}': '{}' has no component {}", key,
-                                                        target->GetGameObject().Name(), typeName));
+            ctx.doc.Fail(path.Pointer(),
+                         fmt::format("override '{}': '{}' has no component {} (it has: {})", key,
+                                     object.Name(), typeName,
+                                     present.empty() ? "Transform only" : "Transform, " + present));
         }
         const TypeInfo* owner = nullptr;
         const FieldInfo* field = type->FindField(fieldName, &owner);
         if (!field) {
-            ctx.doc.Fail(path.Pointer(key),
-                         fmt::format("override '{}': unknown field '{}' of {}", key, fieldName, type->name));
+            ctx.doc.Fail(path.Pointer(),
+                         fmt::format("override '{}': {}", key, UnknownField(fieldName, *type)));
         }
+        path.Pop();
         JsonValueReader reader(ctx, path, set);
         reader.ReadFieldValue(*field, owner->fromObject(component), it.value, key);
+        ctx.overridePointers.push_back({{component, fieldName}, path.Pointer(key)});
     }
 }
 
@@ -532,6 +680,7 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
     }
     bool isInstance = node.contains("prefab");
     ctx.objectPointers.emplace_back(object.get(), path.Pointer());
+    const JsonValue* overrides = nullptr;
     for (const JsonMember& it : node.Members()) {
         const std::string key(it.key);
         if (key == "name" || key == "tag" || key == "layer" || key == "active" || key == "transform") {
@@ -547,9 +696,7 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
         } else if (key == "prefab") {
             continue;
         } else if (key == "set" && isInstance) {
-            path.Push(key);
-            ApplyOverrides(ctx, path, it.value, *object);
-            path.Pop();
+            overrides = &it.value;
         } else {
             ctx.doc.Fail(
                 path.Pointer(key),
@@ -557,6 +704,11 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
                             "children{})",
                             key, isInstance ? ", prefab, set" : ", or prefab"));
         }
+    }
+    if (overrides) {
+        path.Push("set");
+        ApplyOverrides(ctx, path, *overrides, *object);
+        path.Pop();
     }
     return object;
 }
@@ -613,7 +765,11 @@ void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& roots, bool r
             ctx.doc.Fail(ref.pointer, error);
         }
         if (!ref.slot.assign(ref.slot.ref, target)) {
-            ctx.doc.Fail(ref.pointer, fmt::format("'{}' is not of the type this field needs", ref.path));
+            std::string wanted = DescribeTypeName(ref.slot.expected);
+            ctx.doc.Fail(ref.pointer,
+                         fmt::format("'{}' is not a {} and its object has no {} component, which "
+                                     "this field needs",
+                                     ref.path, wanted, wanted));
         }
     }
     ctx.refs.clear();
@@ -634,8 +790,8 @@ void ValidateTree(LoadContext& ctx, const GameObject& object, const std::string&
         }
         type->ForEachField([&](const FieldInfo& field, const TypeInfo& owner) {
             if (field.required && field.access->IsUnset(owner.fromObject(c.get()))) {
-                ctx.doc.Fail(pointer, fmt::format("'{}': {}.{} is required but not set", object.Name(), type->name,
-                                                  field.name));
+                ctx.doc.Fail(pointer, fmt::format("'{}': {}.{} is required but not set", object.Name(),
+                                                  type->name, field.name));
             }
         });
         std::string problem;
@@ -658,9 +814,14 @@ JsonDocument ReadDocument(AssetDatabase& db, const std::string& relativePath) {
 
 } // namespace
 
+void ContentLoader::CaptureSceneSources(std::function<void(std::unique_ptr<SceneSource>)> sink) {
+    SourceSink() = std::move(sink);
+}
+
 void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePath, Scene& scene) {
-    JsonDocument doc = ReadDocument(db, relativePath);
-    LoadContext ctx{db, doc, {}};
+    auto document = std::make_shared<JsonDocument>(ReadDocument(db, relativePath));
+    const JsonDocument& doc = *document;
+    LoadContext ctx{db, doc, {}, {}, {}, {}};
     JsonPath path;
     if (!doc.Root().is_object()) {
         doc.Fail("", "a scene file must be an object with an \"objects\" list");
@@ -702,11 +863,16 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
     for (auto& b : built) {
         ObjectBuilder::AddRoot(scene, std::move(b));
     }
+    if (SourceSink()) {
+        SourceSink()(std::make_unique<SceneSource>(std::move(document), std::move(ctx.objectPointers),
+                                                   std::move(ctx.componentPointers),
+                                                   std::move(ctx.overridePointers)));
+    }
 }
 
 std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const std::string& relativePath) {
     JsonDocument doc = ReadDocument(db, relativePath);
-    LoadContext ctx{db, doc, {}};
+    LoadContext ctx{db, doc, {}, {}, {}, {}};
     JsonPath path;
     auto root = BuildObject(ctx, path, doc.Root());
     ResolveRefs(ctx, {root.get()}, true);
@@ -715,7 +881,7 @@ std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const 
 
 std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, const std::string& relativePath) {
     JsonDocument doc = ReadDocument(db, relativePath);
-    LoadContext ctx{db, doc, {}};
+    LoadContext ctx{db, doc, {}, {}, {}, {}};
     JsonPath path;
     if (!doc.Root().is_object() || !doc.Root().contains("type") || !doc.Root()["type"].is_string()) {
         doc.Fail("", "a data asset must be an object with a \"type\" string");
@@ -723,7 +889,8 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
     std::string typeName = doc.Root()["type"].Str();
     const TypeInfo* type = TypeRegistry::Instance().Find(typeName);
     if (!type || type->kind != TypeKind::Asset || !type->create) {
-        doc.Fail("/type", fmt::format("unknown asset type '{}'", typeName));
+        doc.Fail("/type", fmt::format("unknown asset type '{}' (closest: {})", typeName,
+                                      ClosestNames(typeName, CreatableNames(TypeKind::Asset))));
     }
     std::unique_ptr<Object> made = type->create();
     auto* asset = dynamic_cast<DataAsset*>(made.get());

@@ -37,10 +37,20 @@ class EnumRegistry {
 public:
     static void Add(std::type_index type, EnumInfo info);
     static const EnumInfo* Find(std::type_index type);
+    /// Every registered enumeration, by name.
+    static std::vector<const EnumInfo*> All();
 };
 template <class E> void RegisterEnum(std::string name, std::vector<std::pair<std::string, int64_t>> values) {
     EnumRegistry::Add(std::type_index(typeid(E)), EnumInfo{std::move(name), std::move(values)});
 }
+
+/// The content name of a registered type (components, assets, records), or a readable C++ name for
+/// an unregistered one (an interface a reference may point at). For the designer reference.
+std::string DescribeType(std::type_index type);
+/// The same from a C++ type's `typeid(T).name()`.
+std::string DescribeTypeName(const char* typeidName);
+/// "enum Name (A, B, C)" for a registered enumeration, else "enum".
+std::string DescribeEnum(std::type_index type);
 
 /// Where a reference read from content goes: the reader resolves the path or asset and calls
 /// `assign`, which converts the target to the field's type (false when it cannot).
@@ -132,6 +142,7 @@ template <class T> struct IsRef<Ref<T>> : std::true_type {};
 
 /// How each field type is read, copied and written. Records (plain structs) must be registered.
 template <class F, class Enable = void> struct FieldTraits {
+    static std::string Describe() { return "record " + DescribeType(std::type_index(typeid(F))); }
     static void Read(F& v, ValueReader& r) { r.ReadStruct(&v, std::type_index(typeid(F))); }
     static void Copy(F& dst, const F& src, CopyContext& ctx) {
         ctx.CopyStruct(&dst, &src, std::type_index(typeid(F)));
@@ -144,6 +155,27 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> || std::is_same_v
                                        std::is_same_v<F, glm::vec2> || std::is_same_v<F, glm::vec3> ||
                                        std::is_same_v<F, glm::vec4> || std::is_same_v<F, glm::quat> ||
                                        std::is_same_v<F, LayerMask>>> {
+    static std::string Describe() {
+        if constexpr (std::is_same_v<F, bool>) {
+            return "bool";
+        } else if constexpr (std::is_integral_v<F>) {
+            return std::is_unsigned_v<F> ? "unsigned int" : "int";
+        } else if constexpr (std::is_floating_point_v<F>) {
+            return "number";
+        } else if constexpr (std::is_same_v<F, std::string>) {
+            return "string";
+        } else if constexpr (std::is_same_v<F, glm::vec2>) {
+            return "vector [x, y]";
+        } else if constexpr (std::is_same_v<F, glm::vec3>) {
+            return "vector [x, y, z]";
+        } else if constexpr (std::is_same_v<F, glm::vec4>) {
+            return "colour [r, g, b(, a)]";
+        } else if constexpr (std::is_same_v<F, glm::quat>) {
+            return "rotation: Euler degrees [x, y, z] or quaternion [x, y, z, w]";
+        } else {
+            return "layer mask: list of layer names or an integer";
+        }
+    }
     static void Read(F& v, ValueReader& r) { r.Read(v); }
     static void Copy(F& dst, const F& src, CopyContext&) { dst = src; }
     static void Write(const F& v, ValueWriter& w) {
@@ -167,6 +199,7 @@ struct FieldTraits<F, std::enable_if_t<std::is_arithmetic_v<F> || std::is_same_v
 };
 
 template <class F> struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
+    static std::string Describe() { return DescribeEnum(std::type_index(typeid(F))); }
     static void Read(F& v, ValueReader& r) {
         int64_t raw = static_cast<int64_t>(v);
         r.ReadEnum(raw, std::type_index(typeid(F)));
@@ -185,6 +218,7 @@ template <class F> struct FieldTraits<F, std::enable_if_t<std::is_enum_v<F>>> {
 };
 
 template <class T> struct FieldTraits<Ref<T>> {
+    static std::string Describe() { return "reference to " + DescribeType(std::type_index(typeid(T))); }
     static void Read(Ref<T>& v, ValueReader& r) {
         r.ReadRef(RefSlot{&v, &detail::AssignRef<T>, typeid(T).name()});
     }
@@ -207,6 +241,7 @@ template <class T> struct FieldTraits<Ref<T>> {
 };
 
 template <class T, class A> struct FieldTraits<std::vector<T, A>> {
+    static std::string Describe() { return "list of " + FieldTraits<T>::Describe(); }
     static void Read(std::vector<T, A>& v, ValueReader& r) {
         size_t n = r.BeginArray();
         v.clear();
@@ -257,6 +292,8 @@ public:
     virtual void Write(const void* instance, ValueWriter& w) const = 0;
     /// True for a reference that points at nothing (required fields must not be left so).
     virtual bool IsUnset(const void* instance) const { return false; }
+    /// The field's type as the designer reference names it.
+    virtual std::string Describe() const = 0;
 };
 
 template <class C, class F> class MemberAccess final : public FieldAccess {
@@ -271,6 +308,7 @@ public:
     void Write(const void* instance, ValueWriter& w) const override {
         FieldTraits<F>::Write(static_cast<const C*>(instance)->*_member, w);
     }
+    std::string Describe() const override { return FieldTraits<F>::Describe(); }
     bool IsUnset(const void* instance) const override {
         if constexpr (detail::IsRef<F>::value) {
             return !(static_cast<const C*>(instance)->*_member);

@@ -1,5 +1,6 @@
 #include "engine/content/TypeRegistry.h"
 
+#include <algorithm>
 #include <typeinfo>
 
 namespace engine {
@@ -56,6 +57,17 @@ const FieldInfo* TypeInfo::FindField(std::string_view fieldName, const TypeInfo*
     return nullptr;
 }
 
+const std::string* TypeInfo::FindRetiredField(std::string_view fieldName) const {
+    for (const TypeInfo* t = this; t; t = t->Base()) {
+        for (auto& [name, note] : t->retiredFields) {
+            if (name == fieldName) {
+                return &note;
+            }
+        }
+    }
+    return nullptr;
+}
+
 bool TypeInfo::IsA(const TypeInfo& other) const {
     for (const TypeInfo* t = this; t; t = t->Base()) {
         if (t == &other) {
@@ -83,6 +95,15 @@ std::unordered_map<std::type_index, EnumInfo>& Enums() {
 
 void EnumRegistry::Add(std::type_index type, EnumInfo info) {
     Enums()[type] = std::move(info);
+}
+
+std::vector<const EnumInfo*> EnumRegistry::All() {
+    std::vector<const EnumInfo*> out;
+    for (auto& [type, info] : Enums()) {
+        out.push_back(&info);
+    }
+    std::sort(out.begin(), out.end(), [](const EnumInfo* a, const EnumInfo* b) { return a->name < b->name; });
+    return out;
 }
 
 const EnumInfo* EnumRegistry::Find(std::type_index type) {

@@ -36,6 +36,8 @@ struct TypeInfo {
     TypeKind kind = TypeKind::Struct;
     /// Makes a new instance (components and assets); null for abstract types and records.
     std::function<std::unique_ptr<Object>()> create;
+    /// Makes a default record (records only), for the designer reference's defaults.
+    std::shared_ptr<void> (*createRecord)() = nullptr;
     /// Converts an Object* of this type into the pointer the field accessors expect.
     void* (*fromObject)(Object*) = nullptr;
     bool ticks = false;
@@ -44,10 +46,15 @@ struct TypeInfo {
     std::type_index baseType = std::type_index(typeid(void));
     /// This type's own fields; a base's fields are reached through Base().
     std::vector<FieldInfo> fields;
+    /// Fields this type no longer has, with a note for the designer: older content that still
+    /// writes them loads, with a warning, instead of failing.
+    std::vector<std::pair<std::string, std::string>> retiredFields;
 
     const TypeInfo* Base() const;
     /// Finds a field here or in a base; `owner` receives the type that declares it.
     const FieldInfo* FindField(std::string_view fieldName, const TypeInfo** owner = nullptr) const;
+    /// The note of a retired field here or in a base, or null.
+    const std::string* FindRetiredField(std::string_view fieldName) const;
     /// Calls fn(field, declaringType) for the base's fields first, then this type's.
     template <class Fn> void ForEachField(Fn&& fn) const {
         if (const TypeInfo* base = Base()) {
@@ -115,6 +122,12 @@ public:
         _info.fields.back().required = true;
         return *this;
     }
+    /// Declares a field the type no longer has: content that still writes it loads with a warning
+    /// that carries `note` (what replaced it).
+    TypeBuilder& Retired(const char* name, const char* note) {
+        _info.retiredFields.emplace_back(name, note);
+        return *this;
+    }
     /// Declares the registered base class B, whose fields this type then has too.
     template <class B> TypeBuilder& Base() {
         static_assert(std::is_base_of_v<B, C> && std::is_base_of_v<Object, B>);
@@ -140,6 +153,9 @@ template <class T> TypeInfo& RegisterType(const char* name) {
         info->kind = TypeKind::Asset;
     } else {
         info->kind = TypeKind::Struct;
+        if constexpr (std::is_default_constructible_v<T>) {
+            info->createRecord = [] { return std::shared_ptr<void>(std::make_shared<T>()); };
+        }
     }
     if constexpr (std::is_base_of_v<Object, T>) {
         info->fromObject = [](Object* o) -> void* { return static_cast<T*>(o); };

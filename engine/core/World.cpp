@@ -621,7 +621,8 @@ bool World::LoadProjectSettings() {
                 }
                 int existing = Layers::NameToLayer(layer.value.String());
                 if (existing >= 0 && existing != index) {
-                    doc.Fail(at, fmt::format("layer name '{}' is already layer {}", layer.value.String(), existing));
+                    doc.Fail(at, fmt::format("layer name '{}' is already layer {}", layer.value.String(),
+                                             existing));
                 }
                 Layers::SetName(index, layer.value.Str());
             }

@@ -55,8 +55,9 @@ std::string CheckPersistentCalls(const std::vector<PersistentCall>& calls, const
             return fmt::format("{}[{}]: the target of \"{}\" is missing", fieldName, i, calls[i].method);
         }
         if (!MethodRegistry::Find(*target, calls[i].method)) {
-            return fmt::format("{}[{}]: {} on '{}' has no method \"{}\" (callable: {})", fieldName, i, TypeName(*target),
-                               target->Name(), calls[i].method, MethodRegistry::Names(*target));
+            return fmt::format("{}[{}]: {} on '{}' has no method \"{}\" (callable: {})", fieldName, i,
+                               TypeName(*target), target->Name(), calls[i].method,
+                               MethodRegistry::Names(*target));
         }
     }
     return {};

@@ -1,6 +1,9 @@
 #include "engine/physics/MeshCollider.h"
 
+#include "engine/content/SceneChecks.h"
+#include "engine/content/SceneSource.h"
 #include "engine/content/TypeRegistry.h"
+#include "engine/log/Log.h"
 
 namespace engine {
 
@@ -12,6 +15,20 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
     t.Field("_indices", &MeshCollider::_indices);
 }
 
+void MeshCollider::OnEnable() {
+    if (!_indices.empty()) {
+        Collider::OnEnable();
+    }
+}
+
+void MeshCollider::OnFirstFrame() {
+    if (_indices.empty() && IsActiveAndEnabled()) {
+        Log::Error("MeshCollider on '" + Name() +
+                   "' has no triangles: give it _vertices and _indices, or a component that builds them "
+                   "(RoadRibbon)");
+    }
+}
+
 void MeshCollider::SetTriangles(const std::vector<glm::vec3>& vertices,
                                 const std::vector<uint32_t>& indices) {
     _vertices = vertices;
@@ -19,4 +36,22 @@ void MeshCollider::SetTriangles(const std::vector<glm::vec3>& vertices,
     ShapeChanged();
 }
 
+} // namespace engine
+
+namespace engine {
+namespace {
+// A mesh collider that still has no triangles once its scene is built has nothing to collide with.
+void CheckMeshCollidersHaveTriangles(SceneCheckContext& ctx) {
+    ctx.ForEach<MeshCollider>([&](MeshCollider& c) {
+        if (c.Indices().empty()) {
+            ctx.Report(
+                ctx.Source().At(c, "_indices",
+                                "'" + c.Name() +
+                                    "': MeshCollider has no triangles: give it _vertices and _indices, or a "
+                                    "component that builds them (RoadRibbon)"));
+        }
+    });
+}
+} // namespace
+CLEARWAY_SCENE_CHECK("mesh colliders have triangles", CheckMeshCollidersHaveTriangles);
 } // namespace engine

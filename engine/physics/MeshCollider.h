@@ -10,8 +10,17 @@ namespace engine {
 
 /// A triangle mesh in the object's local space. Static or kinematic only: under a dynamic Rigidbody
 /// it follows the body but does not take part in its motion (a warning says so).
+///
+/// A collider without triangles waits for them outside the physics world, so a component on the
+/// same object that builds them (a road ribbon) may come before or after it; one still empty at
+/// its first frame is reported.
 class MeshCollider : public Collider {
 public:
+    /// Joins the physics world once it has triangles.
+    void OnEnable() override;
+    /// Reports a collider that nothing gave triangles.
+    void OnFirstFrame() override;
+
     /// Replaces the triangles: three indices per triangle into `vertices`.
     void SetTriangles(const std::vector<glm::vec3>& vertices, const std::vector<uint32_t>& indices);
     /// The triangles as last set.

@@ -261,16 +261,18 @@ void Preferences::DeleteAll() {
 bool Preferences::ResetKeepingCopy() {
     std::error_code ec;
     if (fs::exists(FilePath(), ec)) {
-        auto stamp =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
         std::string copy = fmt::format("{}.reset-{}", FilePath(), stamp);
         for (int n = 1; fs::exists(copy, ec); ++n) {
             copy = fmt::format("{}.reset-{}-{}", FilePath(), stamp, n);
         }
         fs::copy_file(FilePath(), copy, ec);
         if (ec) {
-            Log::Warning(fmt::format("preferences: could not keep a copy before the reset ({}); nothing was cleared",
-                                     ec.message()));
+            Log::Warning(
+                fmt::format("preferences: could not keep a copy before the reset ({}); nothing was cleared",
+                            ec.message()));
             return false;
         }
         Log::Info(fmt::format("preferences: progress cleared; the previous file is kept as '{}'", copy));

@@ -6,6 +6,7 @@
 #include "engine/event/Event.h"
 #include "engine/log/Log.h"
 #include "engine/time/Time.h"
+#include "engine/trace/ObjectPath.h"
 
 #include <cstdio>
 #include <nlohmann/json.hpp>
@@ -62,7 +63,7 @@ public:
     }
     void WriteRef(const Object* target) override {
         const GameObject* o = target ? target->OwnerObject() : nullptr;
-        Put(o ? Json(o->Name()) : Json(nullptr));
+        Put(o ? Json(ObjectPath(*o)) : Json(nullptr));
     }
     void WriteStruct(const void* record, std::type_index type) override {
         Json obj = Json::object();
@@ -187,7 +188,7 @@ void Trace::End(std::unique_ptr<TraceRecord> record) {
 void Trace::SetSender(TraceRecord& record, const Object* sender) {
     const GameObject* o = sender ? sender->OwnerObject() : nullptr;
     if (o) {
-        record.Set("sender", std::string_view(o->Name()));
+        record.Set("sender", std::string_view(ObjectPath(*o)));
         record.Set("position", o->GetTransform().Position());
     } else {
         auto& jr = static_cast<JsonTraceRecord&>(record);

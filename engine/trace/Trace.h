@@ -43,7 +43,8 @@ public:
         fill(*record);
         End(std::move(record));
     }
-    /// Adds the sender's object name and world position (when it has an object).
+    /// Adds the sender's object path from its scene root ("Bridge2/Brake") and world position (when
+    /// it has an object). References in event arguments are written as paths too.
     static void SetSender(TraceRecord& record, const Object* sender);
 
 private:

@@ -11,8 +11,8 @@ void EventTrigger::Reflect(TypeBuilder<EventTrigger>& t) {
 }
 
 bool EventTrigger::OnValidate(std::string& problem) const {
-    for (auto [calls, name] : {std::pair{&_onPointerDown, "_onPointerDown"}, std::pair{&_onPointerUp, "_onPointerUp"},
-                               std::pair{&_onDrag, "_onDrag"}}) {
+    for (auto [calls, name] : {std::pair{&_onPointerDown, "_onPointerDown"},
+                               std::pair{&_onPointerUp, "_onPointerUp"}, std::pair{&_onDrag, "_onDrag"}}) {
         problem = CheckPersistentCalls(*calls, name);
         if (!problem.empty()) {
             return false;
@@ -24,7 +24,11 @@ bool EventTrigger::OnValidate(std::string& problem) const {
 void EventTrigger::OnPointerDown(const PointerEventData&) {
     InvokePersistentCalls(_onPointerDown, *this, "_onPointerDown");
 }
-void EventTrigger::OnPointerUp(const PointerEventData&) { InvokePersistentCalls(_onPointerUp, *this, "_onPointerUp"); }
-void EventTrigger::OnDrag(const PointerEventData&) { InvokePersistentCalls(_onDrag, *this, "_onDrag"); }
+void EventTrigger::OnPointerUp(const PointerEventData&) {
+    InvokePersistentCalls(_onPointerUp, *this, "_onPointerUp");
+}
+void EventTrigger::OnDrag(const PointerEventData&) {
+    InvokePersistentCalls(_onDrag, *this, "_onDrag");
+}
 
 } // namespace engine

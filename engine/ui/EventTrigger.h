@@ -10,7 +10,10 @@ namespace engine {
 
 /// Scene-authored reactions to pointer events on a UI element: pointer down, pointer up and drag
 /// each call a list of registered methods (`{"target": {"ref": ...}, "method": ...}`).
-class EventTrigger : public Component, public IPointerDownHandler, public IPointerUpHandler, public IDragHandler {
+class EventTrigger : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IDragHandler {
 public:
     static void Reflect(TypeBuilder<EventTrigger>& t);
 

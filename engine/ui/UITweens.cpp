@@ -7,8 +7,12 @@
 namespace engine {
 
 namespace {
-float AlphaOf(const Graphic& g) { return g.Color().a; }
-float AlphaOf(const WorldText& t) { return t.Color().a; }
+float AlphaOf(const Graphic& g) {
+    return g.Color().a;
+}
+float AlphaOf(const WorldText& t) {
+    return t.Color().a;
+}
 } // namespace
 
 TweenHandle UITweens::Fade(Graphic& graphic, float alpha, float duration) {

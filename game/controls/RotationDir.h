@@ -1,8 +1,10 @@
 #pragma once
 
+#include "engine/content/EnumRegistrar.h"
+
 namespace game {
 
 /// The direction a steering control reports for one drag step.
-enum class RotationDir { None = 0, Left = 1, Right = 2 };
+CLEARWAY_ENUM(RotationDir, None, Left, Right);
 
 } // namespace game

@@ -8,7 +8,9 @@
 
 namespace game {
 
-void UILever::OnPointerPress() { OnLeverTouched.Raise(this); }
+void UILever::OnPointerPress() {
+    OnLeverTouched.Raise(this);
+}
 
 void UILever::OnPointerDrag() {
     engine::Camera* camera = _uiCamera.Get();

@@ -1,3 +1,5 @@
+// The live 2D canvas form of the push button, raised alongside the 3D UIPushButton; "Old" is only
+// its name.
 #pragma once
 
 #include "engine/content/TypeRegistry.h"

@@ -56,7 +56,9 @@ void UISteeringWheel::OnPointerDrag() {
     OnSteeringWheelRotated.Raise(this, args);
 }
 
-void UISteeringWheel::OnPointerRelease() { OnSteeringWheelReleased.Raise(this); }
+void UISteeringWheel::OnPointerRelease() {
+    OnSteeringWheelReleased.Raise(this);
+}
 
 void OnSteeringWheelRotatedEventArgs::Reflect(engine::TypeBuilder<OnSteeringWheelRotatedEventArgs>& t) {
     t.Field("rotationDir", &OnSteeringWheelRotatedEventArgs::rotationDir);
@@ -69,13 +71,5 @@ void UISteeringWheel::Reflect(engine::TypeBuilder<UISteeringWheel>& t) {
 
 CLEARWAY_REGISTER(OnSteeringWheelRotatedEventArgs);
 CLEARWAY_REGISTER(UISteeringWheel);
-
-namespace {
-struct RegisterRotationDirNames {
-    RegisterRotationDirNames() {
-        engine::RegisterEnum<RotationDir>("RotationDir", {{"None", 0}, {"Left", 1}, {"Right", 2}});
-    }
-} s_registerRotationDirNames;
-} // namespace
 
 } // namespace game

@@ -7,7 +7,9 @@
 
 namespace game {
 
-void CMCameraShaker::OnCreate() { _noise = GetComponent<engine::VirtualCamera>(); }
+void CMCameraShaker::OnCreate() {
+    _noise = GetComponent<engine::VirtualCamera>();
+}
 
 void CMCameraShaker::SetGain(float gain) {
     if (auto* noise = _noise.Get()) {
@@ -47,24 +49,6 @@ void CMCameraShaker::Reflect(engine::TypeBuilder<CMCameraShaker>& t) {
     t.Field("_shakeDuration", &CMCameraShaker::_shakeDuration).Range(0, 60);
 }
 
-void CMCameraController::OnCreate() {
-    _virtualCamera = GetComponent<engine::VirtualCamera>();
-    _shaker = GetComponent<CMCameraShaker>();
-}
-
-void CMCameraController::RemoveTarget() {
-    if (auto* vcam = _virtualCamera.Get()) {
-        vcam->SetFollow(nullptr);
-    }
-}
-
-void CMCameraController::ShakeScreen() {
-    if (auto* shaker = _shaker.Get()) {
-        shaker->SetShakeParameters();
-    }
-}
-
 CLEARWAY_REGISTER(CMCameraShaker);
-CLEARWAY_REGISTER(CMCameraController);
 
 } // namespace game

@@ -18,7 +18,8 @@ public:
     float _shakeDuration = 0.2f;
 
     /// Starts (or restarts) a shake; absent values take the authored ones.
-    void SetShakeParameters(std::optional<float> intensity = std::nullopt, std::optional<float> duration = std::nullopt);
+    void SetShakeParameters(std::optional<float> intensity = std::nullopt,
+                            std::optional<float> duration = std::nullopt);
     bool IsShaking() const { return _canShake; }
 
     void OnCreate() override;
@@ -34,20 +35,6 @@ private:
     float _targetCameraShakeDuration = 0.0f;
     float _currentCameraShakeDuration = 0.0f;
     bool _canShake = false;
-};
-
-/// The player camera's two operations: stop following, shake.
-class CMCameraController : public engine::Component {
-public:
-    void RemoveTarget();
-    void ShakeScreen();
-
-    void OnCreate() override;
-    static void Reflect(engine::TypeBuilder<CMCameraController>& t) {}
-
-private:
-    engine::Ref<engine::VirtualCamera> _virtualCamera;
-    engine::Ref<CMCameraShaker> _shaker;
 };
 
 } // namespace game

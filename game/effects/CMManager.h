@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/singleton/Singleton.h"
-#include "game/effects/CMCameraShaker.h"
+#include "game/effects/CMCameraController.h"
 
 namespace game {
 

@@ -3,8 +3,5 @@
 namespace game {
 
 CLEARWAY_REGISTER(HitEffect);
-CLEARWAY_REGISTER(GroundHitEffect);
-CLEARWAY_REGISTER(HitEffectPool);
-CLEARWAY_REGISTER(GroundHitEffectPool);
 
 } // namespace game

@@ -26,13 +26,15 @@ void GameManager::LevelComplete() {
     ui->LevelComplete(_levelLoadDelay, [next] { tools::SceneUtils::LoadSpecificScene(next); });
 }
 
-void GameManager::LevelFail() {
-    OnLevelFail.Raise(this);
+void GameManager::LevelFail(const LevelFailReason& reason) {
+    _failReason = reason;
+    OnLevelFail.Raise(this, _failReason);
     UIManager* ui = UIManager::Instance();
     if (!tools::ComponentExtensions::IsNotNull(ui, "UIManager")) {
         return;
     }
-    ui->LevelReloadTransition(_levelLoadDelay, [] { tools::SceneUtils::ReloadScene(); });
+    ui->LevelReloadTransition(
+        _levelLoadDelay, [] { tools::SceneUtils::ReloadScene(); }, _failReason);
 }
 
 void GameManager::Reflect(engine::TypeBuilder<GameManager>& t) {

@@ -2,6 +2,7 @@
 
 #include "engine/event/Event.h"
 #include "foundation/singleton/Singleton.h"
+#include "game/flow/LevelFailReason.h"
 
 namespace game {
 
@@ -10,16 +11,24 @@ class GameManager : public tools::Singleton<GameManager> {
 public:
     engine::Event<GameManager> OnLevelStart{"OnLevelStart"};
     engine::Event<GameManager> OnLevelComplete{"OnLevelComplete"};
-    engine::Event<GameManager> OnLevelFail{"OnLevelFail"};
+    /// Carries why the level failed (handlers taking plain EventArgs still fit).
+    engine::Event<GameManager, LevelFailReason> OnLevelFail{"OnLevelFail"};
 
     /// Wait before the complete panel is shown; length of the fail fade (seconds, 0..5).
     float _levelLoadDelay = 1.0f;
 
     void LevelStart();
     void LevelComplete();
-    void LevelFail();
+    /// Fails the level for `reason`: raises OnLevelFail with it, keeps it for FailReason() and has
+    /// the UI run the fail panel's fade, after which the scene reloads.
+    void LevelFail(const LevelFailReason& reason = {});
+    /// Why the level last failed (cause None until it does).
+    const LevelFailReason& FailReason() const { return _failReason; }
 
     static void Reflect(engine::TypeBuilder<GameManager>& t);
+
+private:
+    LevelFailReason _failReason;
 };
 
 } // namespace game

@@ -27,19 +27,6 @@ void Establishment::Reflect(engine::TypeBuilder<Establishment>& t) {
     t.Field("_animator", &Establishment::_animator).Required();
 }
 
-void EstablishmentSO::Reflect(engine::TypeBuilder<EstablishmentSO>& t) {
-    t.Field("fee", &EstablishmentSO::fee);
-    t.Field("establishmentPrefab", &EstablishmentSO::establishmentPrefab);
-}
-
-void EstablishmentRefsSO::Reflect(engine::TypeBuilder<EstablishmentRefsSO>& t) {
-    t.Field("establishmentSOList", &EstablishmentRefsSO::establishmentSOList);
-}
-
 CLEARWAY_REGISTER(Establishment);
-CLEARWAY_REGISTER(Hospital);
-CLEARWAY_REGISTER(Prison);
-CLEARWAY_REGISTER(EstablishmentSO);
-CLEARWAY_REGISTER(EstablishmentRefsSO);
 
 } // namespace game

@@ -23,14 +23,4 @@ public:
     static void Reflect(engine::TypeBuilder<Establishment>& t);
 };
 
-class Hospital : public Establishment {
-public:
-    static void Reflect(engine::TypeBuilder<Hospital>& t) { t.Base<Establishment>(); }
-};
-
-class Prison : public Establishment {
-public:
-    static void Reflect(engine::TypeBuilder<Prison>& t) { t.Base<Establishment>(); }
-};
-
 } // namespace game

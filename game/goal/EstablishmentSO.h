@@ -3,8 +3,6 @@
 #include "engine/content/DataAsset.h"
 #include "engine/content/TypeRegistry.h"
 
-#include <vector>
-
 namespace game {
 
 /// An establishment's data: the fee paid when the vehicle is delivered, and its scene template.
@@ -13,13 +11,6 @@ public:
     int fee = 0;
     engine::Ref<engine::GameObject> establishmentPrefab;
     static void Reflect(engine::TypeBuilder<EstablishmentSO>& t);
-};
-
-/// The catalogue of establishments (for building levels).
-class EstablishmentRefsSO : public engine::DataAsset {
-public:
-    std::vector<engine::Ref<EstablishmentSO>> establishmentSOList;
-    static void Reflect(engine::TypeBuilder<EstablishmentRefsSO>& t);
 };
 
 } // namespace game

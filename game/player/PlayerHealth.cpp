@@ -4,7 +4,9 @@
 #include "foundation/extensions/ComponentExtensions.h"
 #include "game/effects/CMManager.h"
 #include "game/effects/HitEffect.h"
+#include "game/effects/HitEffectPool.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelFailReason.h"
 #include "game/player/PlayerPathFollower.h"
 
 namespace game {
@@ -15,6 +17,14 @@ void PlayerHealth::OnCreate() {
 }
 
 void PlayerHealth::Destroy(float forceValue) {
+    Wreck(forceValue, nullptr);
+}
+
+void PlayerHealth::DestroyBy(float forceValue, const engine::GameObject& hazard) {
+    Wreck(forceValue, &hazard);
+}
+
+void PlayerHealth::Wreck(float forceValue, const engine::GameObject* hazard) {
     if (_hasCollided) {
         return;
     }
@@ -38,9 +48,11 @@ void PlayerHealth::Destroy(float forceValue) {
         body->AddForce(GetTransform().Up() * forceValue, engine::ForceMode::Impulse);
         body->AddTorque(GetTransform().Right() * forceValue, engine::ForceMode::Impulse);
     }
-    Invoke(_deathEffectDuration, [] {
-        if (GameManager* gm = GameManager::Instance(); tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
-            gm->LevelFail();
+    // The hazard's path is taken now: a traffic car may be gone when the level fails.
+    Invoke(_deathEffectDuration, [reason = LevelFailReason::Of(LevelFailCause::Hit, hazard)] {
+        if (GameManager* gm = GameManager::Instance();
+            tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
+            gm->LevelFail(reason);
         }
     });
     _hasCollided = true;

@@ -19,6 +19,7 @@ public:
     float _deathEffectDuration = 1.0f;
 
     void Destroy(float forceValue) override;
+    void DestroyBy(float forceValue, const engine::GameObject& hazard) override;
     bool HasCollided() const { return _hasCollided; }
 
     void OnCreate() override;
@@ -28,6 +29,8 @@ private:
     engine::Ref<PlayerPathFollower> _playerPathFollower;
     engine::Ref<engine::Rigidbody> _rigidbody;
     bool _hasCollided = false;
+
+    void Wreck(float forceValue, const engine::GameObject* hazard);
 };
 
 } // namespace game

@@ -19,13 +19,14 @@ void PlayerPathFollower::OnFirstFrame() {
     }
     GameManager* gameManager = GameManager::Instance();
     if (tools::ComponentExtensions::IsNotNull(gameManager, "GameManager")) {
-        _levelStart = gameManager->OnLevelStart.Subscribe([this](GameManager*, const engine::EventArgs&) {
-            EnableFollowing();
-        });
+        _levelStart = gameManager->OnLevelStart.Subscribe(
+            [this](GameManager*, const engine::EventArgs&) { EnableFollowing(); });
     }
 }
 
-void PlayerPathFollower::OnDestroy() { _levelStart.Reset(); }
+void PlayerPathFollower::OnDestroy() {
+    _levelStart.Reset();
+}
 
 void PlayerPathFollower::FollowPath() {
     if (!_canFollow || !_path) {

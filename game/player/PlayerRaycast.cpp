@@ -1,14 +1,18 @@
 #include "game/player/PlayerRaycast.h"
 
+#include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "game/effects/CMManager.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelFailReason.h"
 #include "game/player/PlayerPathFollower.h"
 
 namespace game {
 
-void PlayerRaycast::OnCreate() { _playerPathFollower = GetComponent<PlayerPathFollower>(); }
+void PlayerRaycast::OnCreate() {
+    _playerPathFollower = GetComponent<PlayerPathFollower>();
+}
 
 void PlayerRaycast::CheckPlacementValidity() {
     if (_isPathInvalid) {
@@ -17,6 +21,9 @@ void PlayerRaycast::CheckPlacementValidity() {
     glm::vec3 origin = _raycastPoint ? _raycastPoint->Position() : GetTransform().Position();
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(origin, glm::vec3(0, -1, 0), _rayDistance, _pathLayer, hit)) {
+        if (hit.collider) {
+            _lastRoad.Reset(&hit.collider->GetGameObject());
+        }
         return;
     }
     if (auto* follower = _playerPathFollower.Get()) {
@@ -27,9 +34,10 @@ void PlayerRaycast::CheckPlacementValidity() {
             cam->RemoveTarget();
         }
     }
-    Invoke(_deathEffectDuration, [] {
-        if (GameManager* gm = GameManager::Instance(); tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
-            gm->LevelFail();
+    Invoke(_deathEffectDuration, [reason = LevelFailReason::Of(LevelFailCause::RoadLost, _lastRoad.Get())] {
+        if (GameManager* gm = GameManager::Instance();
+            tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
+            gm->LevelFail(reason);
         }
     });
     _isPathInvalid = true;

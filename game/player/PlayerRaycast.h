@@ -18,6 +18,8 @@ public:
 
     void CheckPlacementValidity();
     bool IsPathInvalid() const { return _isPathInvalid; }
+    /// The object whose collider the road check hit last (the road piece under the vehicle).
+    engine::GameObject* LastRoad() const { return _lastRoad.Get(); }
 
     void OnCreate() override;
     static void Reflect(engine::TypeBuilder<PlayerRaycast>& t);
@@ -25,6 +27,7 @@ public:
 private:
     engine::Ref<PlayerPathFollower> _playerPathFollower;
     bool _isPathInvalid = false;
+    engine::Ref<engine::GameObject> _lastRoad;
 };
 
 } // namespace game

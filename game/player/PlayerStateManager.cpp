@@ -5,52 +5,14 @@
 
 namespace game {
 
-void PlayerGroundedState::EnterState(PlayerStateManager&) {}
-void PlayerGroundedState::UpdateState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->FollowPath();
-    }
-    if (auto* raycast = player.GetPlayerRaycast()) {
-        raycast->CheckPlacementValidity();
-    }
-}
-
-void PlayerElevatedState::EnterState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->RemoveCurrentPath();
-    }
-}
-void PlayerElevatedState::UpdateState(PlayerStateManager&) {}
-
-void PlayerJumpState::EnterState(PlayerStateManager&) {}
-void PlayerJumpState::UpdateState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->FollowPath();
-    }
-}
-
-void PlayerLandState::EnterState(PlayerStateManager& player) {
-    OnLandEventArgs args;
-    args.playerPosition = player.GetTransform().Position();
-    OnLand.Raise(this, args);
-    player.SwitchState(player.GroundedState);
-}
-void PlayerLandState::UpdateState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->FollowPath();
-    }
-}
-
-void OnLandEventArgs::Reflect(engine::TypeBuilder<OnLandEventArgs>& t) {
-    t.Field("playerPosition", &OnLandEventArgs::playerPosition);
-}
-
 void PlayerStateManager::OnCreate() {
     _playerPathFollower = GetComponent<PlayerPathFollower>();
     _playerRaycast = GetComponent<PlayerRaycast>();
 }
 
-void PlayerStateManager::OnFirstFrame() { SwitchState(GroundedState); }
+void PlayerStateManager::OnFirstFrame() {
+    SwitchState(GroundedState);
+}
 
 void PlayerStateManager::OnTick() {
     if (_currentState) {
@@ -72,13 +34,16 @@ engine::Routine PlayerStateManager::SwitchAfter(PlayerBaseState& state, float de
     SwitchState(state);
 }
 
-void PlayerStateManager::Pick(float) { SwitchState(ElevatedState); }
+void PlayerStateManager::Pick(float) {
+    SwitchState(ElevatedState);
+}
 
-void PlayerStateManager::Drop(float duration) { DelayedSwitchState(GroundedState, duration); }
+void PlayerStateManager::Drop(float duration) {
+    DelayedSwitchState(GroundedState, duration);
+}
 
 void PlayerStateManager::Reflect(engine::TypeBuilder<PlayerStateManager>&) {}
 
-CLEARWAY_REGISTER(OnLandEventArgs);
 CLEARWAY_REGISTER(PlayerStateManager);
 
 } // namespace game

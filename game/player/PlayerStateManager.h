@@ -2,7 +2,10 @@
 
 #include "engine/core/Component.h"
 #include "game/machines/IPickable.h"
-#include "game/player/PlayerStates.h"
+#include "game/player/PlayerElevatedState.h"
+#include "game/player/PlayerGroundedState.h"
+#include "game/player/PlayerJumpState.h"
+#include "game/player/PlayerLandState.h"
 
 namespace game {
 

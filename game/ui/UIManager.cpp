@@ -23,11 +23,13 @@ engine::Routine UIManager::CompleteRoutine(float delay, std::function<void()> on
     }
 }
 
-void UIManager::LevelReloadTransition(float duration, std::function<void()> onTransitionComplete) {
+void UIManager::LevelReloadTransition(float duration, std::function<void()> onTransitionComplete,
+                                      const LevelFailReason& reason) {
     if (OnLevelFail.HasSubscribers()) {
         OnLevelFailEventArgs args;
         args.duration = duration;
         args.OnTransitionComplete = std::move(onTransitionComplete);
+        args.reason = reason;
         OnLevelFail.Raise(this, args);
     }
 }
@@ -38,6 +40,7 @@ void OnHurtEventArgs::Reflect(engine::TypeBuilder<OnHurtEventArgs>& t) {
 
 void OnLevelFailEventArgs::Reflect(engine::TypeBuilder<OnLevelFailEventArgs>& t) {
     t.Field("duration", &OnLevelFailEventArgs::duration);
+    t.Field("reason", &OnLevelFailEventArgs::reason);
 }
 
 void UIManager::Reflect(engine::TypeBuilder<UIManager>& t) {
@@ -48,13 +51,5 @@ void UIManager::Reflect(engine::TypeBuilder<UIManager>& t) {
 CLEARWAY_REGISTER(OnHurtEventArgs);
 CLEARWAY_REGISTER(OnLevelFailEventArgs);
 CLEARWAY_REGISTER(UIManager);
-
-namespace {
-struct RegisterUITypeNames {
-    RegisterUITypeNames() {
-        engine::RegisterEnum<UIType>("UIType", {{"TwoDimensional", 0}, {"ThreeDimensional", 1}});
-    }
-} s_registerUITypeNames;
-} // namespace
 
 } // namespace game

@@ -2,13 +2,12 @@
 
 #include "engine/event/Event.h"
 #include "foundation/singleton/Singleton.h"
+#include "game/flow/LevelFailReason.h"
+#include "game/ui/UIType.h"
 
 #include <functional>
 
 namespace game {
-
-/// Which dashboard a level uses.
-enum class UIType { TwoDimensional = 0, ThreeDimensional = 1 };
 
 struct OnHurtEventArgs : engine::EventArgs {
     float duration = 0.0f;
@@ -22,6 +21,8 @@ struct OnLevelCompleteEventArgs : engine::EventArgs {
 struct OnLevelFailEventArgs : engine::EventArgs {
     float duration = 0.0f;
     std::function<void()> OnTransitionComplete;
+    /// Why the level failed, for the panel's message.
+    LevelFailReason reason;
     static void Reflect(engine::TypeBuilder<OnLevelFailEventArgs>& t);
 };
 
@@ -40,8 +41,9 @@ public:
     void FlashHurtScreen(float duration);
     /// After `delay` seconds raises OnDelayedLevelComplete with the action (which it never runs).
     void LevelComplete(float delay, std::function<void()> onLoadScene);
-    /// Raises OnLevelFail with the duration and completion action when someone listens.
-    void LevelReloadTransition(float duration, std::function<void()> onTransitionComplete);
+    /// Raises OnLevelFail with the duration, completion action and fail reason when someone listens.
+    void LevelReloadTransition(float duration, std::function<void()> onTransitionComplete,
+                               const LevelFailReason& reason = {});
 
     static void Reflect(engine::TypeBuilder<UIManager>& t);
 

@@ -80,7 +80,8 @@ TEST(CommandLineTest, ResetProgressClearsButKeepsABackup) {
     bool kept = false;
     for (auto& e : fs::directory_iterator(dir.Path())) {
         std::string name = e.path().filename().string();
-        kept |= name.rfind("prefs.json.reset-", 0) == 0 && dir.Read(name).find("\"TotalScore\": 9") != std::string::npos;
+        kept |= name.rfind("prefs.json.reset-", 0) == 0 &&
+                dir.Read(name).find("\"TotalScore\": 9") != std::string::npos;
     }
     EXPECT_TRUE(kept) << "the cleared progress is kept beside the store";
 }
@@ -89,7 +90,8 @@ TEST(CommandLineTest, EventsTraceAndRepeatableHash) {
     TempDir dir, other;
     std::string events = dir.Path() + "/events.jsonl";
     std::string common = "--headless --frames 30 --pref Level=3";
-    ProcessResult a = RunProcess(App(common + " --prefs-dir " + ShellQuote(dir.Path()) + " --events " + ShellQuote(events)));
+    ProcessResult a = RunProcess(
+        App(common + " --prefs-dir " + ShellQuote(dir.Path()) + " --events " + ShellQuote(events)));
     ProcessResult b = RunProcess(App(common + " --prefs-dir " + ShellQuote(other.Path())));
     ASSERT_EQ(a.exitCode, 0) << a.output;
     std::smatch ma, mb;
@@ -104,28 +106,41 @@ TEST(CommandLineTest, EventsTraceAndRepeatableHash) {
 TEST(ValidatorTest, AMissingAuthoredReferenceFailsTheLevelAtLoad) {
     TempDir dir;
     dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json"]})");
-    dir.Write("scenes/A.scene.json", "{\"objects\": [\n {\"name\": \"Bridge\", \"components\": [{\"type\": \"BridgeStateManager\"}]},\n"
-                                     " {\"name\": \"Brake\", \"components\": [{\"type\": \"BridgeTrigger\"}]}]}");
+    dir.Write(
+        "scenes/A.scene.json",
+        "{\"objects\": [\n {\"name\": \"Bridge\", \"components\": [{\"type\": \"BridgeStateManager\"}]},\n"
+        " {\"name\": \"Brake\", \"components\": [{\"type\": \"BridgeTrigger\"}]}]}");
     ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(bad.output.find("A.scene.json:2:2: /objects/0: 'Bridge': BridgeStateManager._leftPart is required but not set"),
-              std::string::npos)
+    EXPECT_NE(
+        bad.output.find(
+            "A.scene.json:2:2: /objects/0: 'Bridge': BridgeStateManager._leftPart is required but not set"),
+        std::string::npos)
         << bad.output;
 }
 
-TEST(ValidatorTest, GoodContentPassesAndTheFirstErrorFails) {
+TEST(ValidatorTest, GoodContentPassesAndEveryErrorIsListed) {
     ProcessResult good =
         RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(CLEARWAY_ASSETS_DIR));
     EXPECT_EQ(good.exitCode, 0) << good.output;
 
     TempDir dir;
-    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json"]})");
+    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json", "scenes/B.scene.json"]})");
     dir.Write("scenes/A.scene.json", "{\"objects\": [\n {\"name\": 3}]}");
+    dir.Write("scenes/B.scene.json", "{\"objects\": [\n {\"nmae\": \"B\"}]}");
     ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_NE(bad.output.find("A.scene.json:2:11: /objects/0/name: expected a string, found an integer"),
               std::string::npos)
         << bad.output;
+    EXPECT_NE(bad.output.find("B.scene.json:2:11: /objects/0/nmae: unknown object key 'nmae'"),
+              std::string::npos)
+        << "goes on to the next file: " << bad.output;
+    EXPECT_NE(bad.output.find("2 problems found"), std::string::npos) << bad.output;
+
+    ProcessResult missing =
+        RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path() + "/nope"));
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
 }
 
 } // namespace

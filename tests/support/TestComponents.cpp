@@ -40,12 +40,4 @@ void TestCounter::Reflect(engine::TypeBuilder<TestCounter>& t) {
 }
 CLEARWAY_REGISTER(TestCounter);
 
-namespace {
-struct RegisterTestEnums {
-    RegisterTestEnums() {
-        engine::RegisterEnum<TestMode>("TestMode", {{"Loop", 0}, {"Reverse", 1}, {"Stop", 2}});
-    }
-} s_registerTestEnums;
-} // namespace
-
 } // namespace testing_support

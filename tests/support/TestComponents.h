@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/content/DataAsset.h"
+#include "engine/content/EnumRegistrar.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
 
@@ -9,7 +10,7 @@
 
 namespace testing_support {
 
-enum class TestMode { Loop = 0, Reverse = 1, Stop = 2 };
+CLEARWAY_ENUM(TestMode, Loop, Reverse, Stop);
 
 /// A data asset with a few fields, for content tests.
 class TestVehicleSO : public engine::DataAsset {

@@ -1,73 +1,54 @@
-// clearway-validate [ASSETS_DIR]: loads every scene, prefab and data asset and the build list;
-// prints the first error and exits 1, or prints a summary and exits 0.
+// clearway-validate [ASSETS_DIR]: loads every scene, prefab and data asset and the build list, runs
+// the wiring checks on every scene and prints every problem found (exit 1), or a summary (exit 0).
+// clearway-validate --list-types: prints the reference of every content type (docs/reference.md).
+// clearway-validate --paths SCENE [ASSETS_DIR]: prints every path of a scene with the distance along
+// it at each control point.
 
-#include "engine/content/AssetDatabase.h"
-#include "engine/content/ContentLoader.h"
-#include "engine/content/JsonDocument.h"
-#include "engine/core/Scene.h"
-#include "engine/core/World.h"
+#include "engine/content/ContentValidator.h"
+#include "engine/content/TypeReference.h"
 #include "engine/log/Log.h"
 
+#include <exception>
 #include <fmt/core.h>
 #include <string>
 
-namespace {
-bool EndsWith(const std::string& s, const std::string& suffix) {
-    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-} // namespace
-
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h"))) {
-        fmt::print(stderr, "usage: clearway-validate [ASSETS_DIR]\n");
-        return argc > 2 ? 2 : 0;
+    std::string first = argc >= 2 ? argv[1] : "";
+    bool paths = first == "--paths" && (argc == 3 || argc == 4);
+    if ((argc > 2 && !paths) || first == "--help" || first == "-h" ||
+        (first.size() > 1 && first[0] == '-' && first != "--list-types" && !paths)) {
+        fmt::print(stderr, "usage: clearway-validate [ASSETS_DIR]\n"
+                           "       clearway-validate --list-types\n"
+                           "       clearway-validate --paths SCENE [ASSETS_DIR]\n");
+        return first == "--help" || first == "-h" ? 0 : 2;
     }
-    std::string root = argc == 2 ? argv[1] : "assets";
     engine::Log::SetConsoleEnabled(false);
-    engine::RecordingLogSink logs;
-    engine::ScopedLogSink scoped(&logs);
-
-    engine::World::Settings settings;
-    settings.assetsDir = root;
-    engine::World world(settings);
-    auto files = world.Assets().ListFiles();
-    if (files.empty()) {
-        fmt::print(stderr, "clearway-validate: no content files in '{}'\n", root);
-        return 1;
+    if (paths) {
+        std::string text;
+        bool ok = engine::DescribeScenePaths(argc == 4 ? argv[3] : "assets", argv[2], text);
+        fmt::print(ok ? stdout : stderr, "{}{}", text, ok ? "" : "\n");
+        return ok ? 0 : 1;
     }
-    if (!world.LoadBuildList()) {
-        fmt::print(stderr, "{}\n", logs.lines.empty() ? "cannot read the build list" : logs.lines.back().message);
-        return 1;
+    if (first == "--list-types") {
+        fmt::print("{}", engine::WriteTypeReference());
+        return 0;
     }
-    size_t scenes = 0, prefabs = 0, assets = 0;
-    for (const auto& file : files) {
-        std::string error;
-        try {
-            if (EndsWith(file, ".scene.json")) {
-                engine::Scene scratch("validate", -1, file);
-                engine::ContentLoader::BuildScene(world.Assets(), file, scratch);
-                ++scenes;
-            } else if (EndsWith(file, ".prefab.json") || EndsWith(file, ".asset.json")) {
-                if (!world.Assets().LoadAsset(file, error)) {
-                    fmt::print(stderr, "{}\n", error);
-                    return 1;
-                }
-                ++(EndsWith(file, ".prefab.json") ? prefabs : assets);
-            } else if (file != "build.json" && file != "project.json") {
-                // Other JSON (recipes of tools, notes) is parsed for syntax at least.
-                std::string text;
-                if (!world.Assets().ReadText(file, text, error)) {
-                    fmt::print(stderr, "{}\n", error);
-                    return 1;
-                }
-                engine::JsonDocument::Parse(world.Assets().DisplayPath(file), std::move(text));
-            }
-        } catch (const engine::ContentError& e) {
-            fmt::print(stderr, "{}\n", e.what());
+    std::string root = argc == 2 ? first : "assets";
+    try {
+        engine::ContentValidation result = engine::ValidateContent(root);
+        for (const std::string& problem : result.problems) {
+            fmt::print(stderr, "{}\n", problem);
+        }
+        if (!result.problems.empty()) {
+            fmt::print(stderr, "clearway-validate: {} problem{} found\n", result.problems.size(),
+                       result.problems.size() == 1 ? "" : "s");
             return 1;
         }
+        fmt::print("clearway-validate: {} scenes, {} prefabs, {} data assets, build list of {} — all good\n",
+                   result.scenes, result.prefabs, result.assets, result.buildListSize);
+        return 0;
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "clearway-validate: stopped: {}\n", e.what());
+        return 1;
     }
-    fmt::print("clearway-validate: {} scenes, {} prefabs, {} data assets, build list of {} — all good\n", scenes,
-               prefabs, assets, world.BuildList().size());
-    return 0;
 }

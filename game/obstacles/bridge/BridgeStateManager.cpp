@@ -1,9 +1,7 @@
 #include "game/obstacles/bridge/BridgeStateManager.h"
 
 #include "engine/tween/Tweens.h"
-#include "game/controls/UIPushButton.h"
-#include "game/controls/UIPushButtonOld.h"
-#include "game/obstacles/common/ObstacleUtils.h"
+#include "game/controls/ControlEvents.h"
 
 namespace game {
 
@@ -17,36 +15,26 @@ void RotateHalfTo(engine::Transform* half, float x, float duration) {
 }
 } // namespace
 
-void BridgeClosedState::EnterState(BridgeStateManager& bridge) {
-    RotateHalfTo(bridge.LeftPart(), -bridge.MaxRotationAngle(), bridge.RotationDuration());
-    RotateHalfTo(bridge.RightPart(), -bridge.MaxRotationAngle(), bridge.RotationDuration());
-}
-void BridgeClosedState::OnButtonPress(BridgeStateManager& bridge) { bridge.SwitchState(bridge.OpenedState); }
-
-void BridgeOpenedState::EnterState(BridgeStateManager& bridge) {
-    RotateHalfTo(bridge.LeftPart(), 0.0f, bridge.RotationDuration());
-    RotateHalfTo(bridge.RightPart(), 0.0f, bridge.RotationDuration());
-    ReleaseHeldVehicle(bridge);
-}
-void BridgeOpenedState::OnButtonPress(BridgeStateManager& bridge) { bridge.SwitchState(bridge.ClosedState); }
-
-void BridgeStateManager::SwitchState(BridgeBaseState& state) {
-    _currentState = &state;
-    state.EnterState(*this);
+void BridgeStateManager::RotateHalvesTo(float x) {
+    RotateHalfTo(LeftPart(), x, _rotationDuration);
+    RotateHalfTo(RightPart(), x, _rotationDuration);
 }
 
 void BridgeStateManager::OnFirstFrame() {
-    SwitchState(_initialState == BridgeState::Open ? static_cast<BridgeBaseState&>(OpenedState)
-                                                   : static_cast<BridgeBaseState&>(ClosedState));
-    _pushButton3D = UIPushButton::OnPushButtonPressed.Subscribe(
-        [this](UIPushButton*, const engine::EventArgs&) { PushButtonPressed(); });
-    _pushButton2D = UIPushButtonOld::OnPushButtonClicked.Subscribe(
-        [this](UIPushButtonOld*, const engine::EventArgs&) { PushButtonPressed(); });
+    EnterInitialState(_initialState, {&OpenedState, &ClosedState});
+    _pushButtons = ControlEvents::PushButtons(*this, &BridgeStateManager::UIPushButton_OnPushButtonPressed,
+                                              &BridgeStateManager::UIPushButtonOld_OnPushButtonClicked);
 }
 
-void BridgeStateManager::PushButtonPressed() {
-    if (_currentState) {
-        _currentState->OnButtonPress(*this);
+void BridgeStateManager::UIPushButton_OnPushButtonPressed(UIPushButton*, const engine::EventArgs&) {
+    if (BridgeBaseState* state = CurrentState()) {
+        state->OnButtonPress(*this);
+    }
+}
+
+void BridgeStateManager::UIPushButtonOld_OnPushButtonClicked(UIPushButtonOld*, const engine::EventArgs&) {
+    if (BridgeBaseState* state = CurrentState()) {
+        state->OnButtonPress(*this);
     }
 }
 
@@ -57,8 +45,7 @@ void BridgeStateManager::OnDestroy() {
     if (auto* right = _rightPart.Get()) {
         engine::Tweens::Kill(*right);
     }
-    _pushButton3D.Reset();
-    _pushButton2D.Reset();
+    _pushButtons.Reset();
 }
 
 void BridgeStateManager::Reflect(engine::TypeBuilder<BridgeStateManager>& t) {
@@ -70,13 +57,5 @@ void BridgeStateManager::Reflect(engine::TypeBuilder<BridgeStateManager>& t) {
 }
 
 CLEARWAY_REGISTER(BridgeStateManager);
-
-namespace {
-struct RegisterBridgeStateNames {
-    RegisterBridgeStateNames() {
-        engine::RegisterEnum<BridgeStateManager::BridgeState>("BridgeState", {{"Open", 0}, {"Close", 1}});
-    }
-} s_registerBridgeStateNames;
-} // namespace
 
 } // namespace game

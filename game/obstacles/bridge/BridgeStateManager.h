@@ -1,41 +1,22 @@
 #pragma once
 
+#include "engine/content/EnumRegistrar.h"
 #include "engine/content/TypeRegistry.h"
-#include "engine/core/Component.h"
-#include "engine/event/Event.h"
+#include "game/controls/ControlSubscription.h"
+#include "game/obstacles/bridge/BridgeClosedState.h"
+#include "game/obstacles/bridge/BridgeOpenedState.h"
+#include "game/obstacles/common/ObstacleStateManager.h"
 
 namespace game {
 
-class BridgeStateManager;
-class PlayerPathFollower;
-
-/// Base of the bridge's states.
-class BridgeBaseState {
-public:
-    virtual ~BridgeBaseState() = default;
-    virtual void EnterState(BridgeStateManager& bridge) = 0;
-    virtual void OnButtonPress(BridgeStateManager& bridge) = 0;
-};
-
-/// Halves flat: the road is open; entering releases a held vehicle.
-class BridgeOpenedState final : public BridgeBaseState {
-public:
-    void EnterState(BridgeStateManager& bridge) override;
-    void OnButtonPress(BridgeStateManager& bridge) override;
-};
-
-/// Halves raised: the road is closed.
-class BridgeClosedState final : public BridgeBaseState {
-public:
-    void EnterState(BridgeStateManager& bridge) override;
-    void OnButtonPress(BridgeStateManager& bridge) override;
-};
+class UIPushButton;
+class UIPushButtonOld;
 
 /// A bridge of two halves that lie flat (open) or stand raised (closed), toggled by the push
-/// buttons.
-class BridgeStateManager : public engine::Component {
+/// buttons, 3D and 2D alike.
+class BridgeStateManager : public ObstacleStateManager<BridgeStateManager, BridgeBaseState> {
 public:
-    enum class BridgeState { Open = 0, Close = 1 };
+    CLEARWAY_NESTED_ENUM(BridgeState, Open, Close);
 
     BridgeOpenedState OpenedState;
     BridgeClosedState ClosedState;
@@ -46,27 +27,24 @@ public:
     float _maxRotationAngle = 60.0f;
     float _rotationDuration = 0.1f;
 
-    void SwitchState(BridgeBaseState& state);
-
-    BridgeBaseState* CurrentState() const { return _currentState; }
     engine::Transform* LeftPart() const { return _leftPart.Get(); }
     engine::Transform* RightPart() const { return _rightPart.Get(); }
     float MaxRotationAngle() const { return _maxRotationAngle; }
     float RotationDuration() const { return _rotationDuration; }
-    PlayerPathFollower* GetPlayerPathFollower() const { return _playerPathFollower.Get(); }
-    void SetPlayerPathFollower(PlayerPathFollower* follower) { _playerPathFollower.Reset(follower); }
+
+    /// Starts both halves turning to local x angle `x` over the rotation duration, the shortest way,
+    /// left half first; a turn still running on a half is not stopped.
+    void RotateHalvesTo(float x);
 
     void OnFirstFrame() override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<BridgeStateManager>& t);
 
 private:
-    void PushButtonPressed();
+    void UIPushButton_OnPushButtonPressed(UIPushButton* sender, const engine::EventArgs& args);
+    void UIPushButtonOld_OnPushButtonClicked(UIPushButtonOld* sender, const engine::EventArgs& args);
 
-    BridgeBaseState* _currentState = nullptr;
-    engine::Ref<PlayerPathFollower> _playerPathFollower;
-    engine::Subscription _pushButton3D;
-    engine::Subscription _pushButton2D;
+    ControlSubscription _pushButtons;
 };
 
 } // namespace game

@@ -6,24 +6,17 @@
 namespace game {
 
 void BridgeTrigger::OnTriggerEnter(engine::Collider& other) {
-    PlayerPathFollower* follower = FindFollower(other);
     BridgeStateManager* bridge = _bridge.Get();
-    if (!follower || !bridge || bridge->CurrentState() != &bridge->ClosedState) {
-        return;
-    }
-    OnCarBraked.Raise(this);
-    follower->DisableFollowing();
-    SquishIfPresent(other);
-    bridge->SetPlayerPathFollower(follower);
+    BrakeOnEntry(*this, other, bridge, bridge && bridge->CurrentState() == &bridge->ClosedState);
 }
 
 void BridgeTrigger::OnTriggerExit(engine::Collider& other) {
-    if (FindFollower(other) && _bridge) {
-        _bridge->SetPlayerPathFollower(nullptr);
-    }
+    ForgetOnExit(other, _bridge.Get());
 }
 
-void BridgeTrigger::Reflect(engine::TypeBuilder<BridgeTrigger>& t) { t.Field("_bridge", &BridgeTrigger::_bridge).Required(); }
+void BridgeTrigger::Reflect(engine::TypeBuilder<BridgeTrigger>& t) {
+    t.Field("_bridge", &BridgeTrigger::_bridge).Required();
+}
 
 CLEARWAY_REGISTER(BridgeTrigger);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/event/Event.h"
+
 namespace engine {
 class Collider;
 }
@@ -12,7 +14,33 @@ class PlayerPathFollower;
 PlayerPathFollower* FindFollower(engine::Collider& collider);
 /// Calls Squish on the collider's own object when it carries the squash reaction.
 void SquishIfPresent(engine::Collider& collider);
-/// Releases a held vehicle: enables following and forgets it.
+/// The angle a lever value gives between the angles at the lever's two ends, the value clamped to
+/// 0..1 so that the part never turns beyond them; each end gives its angle exactly. A NaN value has
+/// no place on the lever: false, and `angle` keeps its value.
+bool LeverAngle(float value, float startingAngle, float endingAngle, float& angle);
+
+/// Releases a held vehicle: forgets it and enables its following. The last step of entering every
+/// state that does not block, so the vehicle drives on the moment the state changes.
+template <class Manager> void ReleaseHeldVehicle(Manager& manager);
+
+/// A brake trigger's entry reaction. When `collider` belongs to a vehicle and `blocking` holds (the
+/// manager is in its blocking state): raise the trigger class's `OnCarBraked` with `trigger` as the
+/// sender, stop the vehicle, squash its body when the entering collider carries the reaction, and
+/// hand the vehicle to `manager`. Braking happens only at entry: a vehicle already inside when the
+/// obstacle starts blocking drives on.
+template <class Trigger, class Manager>
+void BrakeOnEntry(Trigger& trigger, engine::Collider& collider, Manager* manager, bool blocking);
+
+/// A brake trigger's exit reaction: a vehicle leaving the volume is no longer held, whatever the
+/// state.
+template <class Manager> void ForgetOnExit(engine::Collider& collider, Manager* manager);
+
+} // namespace game
+
+#include "game/player/PlayerPathFollower.h"
+
+namespace game {
+
 template <class Manager> void ReleaseHeldVehicle(Manager& manager) {
     // `auto` keeps the call dependent, so the follower's class may be complete only where used.
     if (auto* follower = manager.GetPlayerPathFollower()) {
@@ -21,6 +49,22 @@ template <class Manager> void ReleaseHeldVehicle(Manager& manager) {
     }
 }
 
-} // namespace game
+template <class Trigger, class Manager>
+void BrakeOnEntry(Trigger& trigger, engine::Collider& collider, Manager* manager, bool blocking) {
+    PlayerPathFollower* follower = FindFollower(collider);
+    if (!follower || !manager || !blocking) {
+        return;
+    }
+    Trigger::OnCarBraked.Raise(&trigger);
+    follower->DisableFollowing();
+    SquishIfPresent(collider);
+    manager->SetPlayerPathFollower(follower);
+}
 
-#include "game/player/PlayerPathFollower.h"
+template <class Manager> void ForgetOnExit(engine::Collider& collider, Manager* manager) {
+    if (FindFollower(collider) && manager) {
+        manager->SetPlayerPathFollower(nullptr);
+    }
+}
+
+} // namespace game

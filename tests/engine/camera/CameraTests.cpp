@@ -211,6 +211,30 @@ TEST_F(CameraTest, DampedFollowConvergesAndClearedTargetLeavesCameraInPlace) {
     ExpectNear(cam->GetTransform().Position(), {-3, 6, -6}, 1e-5f);
 }
 
+TEST_F(CameraTest, HeadingFollowStaysBehindATurningTargetAndKeepsItsLastHeadingWhenPointingUp) {
+    Camera* cam = MakeCamera("Main", true);
+    auto* target = world->CreateObject("Car");
+    auto* vcam = world->CreateObject("Vcam")->AddComponent<VirtualCamera>();
+    vcam->SetFollow(&target->GetTransform());
+    vcam->SetFollowOffset({0, 5, -8});
+    vcam->SetFollowSpace(VirtualCamera::FollowSpace::TargetHeading);
+    target->GetTransform().SetPosition({10, 0, 20});
+
+    struct Case {
+        glm::vec3 euler;
+        glm::vec3 expected;
+    };
+    // Heading +Z keeps the offset as given; +X puts the camera at -X; pitch and roll change nothing;
+    // straight up keeps the heading before it (+X).
+    for (Case c :
+         {Case{{0, 0, 0}, {10, 5, 12}}, Case{{0, 90, 0}, {2, 5, 20}}, Case{{-30, 90, 20}, {2, 5, 20}},
+          Case{{-90, 0, 0}, {2, 5, 20}}, Case{{0, 180, 0}, {10, 5, 28}}}) {
+        target->GetTransform().SetEulerAngles(c.euler);
+        Step();
+        ExpectNear(cam->GetTransform().Position(), c.expected, 1e-4f);
+    }
+}
+
 TEST_F(CameraTest, NoiseGainZeroIsStillAndLargerGainShakesMore) {
     Camera* cam = MakeCamera("Main", true);
     auto* vcam = world->CreateObject("Vcam")->AddComponent<VirtualCamera>();

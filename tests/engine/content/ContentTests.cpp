@@ -3,6 +3,7 @@
 #include "support/TestComponents.h"
 #include "support/TestWorld.h"
 
+#include <ostream>
 #include <regex>
 
 using namespace engine;
@@ -88,6 +89,50 @@ TEST_F(ContentTest, PrefabInstancesApplyOverridesAndKeepTheirOwnReferences) {
     EXPECT_EQ(Find("BridgeB")->GetTransform().Position(), glm::vec3(0, 0, 10));
 }
 
+TEST_F(ContentTest, OverridesReachChildrenPlacementFlagsAndChildrenTheSceneAdds) {
+    dir.Write("prefabs/Bridge.prefab.json", R"({"name": "Bridge", "children": [{"name": "Deck", "children": [
+        {"name": "Left", "transform": {"position": [5, 5, 5], "scale": [2, 2, 2]},
+         "components": [{"type": "TestFields", "_count": 1}]},
+        {"name": "Right", "components": [{"type": "TestCounter"}]}]}]})");
+    // "set" comes first on purpose: it applies after the children the instance adds.
+    Scene(R"({"objects": [
+      {"name": "Target"},
+      {"prefab": "prefabs/Bridge", "name": "B", "transform": {"position": [0, 0, 10]},
+       "set": {
+         "Deck/Left:Transform.position": [1, 2, 3],
+         "Deck/Left:Transform.rotation": [0, 90, 0],
+         "Deck/Left:GameObject.layer": "Ignore Raycast",
+         "Deck/Left:GameObject.tag": "Road",
+         "Deck/Left:TestFields._other": {"ref": "Target"},
+         "Deck/Left:TestFields._entries": [{"_label": "x", "_target": {"ref": "B/Deck/Right"}}],
+         "Deck/Right:GameObject.active": false,
+         "Added:TestFields._count": 3,
+         ":Transform.scale": [1, 1, 3]
+       },
+       "children": [{"name": "Added", "components": [{"type": "TestFields"}]}]}
+    ]})");
+    ASSERT_TRUE(Load()) << world->LastLoadError();
+    GameObject* left = Find("B/Deck/Left");
+    ASSERT_NE(left, nullptr);
+    const Transform& t = left->GetTransform();
+    EXPECT_EQ(t.LocalPosition(), glm::vec3(1, 2, 3));
+    EXPECT_NEAR(t.EulerAngles().y, 90.0f, 1e-3f);
+    EXPECT_EQ(t.LocalScale(), glm::vec3(2.0f)) << "parts not overridden keep the prefab's values";
+    EXPECT_EQ(Find("B")->GetTransform().LocalScale(), glm::vec3(1, 1, 3)) << "an empty path is the instance";
+    EXPECT_EQ(Find("B")->GetTransform().LocalPosition(), glm::vec3(0, 0, 10));
+    EXPECT_EQ(left->Layer(), Layers::IGNORE_RAYCAST);
+    EXPECT_EQ(left->Tag(), "Road");
+    auto* fields = left->GetComponent<TestFields>();
+    EXPECT_EQ(fields->_count, 1);
+    EXPECT_EQ(fields->_other.Get(), Find("Target")) << "a reference resolves against the scene";
+    ASSERT_EQ(fields->_entries.size(), 1u);
+    EXPECT_EQ(fields->_entries[0]._target.Get(), Find("B/Deck/Right"));
+    GameObject* right = Find("B/Deck/Right");
+    EXPECT_FALSE(right->ActiveSelf());
+    EXPECT_EQ(right->GetComponent<TestCounter>()->creates, 0) << "inactive from the start";
+    EXPECT_EQ(Find("B/Added")->GetComponent<TestFields>()->_count, 3);
+}
+
 TEST_F(ContentTest, InstantiateRemapsReferencesIntoTheCopyAndRunsLifecycleInside) {
     Scene(R"({"objects": [
       {"name": "Outside"},
@@ -118,6 +163,11 @@ struct BadCase {
     const char* expected; // regex searched in the error
 };
 
+// Test listings and failures show the case's name rather than the bytes of its pointers.
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ContentBadInputTest : public ContentTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(ContentBadInputTest, GivesOneLocatedErrorAndNoCrash) {
@@ -125,6 +175,8 @@ TEST_P(ContentBadInputTest, GivesOneLocatedErrorAndNoCrash) {
     dir.Write("prefabs/A.prefab.json", R"({"name": "A", "children": [{"prefab": "prefabs/B"}]})");
     dir.Write("prefabs/B.prefab.json", R"({"name": "B", "children": [{"prefab": "prefabs/A"}]})");
     dir.Write("prefabs/C.prefab.json", R"({"name": "C", "components": [{"type": "TestFields"}]})");
+    dir.Write("prefabs/D.prefab.json", R"({"name": "D", "children": [{"name": "Deck", "children": [
+        {"name": "Left", "components": [{"type": "TestFields"}]}, {"name": "Right"}]}]})");
     Scene(c.scene);
     EXPECT_FALSE(Load());
     const std::string& error = world->LastLoadError();
@@ -150,9 +202,14 @@ INSTANTIATE_TEST_SUITE_P(
                 R"({"objects": [{"components": [{"type": "TestFields", "_values": [0, 2]}]}]})",
                 R"(/_values/1: 2 is outside the range)"},
         BadCase{"UnknownField", R"({"objects": [{"components": [{"type": "TestFields", "_sped": 1}]}]})",
-                R"(/_sped: unknown field '_sped' of TestFields)"},
+                R"(/_sped: unknown field '_sped' of TestFields \(closest: _speed, )"},
         BadCase{"UnknownType", R"({"objects": [{"components": [{"type": "Nope"}]}]})",
-                R"(/type: unknown component type 'Nope')"},
+                R"(/type: unknown component type 'Nope' \(closest: \w+)"},
+        BadCase{"MisspeltType", R"({"objects": [{"components": [{"type": "TestFeilds"}]}]})",
+                R"(unknown component type 'TestFeilds' \(closest: TestFields, )"},
+        BadCase{"MisspeltRecordField",
+                R"({"objects": [{"components": [{"type": "TestFields", "_entries": [{"_lable": "a"}]}]}]})",
+                R"(/_entries/0/_lable: unknown field '_lable' of TestEntry \(closest: _label, )"},
         BadCase{"UnknownEnumName",
                 R"({"objects": [{"components": [{"type": "TestFields", "_mode": "Bounce"}]}]})",
                 R"('Bounce' is not a value of TestMode \(one of Loop, Reverse, Stop\))"},
@@ -178,7 +235,36 @@ INSTANTIATE_TEST_SUITE_P(
                 R"(leaves the assets folder)"},
         BadCase{"BadOverride",
                 R"({"objects": [{"prefab": "prefabs/C", "set": {"Nope:TestFields._count": 1}}]})",
-                R"(the prefab has no object 'Nope')"}),
+                R"(the prefab has no object 'Nope' \(it has no children\))"},
+        BadCase{"OverrideWrongChild",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Lft:TestFields._count": 1}}]})",
+                R"(/set/Deck~1Lft:TestFields\._count: override .*: the prefab has no object 'Deck/Lft' )"
+                R"(\(closest: Deck/Left, )"},
+        BadCase{"OverrideMissingComponent",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Right:TestFields._count": 1}}]})",
+                R"('Right' has no component TestFields \(it has: Transform only\))"},
+        BadCase{"OverrideUnknownComponentType",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Left:TestFeilds._count": 1}}]})",
+                R"(unknown component type 'TestFeilds' \(closest: TestFields)"},
+        BadCase{"OverrideUnknownField",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Left:TestFields._cont": 1}}]})",
+                R"(unknown field '_cont' of TestFields \(closest: _count)"},
+        BadCase{"OverrideBadValue",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Left:TestFields._count": 101}}]})",
+                R"(/set/Deck~1Left:TestFields\._count: 101 is outside the range 0 to 100)"},
+        BadCase{"OverrideBadPosition",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Left:Transform.position": [1, 2]}}]})",
+                R"(/set/Deck~1Left:Transform\.position: expected a list of 3 numbers)"},
+        BadCase{"OverrideUnknownTransformPart",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck:Transform.pos": [1, 2, 3]}}]})",
+                R"(Transform has no property 'pos' \(use position, rotation, scale\))"},
+        BadCase{"OverrideBadActive",
+                R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Right:GameObject.active": 0}}]})",
+                R"(/set/Deck~1Right:GameObject\.active: expected true or false, found an integer)"},
+        BadCase{
+            "OverrideDanglingRef",
+            R"({"objects": [{"prefab": "prefabs/D", "set": {"Deck/Left:TestFields._other": {"ref": "Deck"}}}]})",
+            R"(/set/Deck~1Left:TestFields\._other: no object 'Deck')"}),
     [](const ::testing::TestParamInfo<BadCase>& info) { return info.param.name; });
 
 TEST_F(ContentTest, DataAssetsRejectBadValuesWithTheirFileName) {

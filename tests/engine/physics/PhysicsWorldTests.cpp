@@ -450,8 +450,9 @@ TEST_F(PhysicsWorldTest, BadShapesAreRefusedByName) {
         SCOPED_TRACE(c.name);
         logs.lines.clear();
         c.make(Object(c.name, {0, 0, 0}));
+        Step(); // an empty mesh collider waits for its triangles until its first frame
         EXPECT_EQ(physics->ColliderCount(), before);
-        ASSERT_TRUE(logs.Contains(c.name)) << "an error naming the object";
+        ASSERT_TRUE(logs.Contains(c.name, LogLevel::Error)) << "an error naming the object";
     }
     StepSeconds(2);
     glm::vec3 p = crate->GetTransform().Position();

@@ -3,14 +3,17 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
-#include <glm/gtc/epsilon.hpp>
 #include "engine/ui/Slider.h"
+#include "game/controls/CubeRotator.h"
 #include "game/controls/UILever.h"
 #include "game/controls/UILeverOld.h"
 #include "game/controls/UIPushButton.h"
 #include "game/controls/UIPushButtonOld.h"
+#include "game/controls/UIRotator.h"
 #include "game/controls/UISteeringWheel.h"
+#include "game/controls/UISteeringWheelOld.h"
 #include "support/GameTestWorld.h"
+#include <glm/gtc/epsilon.hpp>
 
 #include <cmath>
 
@@ -87,7 +90,8 @@ TEST_F(ControlsTest, LeverFollowsThePointerClampedAndReportsZeroToOne) {
     lever->_uiCamera = camera;
     lever->_lever = &knob->GetTransform();
     std::vector<float> values;
-    auto sub = UILever::OnLeverPushed.Subscribe([&](UILever*, const OnLeverPushedEventArgs& e) { values.push_back(e.leverValue); });
+    auto sub = UILever::OnLeverPushed.Subscribe(
+        [&](UILever*, const OnLeverPushedEventArgs& e) { values.push_back(e.leverValue); });
     Pointer(ScreenOf({0, 0, 5}), true);
     Step();
     Step();
@@ -122,7 +126,8 @@ TEST_F(ControlsTest, WheelTurnsWithThePointerAndReportsDirections) {
     auto sub = UISteeringWheel::OnSteeringWheelRotated.Subscribe(
         [&](UISteeringWheel*, const OnSteeringWheelRotatedEventArgs& e) { dirs.push_back(e.rotationDir); });
     int releases = 0;
-    auto rel = UISteeringWheel::OnSteeringWheelReleased.Subscribe([&](UISteeringWheel*, const EventArgs&) { ++releases; });
+    auto rel = UISteeringWheel::OnSteeringWheelReleased.Subscribe(
+        [&](UISteeringWheel*, const EventArgs&) { ++releases; });
 
     auto at = [&](float degrees) {
         float r = glm::radians(degrees);
@@ -160,7 +165,8 @@ TEST_F(ControlsTest, FlatButtonClickRaisesOnceAndSwapsPicturesOnPressAndRelease)
     flat->_clickedSprite = "ui/button_down";
     object->SetActive(true);
     int clicks = 0;
-    auto sub = UIPushButtonOld::OnPushButtonClicked.Subscribe([&](UIPushButtonOld*, const EventArgs&) { ++clicks; });
+    auto sub =
+        UIPushButtonOld::OnPushButtonClicked.Subscribe([&](UIPushButtonOld*, const EventArgs&) { ++clicks; });
     button->Click();
     EXPECT_EQ(clicks, 1);
     flat->Clicked();

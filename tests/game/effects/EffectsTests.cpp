@@ -1,7 +1,9 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/particles/ParticleSystem.h"
+#include "game/effects/CMCameraShaker.h"
 #include "game/effects/CMManager.h"
 #include "game/effects/HitEffect.h"
+#include "game/effects/HitEffectPool.h"
 #include "support/GameTestWorld.h"
 
 using namespace engine;

@@ -1,8 +1,11 @@
 #include "engine/prefs/Preferences.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelFailReason.h"
 #include "game/flow/LevelManager.h"
 #include "game/ui/UIManager.h"
 #include "support/TestWorld.h"
+
+#include <algorithm>
 
 using namespace engine;
 using namespace game;
@@ -19,8 +22,9 @@ protected:
         dir.Write(
             "build.json",
             R"({"scenes": ["scenes/Boot", "scenes/Loading", "scenes/Splash", "scenes/L1", "scenes/L2"]})");
+        // The boot scene of older content still names a scene count of its own; the build list wins.
         dir.Write("scenes/Boot.scene.json", R"({"objects": [{"name": "Init", "components": [
-            {"type": "Initializer", "_totalSceneCount": 5, "_firstLevelSceneIndex": 3}]}]})");
+            {"type": "Initializer", "_totalSceneCount": 2, "_firstLevelSceneIndex": 3}]}]})");
         dir.Write("scenes/Loading.scene.json", R"({"objects": []})");
         dir.Write("scenes/Splash.scene.json", R"({"objects": []})");
         dir.Write("scenes/L1.scene.json", level);
@@ -41,7 +45,10 @@ TEST_F(LevelFlowTest, FirstRunOpensTheSplashAndLaterRunsTheLastLevel) {
     Boot();
     EXPECT_EQ(world->ActiveSceneIndex(), 2);
     EXPECT_EQ(prefs->GetInt("FirstTimePlaying"), 1);
-    EXPECT_EQ(prefs->GetInt("TotalSceneCount"), 5);
+    EXPECT_EQ(prefs->GetInt("TotalSceneCount"), 5) << "the length of the build list";
+    EXPECT_TRUE(logs.Contains("Boot.scene.json:2:", LogLevel::Warning) &&
+                logs.Contains("field '_totalSceneCount' of Initializer is no longer used", LogLevel::Warning))
+        << "older content loads and is told what to drop";
     EXPECT_FALSE(prefs->Dirty()) << "stored by the end of the frame";
     Preferences(prefsDir.Path()).GetInt("FirstTimePlaying");
     EXPECT_EQ(Preferences(prefsDir.Path()).GetInt("FirstTimePlaying"), 1);
@@ -49,6 +56,27 @@ TEST_F(LevelFlowTest, FirstRunOpensTheSplashAndLaterRunsTheLastLevel) {
     prefs->SetInt("LastPlayedSceneIndex", 4);
     Boot();
     EXPECT_EQ(world->ActiveSceneIndex(), 4);
+}
+
+TEST_F(LevelFlowTest, AStoredLevelThatIsNotALevelOfThisBuildOpensTheFirstLevelAndKeepsTheCounters) {
+    Boot(); // the first run is over
+    // Beyond the build (an update with fewer levels), boot itself, the splash, a negative index.
+    for (int stored : {5, 40, 0, 2, -1}) {
+        SCOPED_TRACE(testing::Message() << "stored level " << stored);
+        prefs->SetInt("LastPlayedSceneIndex", stored);
+        prefs->SetInt("InGameLevelCount", 7);
+        logs.lines.clear();
+        Boot();
+        EXPECT_EQ(world->ActiveSceneIndex(), 3);
+        EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), stored);
+        EXPECT_EQ(prefs->GetInt("InGameLevelCount"), 7);
+        EXPECT_EQ(std::count_if(logs.lines.begin(), logs.lines.end(),
+                                [](const auto& line) {
+                                    return line.message.find("stored level") != std::string::npos;
+                                }),
+                  1);
+        EXPECT_TRUE(logs.Contains("stored level (scene " + std::to_string(stored) + ")", LogLevel::Warning));
+    }
 }
 
 TEST_F(LevelFlowTest, CompletingAdvancesCountersAndWrapsAfterTheLastLevel) {
@@ -123,12 +151,17 @@ TEST_F(LevelFlowTest, FailReloadsThroughTheTransitionAndKeepsCounters) {
     EXPECT_TRUE(before);
     float duration = 0;
     std::function<void()> onDone;
+    LevelFailReason shown;
     auto s = UIManager::Instance()->OnLevelFail.Subscribe([&](UIManager*, const OnLevelFailEventArgs& a) {
         duration = a.duration;
         onDone = a.OnTransitionComplete;
+        shown = a.reason;
     });
-    GameManager::Instance()->LevelFail();
+    GameObject* managers = &GameManager::Instance()->GetGameObject();
+    GameManager::Instance()->LevelFail(LevelFailReason::Of(LevelFailCause::Fell, managers));
     EXPECT_FLOAT_EQ(duration, 1.0f);
+    EXPECT_EQ(shown.cause, LevelFailCause::Fell) << "the fail panel gets the reason";
+    EXPECT_EQ(shown.by, managers->Name());
     ASSERT_TRUE(onDone);
     onDone();
     Step();

@@ -2,7 +2,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
+#include "game/goal/Collectable.h"
+#include "game/goal/CollectableSO.h"
 #include "game/goal/PlayerScore.h"
+#include "game/goal/ScoreUI.h"
 #include "support/GameTestWorld.h"
 
 #include <vector>

@@ -3,7 +3,9 @@
 #include "engine/spline/SplinePath.h"
 #include "game/effects/CMManager.h"
 #include "game/effects/HitEffect.h"
+#include "game/effects/HitEffectPool.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelFailReason.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
 #include "game/player/PlayerRaycast.h"
@@ -66,8 +68,10 @@ protected:
             car->AddComponent<FollowDriver>();
         }
         car->SetActive(true);
-        start = follower->OnStartFollowing.Subscribe([this](PlayerPathFollower*, const EventArgs&) { ++counts.start; });
-        stop = follower->OnStopFollowing.Subscribe([this](PlayerPathFollower*, const EventArgs&) { ++counts.stop; });
+        start = follower->OnStartFollowing.Subscribe(
+            [this](PlayerPathFollower*, const EventArgs&) { ++counts.start; });
+        stop = follower->OnStopFollowing.Subscribe(
+            [this](PlayerPathFollower*, const EventArgs&) { ++counts.stop; });
         return follower;
     }
     /// A static road box on the path layer from z = -2 to z = `length`.
@@ -195,7 +199,11 @@ TEST_F(PlayerTest, LostRoadStopsDetachesTheCameraAndFailsAfterTheDeathEffect) {
     MakeRoad(2);
     PlayerPathFollower* follower = MakeVehicle(true);
     int fails = 0;
-    auto sub = gameManager->OnLevelFail.Subscribe([&](GameManager*, const EventArgs&) { ++fails; });
+    LevelFailReason heard;
+    auto sub = gameManager->OnLevelFail.Subscribe([&](GameManager*, const LevelFailReason& reason) {
+        ++fails;
+        heard = reason;
+    });
     Step();
     gameManager->LevelStart();
     for (int i = 0; i < 240 && !follower->GetComponent<PlayerRaycast>()->IsPathInvalid(); ++i) {
@@ -208,6 +216,9 @@ TEST_F(PlayerTest, LostRoadStopsDetachesTheCameraAndFailsAfterTheDeathEffect) {
     EXPECT_EQ(fails, 0);
     StepSeconds(0.1);
     EXPECT_EQ(fails, 1);
+    EXPECT_EQ(heard.cause, LevelFailCause::RoadLost);
+    EXPECT_EQ(heard.by, "RoadBox") << "the road piece the vehicle last stood on";
+    EXPECT_EQ(gameManager->FailReason().cause, LevelFailCause::RoadLost);
     StepSeconds(2);
     EXPECT_EQ(fails, 1) << "fails once per life of the scene";
 }
@@ -241,6 +252,40 @@ TEST_F(PlayerTest, TwoHazardsInOneFrameGiveOneImpulseOneEffectAndOneFail) {
     EXPECT_GT(body->Velocity().y, 1.0f) << "thrown upwards once";
     StepSeconds(1.1);
     EXPECT_EQ(fails, 1);
+}
+
+TEST_F(PlayerTest, AHitFailsForTheHazardThatHitFirstNamedEvenAfterItIsGone) {
+    MakeRoad(200, 200);
+    PlayerPathFollower* follower = MakeVehicle(true);
+    follower->GetComponent<PlayerRaycast>()->_rayDistance = 1000.0f;
+    GameObject* traffic = world->CreateObject("Traffic");
+    GameObject* car = world->CreateObject("Car7");
+    car->GetTransform().SetParent(&traffic->GetTransform(), false);
+    GameObject* rock = world->CreateObject("Rock");
+    Step();
+    gameManager->LevelStart();
+    auto* health = follower->GetComponent<PlayerHealth>();
+    IDestroyable& destroyable = *health;
+    destroyable.DestroyBy(8.0f, *car);
+    destroyable.DestroyBy(8.0f, *rock); // a second hit in the same life counts for nothing
+    Destroy(traffic);
+    StepSeconds(1.1);
+    const LevelFailReason& reason = gameManager->FailReason();
+    EXPECT_EQ(reason.cause, LevelFailCause::Hit);
+    EXPECT_EQ(reason.by, "Traffic/Car7");
+    EXPECT_FALSE(reason.object) << "the car was destroyed; only its path is left";
+}
+
+TEST_F(PlayerTest, AHitWithoutAHazardStillFailsAsAHit) {
+    MakeRoad(200, 200);
+    PlayerPathFollower* follower = MakeVehicle(true);
+    follower->GetComponent<PlayerRaycast>()->_rayDistance = 1000.0f;
+    Step();
+    gameManager->LevelStart();
+    follower->GetComponent<PlayerHealth>()->Destroy(8.0f);
+    StepSeconds(1.1);
+    EXPECT_EQ(gameManager->FailReason().cause, LevelFailCause::Hit);
+    EXPECT_EQ(gameManager->FailReason().by, "");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "engine/core/Subsystem.h"
 #include "engine/ui/Image.h"
-#include "game/ui/HintsAndSplash.h"
+#include "game/ui/HintHand.h"
+#include "game/ui/HintText.h"
+#include "game/ui/SplashBar.h"
 #include "support/GameTestWorld.h"
 
 #include <vector>

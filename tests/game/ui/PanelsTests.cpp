@@ -3,7 +3,10 @@
 #include "engine/ui/Text.h"
 #include "game/flow/GameManager.h"
 #include "game/goal/PlayerScore.h"
-#include "game/ui/LevelPanels.h"
+#include "game/ui/HurtScreen.h"
+#include "game/ui/LevelCompletePanel.h"
+#include "game/ui/LevelFailPanel.h"
+#include "game/ui/LevelStartPanel.h"
 #include "game/ui/UIManager.h"
 #include "support/GameTestWorld.h"
 

@@ -1,0 +1,280 @@
+#include "engine/content/ContentValidator.h"
+
+#include "engine/EngineSubsystems.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/content/JsonDocument.h"
+#include "engine/content/SceneChecks.h"
+#include "engine/content/SceneSource.h"
+#include "engine/core/World.h"
+#include "engine/log/Log.h"
+#include "engine/prefs/Preferences.h"
+#include "engine/spline/SplinePath.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <regex>
+#include <system_error>
+
+namespace engine {
+
+namespace {
+
+bool EndsWith(const std::string& s, const std::string& suffix) {
+    return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+/// True when a message already starts with `file:line:column: `.
+bool IsLocated(const std::string& message) {
+    static const std::regex located(R"(^[^\s:][^:]*:\d+:\d+: )");
+    return std::regex_search(message, located);
+}
+
+/// Keeps the warnings and errors logged while one file is checked.
+class ProblemSink final : public LogSink {
+public:
+    void Write(LogLevel level, std::string_view message, const LogColor*) override {
+        if (level != LogLevel::Info) {
+            lines.emplace_back(message);
+        }
+    }
+    std::vector<std::string> lines;
+};
+
+/// A preference store in a temporary folder that is removed again, so checking a boot scene never
+/// touches the player's saved progress.
+class ScratchPrefsDir {
+public:
+    ScratchPrefsDir() {
+        std::error_code ec;
+        auto base = std::filesystem::temp_directory_path(ec);
+        std::string pattern =
+            (ec ? std::filesystem::path("/tmp") : base).string() + "/clearway-validate-XXXXXX";
+        if (char* made = mkdtemp(pattern.data())) {
+            _path = made;
+        }
+    }
+    ~ScratchPrefsDir() {
+        if (!_path.empty()) {
+            std::error_code ec;
+            std::filesystem::remove_all(_path, ec);
+        }
+    }
+    const std::string& Path() const { return _path; }
+
+private:
+    std::string _path;
+};
+
+/// Places a logged message: as it is when it names its place, else at the authored object whose
+/// name it quotes, else at the top of the file.
+std::string PlaceLogged(const std::string& message, const SceneSource* source, const std::string& file) {
+    if (IsLocated(message)) {
+        return message;
+    }
+    if (source) {
+        static const std::regex quoted("'([^']+)'");
+        for (std::sregex_iterator it(message.begin(), message.end(), quoted), end; it != end; ++it) {
+            if (const GameObject* object = source->FindAuthored((*it)[1].str())) {
+                return source->At(*object, message);
+            }
+        }
+        return source->AtPointer("", message);
+    }
+    return file + ": " + message;
+}
+
+void CheckScene(const std::string& root, const std::string& file, const std::vector<std::string>& buildList,
+                const std::string& prefsDir, ContentValidation& result) {
+    ProblemSink sink;
+    ScopedLogSink scoped(&sink);
+    std::unique_ptr<SceneSource> source;
+    ContentLoader::CaptureSceneSources([&](std::unique_ptr<SceneSource> s) { source = std::move(s); });
+    std::string loadError;
+    std::string display;
+    {
+        World::Settings settings;
+        settings.assetsDir = root;
+        World world(settings);
+        display = world.Assets().DisplayPath(file);
+        EngineSubsystems::AddTo(world);
+        if (!prefsDir.empty()) {
+            world.AddSubsystem<Preferences>(prefsDir);
+        }
+        world.LoadProjectSettings();
+        // The real build list keeps build indices (and the scene count) as the game sees them.
+        std::vector<std::string> scenes = buildList;
+        auto at = std::find(scenes.begin(), scenes.end(), file);
+        int index = static_cast<int>(at - scenes.begin());
+        if (at == scenes.end()) {
+            scenes.push_back(file);
+        }
+        world.SetBuildList(std::move(scenes));
+        size_t before = sink.lines.size();
+        bool loaded = false;
+        try {
+            loaded = world.LoadSceneImmediate(index);
+        } catch (const std::exception& e) {
+            loadError = display + ": building the scene stopped: " + e.what();
+        }
+        if (!loaded && loadError.empty()) {
+            loadError =
+                world.LastLoadError().empty() ? display + ": the scene did not load" : world.LastLoadError();
+        }
+        std::vector<std::string> logged(sink.lines.begin() + static_cast<long>(before), sink.lines.end());
+        for (const std::string& line : logged) {
+            if (line != loadError) {
+                result.problems.push_back(PlaceLogged(line, source.get(), display));
+            }
+        }
+        if (!loadError.empty()) {
+            result.problems.push_back(loadError);
+        } else if (source && world.ActiveScene()) {
+            sink.lines.clear();
+            SceneCheckContext context(world, *world.ActiveScene(), *source, result.problems);
+            SceneChecks::RunAll(context);
+            // Anything a check's queries logged belongs to the scene too.
+            for (const std::string& line : sink.lines) {
+                result.problems.push_back(PlaceLogged(line, source.get(), display));
+            }
+        }
+    }
+    ContentLoader::CaptureSceneSources(nullptr);
+}
+
+std::string ObjectPath(const GameObject& object) {
+    std::string path = object.Name();
+    for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) {
+        path = t->GetGameObject().Name() + "/" + path;
+    }
+    return path;
+}
+
+} // namespace
+
+bool DescribeScenePaths(const std::string& assetsDir, const std::string& scenePath, std::string& out) {
+    ProblemSink sink;
+    ScopedLogSink scoped(&sink);
+    World::Settings settings;
+    settings.assetsDir = assetsDir;
+    World world(settings);
+    EngineSubsystems::AddTo(world);
+    ScratchPrefsDir prefs;
+    if (!prefs.Path().empty()) {
+        world.AddSubsystem<Preferences>(prefs.Path());
+    }
+    std::string error;
+    std::string file = world.Assets().FindFile(scenePath, error);
+    if (file.empty()) {
+        out = error.empty() ? "no scene '" + scenePath + "'" : error;
+        return false;
+    }
+    std::vector<std::string> scenes;
+    if (world.LoadBuildList()) {
+        scenes = world.BuildList();
+    } else {
+        world.LoadProjectSettings();
+    }
+    auto at = std::find(scenes.begin(), scenes.end(), file);
+    int index = static_cast<int>(at - scenes.begin());
+    if (at == scenes.end()) {
+        scenes.push_back(file);
+    }
+    world.SetBuildList(std::move(scenes));
+    if (!world.LoadSceneImmediate(index)) {
+        out = world.LastLoadError();
+        return false;
+    }
+    out.clear();
+    world.ForEachObject([&](GameObject& object) {
+        for (auto& c : object.Components()) {
+            auto* path = dynamic_cast<SplinePath*>(c.get());
+            if (!path) {
+                continue;
+            }
+            out += fmt::format("{}: length {:.3f}{}\n", ObjectPath(object), path->Length(),
+                               path->Closed() ? ", closed" : "");
+            for (size_t i = 0; i < path->Points().size(); ++i) {
+                glm::vec3 p = object.GetTransform().TransformPoint(path->Points()[i]);
+                out += fmt::format("  point {} at ({:.3f}, {:.3f}, {:.3f}): distance {:.3f}\n", i, p.x, p.y,
+                                   p.z, path->GetClosestDistanceAlongPath(p));
+            }
+        }
+    });
+    if (out.empty()) {
+        out = "no paths in " + world.Assets().DisplayPath(file) + "\n";
+    }
+    return true;
+}
+
+ContentValidation ValidateContent(const std::string& assetsDir) {
+    ContentValidation result;
+    std::vector<std::string> files, scenes, buildList;
+    {
+        ProblemSink sink;
+        ScopedLogSink scoped(&sink);
+        World::Settings settings;
+        settings.assetsDir = assetsDir;
+        World world(settings);
+        files = world.Assets().ListFiles();
+        if (files.empty()) {
+            result.problems.push_back(assetsDir + ": no content files here");
+            return result;
+        }
+        if (world.LoadBuildList()) {
+            buildList = world.BuildList();
+        }
+        for (const std::string& line : sink.lines) {
+            result.problems.push_back(
+                IsLocated(line) ? line : world.Assets().DisplayPath("build.json") + ": " + line);
+        }
+        result.buildListSize = buildList.size();
+        for (const auto& file : files) {
+            sink.lines.clear();
+            std::string error;
+            try {
+                if (EndsWith(file, ".scene.json")) {
+                    scenes.push_back(file);
+                    continue;
+                }
+                if (EndsWith(file, ".prefab.json") || EndsWith(file, ".asset.json")) {
+                    if (!world.Assets().LoadAsset(file, error)) {
+                        result.problems.push_back(error);
+                    }
+                    ++(EndsWith(file, ".prefab.json") ? result.prefabs : result.assets);
+                } else if (file != "build.json" && file != "project.json") {
+                    // Other JSON (recipes of tools, notes) is parsed for syntax at least.
+                    ++result.otherFiles;
+                    std::string text;
+                    if (!world.Assets().ReadText(file, text, error)) {
+                        result.problems.push_back(error);
+                    } else {
+                        JsonDocument::Parse(world.Assets().DisplayPath(file), std::move(text));
+                    }
+                }
+            } catch (const ContentError& e) {
+                result.problems.push_back(e.what());
+            } catch (const std::exception& e) {
+                result.problems.push_back(world.Assets().DisplayPath(file) + ": " + e.what());
+            }
+            for (const std::string& line : sink.lines) {
+                if (line != error) {
+                    result.problems.push_back(
+                        IsLocated(line) ? line : world.Assets().DisplayPath(file) + ": " + line);
+                }
+            }
+        }
+    }
+    ScratchPrefsDir prefs;
+    for (const std::string& file : scenes) {
+        CheckScene(assetsDir, file, buildList, prefs.Path(), result);
+        ++result.scenes;
+    }
+    return result;
+}
+
+} // namespace engine

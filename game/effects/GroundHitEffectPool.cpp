@@ -1,0 +1,7 @@
+#include "game/effects/GroundHitEffectPool.h"
+
+namespace game {
+
+CLEARWAY_REGISTER(GroundHitEffectPool);
+
+} // namespace game

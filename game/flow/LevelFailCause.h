@@ -1,0 +1,12 @@
+#pragma once
+
+#include "engine/content/EnumRegistrar.h"
+
+namespace game {
+
+/// What ended a level in failure. `RoadLost`: the road check found no road under the vehicle (it
+/// drove off, or the road under it moved away, as a bridge raised beneath it). `Hit`: a hazard
+/// wrecked it. `Fell`: it dropped out of play (for the machines that carry it and the ramp's jumps).
+CLEARWAY_ENUM(LevelFailCause, None, RoadLost, Hit, Fell);
+
+} // namespace game

@@ -1,0 +1,43 @@
+#include "game/goal/Collectable.h"
+#include "game/goal/IHasScore.h"
+
+#include "engine/core/World.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/Tweens.h"
+
+namespace game {
+
+void Collectable::OnTriggerEnter(engine::Collider& other) {
+    auto* score = other.GetGameObject().GetComponentInParent<IHasScore>();
+    if (!score) {
+        return;
+    }
+    engine::Transform& self = GetTransform();
+    engine::Ref<Collectable> me(this);
+    float duration = _scaleDuration;
+    engine::Tweens::ScaleLocal(self, self.LocalScale() * _scaleFactor, duration).OnComplete([me, duration] {
+        if (!me) {
+            return;
+        }
+        engine::Tweens::ScaleLocal(me->GetTransform(), glm::vec3(0.0f), duration).OnComplete([me] {
+            if (me) {
+                engine::Destroy(&me->GetGameObject());
+            }
+        });
+    });
+    score->AddScore(_collectableSO ? _collectableSO->value : 0);
+}
+
+void Collectable::OnDestroy() {
+    engine::Tweens::Kill(GetTransform());
+}
+
+void Collectable::Reflect(engine::TypeBuilder<Collectable>& t) {
+    t.Field("_collectableSO", &Collectable::_collectableSO).Required();
+    t.Field("_scaleFactor", &Collectable::_scaleFactor).Range(0, 100);
+    t.Field("_scaleDuration", &Collectable::_scaleDuration).Range(0, 60);
+}
+
+CLEARWAY_REGISTER(Collectable);
+
+} // namespace game

@@ -1,0 +1,7 @@
+#include "game/goal/Hospital.h"
+
+namespace game {
+
+CLEARWAY_REGISTER(Hospital);
+
+} // namespace game

@@ -1,0 +1,76 @@
+#include "game/goal/ScoreUI.h"
+#include "engine/ui/Text.h"
+#include "game/goal/PlayerScore.h"
+
+#include "engine/time/Time.h"
+#include "game/flow/GameManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game {
+
+void ScoreUI::OnFirstFrame() {
+    PlayerScore* score = PlayerScore::Instance();
+    _lastScore = score ? score->GetScore() : 0;
+    Show(_lastScore);
+    if (GameManager* gm = GameManager::Instance()) {
+        _levelStart = gm->OnLevelStart.Subscribe(
+            [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(false); });
+        _levelComplete = gm->OnLevelComplete.Subscribe(
+            [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(true); });
+    }
+    if (score) {
+        _scoreUpdated = score->OnScoreUpdated.Subscribe(
+            [this](PlayerScore*, const engine::EventArgs&) { ScoreUpdated(); });
+    }
+}
+
+void ScoreUI::OnDestroy() {
+    _levelStart.Reset();
+    _levelComplete.Reset();
+    _scoreUpdated.Reset();
+}
+
+void ScoreUI::ScoreUpdated() {
+    PlayerScore* score = PlayerScore::Instance();
+    _targetScore = score ? score->GetScore() : _targetScore;
+    _currentScoreUpdateDuration = _scoreUpdateDuration;
+    _canUpdate = true;
+    Step();
+}
+
+void ScoreUI::OnLateTick() {
+    if (_canUpdate) {
+        Step();
+    }
+}
+
+void ScoreUI::Step() {
+    int shown;
+    if (_currentScoreUpdateDuration > 0.0f) {
+        float t = std::clamp(1.0f - _currentScoreUpdateDuration / _scoreUpdateDuration, 0.0f, 1.0f);
+        shown = static_cast<int>(std::floor(_lastScore + (_targetScore - _lastScore) * t));
+        _currentScoreUpdateDuration -= engine::Time::DeltaTime();
+    } else {
+        shown = _targetScore;
+        _canUpdate = false;
+        _lastScore = _targetScore;
+    }
+    Show(shown);
+}
+
+void ScoreUI::Show(int value) {
+    if (auto* text = _scoreText.Get()) {
+        text->SetText(std::to_string(value));
+    }
+}
+
+void ScoreUI::Reflect(engine::TypeBuilder<ScoreUI>& t) {
+    t.Field("_scoreText", &ScoreUI::_scoreText).Required();
+    t.Field("_scoreUpdateDuration", &ScoreUI::_scoreUpdateDuration).Range(0.0001, 60);
+}
+
+CLEARWAY_REGISTER(ScoreUI);
+
+} // namespace game

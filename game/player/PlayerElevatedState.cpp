@@ -1,0 +1,23 @@
+#include "game/player/PlayerElevatedState.h"
+
+#include "game/player/PlayerPathFollower.h"
+#include "game/player/PlayerStateManager.h"
+
+namespace game {
+
+void PlayerElevatedState::EnterState(PlayerStateManager& player) {
+    if (auto* follower = player.GetPlayerPathFollower()) {
+        follower->RemoveCurrentPath();
+    }
+}
+
+void PlayerElevatedState::UpdateState(PlayerStateManager&) {}
+
+void PlayerJumpState::EnterState(PlayerStateManager&) {}
+void PlayerJumpState::UpdateState(PlayerStateManager& player) {
+    if (auto* follower = player.GetPlayerPathFollower()) {
+        follower->FollowPath();
+    }
+}
+
+} // namespace game

@@ -1,0 +1,25 @@
+#include "game/ui/HintHand.h"
+
+#include "engine/tween/Tweens.h"
+
+namespace game {
+
+void HintHand::OnCreate() {
+    engine::Tweens::MoveLocalX(GetTransform(), _targetPositionOnX, _moveDuration)
+        .SetSnapping(false)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(-1, engine::LoopType::Yoyo);
+}
+
+void HintHand::OnDisable() {
+    engine::Tweens::Kill(GetTransform());
+}
+
+void HintHand::Reflect(engine::TypeBuilder<HintHand>& t) {
+    t.Field("_targetPositionOnX", &HintHand::_targetPositionOnX).Range(0, 100000);
+    t.Field("_moveDuration", &HintHand::_moveDuration).Range(0, 60);
+}
+
+CLEARWAY_REGISTER(HintHand);
+
+} // namespace game

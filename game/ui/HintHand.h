@@ -1,0 +1,18 @@
+#pragma once
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Component.h"
+
+namespace game {
+
+/// Slides a hand picture back and forth along its local x.
+class HintHand : public engine::Component {
+public:
+    float _targetPositionOnX = 0.0f;
+    float _moveDuration = 1.0f;
+    void OnCreate() override;
+    void OnDisable() override;
+    static void Reflect(engine::TypeBuilder<HintHand>& t);
+};
+
+} // namespace game

@@ -1,0 +1,66 @@
+#include "game/ui/LevelStartPanel.h"
+#include "engine/ui/Text.h"
+
+#include "engine/event/MethodRegistry.h"
+#include "engine/prefs/Prefs.h"
+#include "engine/tween/Tweens.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/UITweens.h"
+#include "foundation/extensions/ComponentExtensions.h"
+#include "game/flow/ConstUtils.h"
+#include "game/flow/GameManager.h"
+#include "game/ui/UIManager.h"
+
+namespace game {
+
+namespace {
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (object) {
+        object->SetActive(active);
+    }
+}
+} // namespace
+
+void LevelStartPanel::OnCreate() {
+    SetActive(_twoDimensionalDashboard, false);
+    SetActive(_threeDimensionalDashboard, false);
+    SetActive(_vehicleSelectionMenuUI, true);
+}
+
+void LevelStartPanel::OnFirstFrame() {
+    if (auto* text = _levelNoText.Get()) {
+        int level =
+            engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
+        text->SetText("Level - " + std::to_string(level));
+    }
+}
+
+void LevelStartPanel::LevelStart() {
+    if (GameManager* gm = GameManager::Instance(); tools::ComponentExtensions::IsNotNull(gm, "GameManager")) {
+        gm->LevelStart();
+    }
+    SetActive(_hintPanel, false);
+    if (auto* text = _levelNoText.Get()) {
+        text->GetGameObject().SetActive(false);
+    }
+    if (UIManager* ui = UIManager::Instance()) {
+        if (ui->TypeOfUI() == UIType::ThreeDimensional) {
+            SetActive(_threeDimensionalDashboard, true);
+        } else if (ui->TypeOfUI() == UIType::TwoDimensional) {
+            SetActive(_twoDimensionalDashboard, true);
+        }
+    }
+}
+
+void LevelStartPanel::Reflect(engine::TypeBuilder<LevelStartPanel>& t) {
+    t.Field("_hintPanel", &LevelStartPanel::_hintPanel).Required();
+    t.Field("_levelNoText", &LevelStartPanel::_levelNoText).Required();
+    t.Field("_twoDimensionalDashboard", &LevelStartPanel::_twoDimensionalDashboard).Required();
+    t.Field("_threeDimensionalDashboard", &LevelStartPanel::_threeDimensionalDashboard).Required();
+    t.Field("_vehicleSelectionMenuUI", &LevelStartPanel::_vehicleSelectionMenuUI);
+}
+
+CLEARWAY_REGISTER(LevelStartPanel);
+CLEARWAY_REGISTER_METHOD(LevelStartPanel, LevelStart);
+
+} // namespace game

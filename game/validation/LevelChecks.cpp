@@ -1,0 +1,393 @@
+// Checks of a level's wiring that loading alone cannot see: they run on the built scene (physics
+// included) in clearway-validate and its tests, and place each problem at the authored object.
+
+#include "engine/content/SceneChecks.h"
+#include "engine/content/SceneSource.h"
+#include "engine/core/Layers.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/spline/SplinePath.h"
+#include "game/goal/Collectable.h"
+#include "game/goal/FinishLineEndTrigger.h"
+#include "game/goal/FinishLineStartTrigger.h"
+#include "game/goal/IEstablishment.h"
+#include "game/obstacles/bridge/BridgeStateManager.h"
+#include "game/obstacles/bridge/BridgeTrigger.h"
+#include "game/obstacles/common/PathTrigger.h"
+#include "game/player/PlayerPathFollower.h"
+#include "game/player/PlayerRaycast.h"
+#include "game/validation/RoadGap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/core.h>
+
+namespace game {
+
+namespace {
+
+using engine::SceneCheckContext;
+
+/// Distance between two samples along a path for the road check and the collectables' sweep.
+constexpr float ROAD_STEP = 0.5f;
+constexpr float SWEEP_STEP = 0.25f;
+
+/// A path the vehicle can be handed, with the component that hands it (where problems are placed)
+/// and the distance from which it is driven.
+struct VehiclePath {
+    engine::SplinePath* path;
+    const engine::Component* owner;
+    float from;
+};
+
+std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
+    std::vector<VehiclePath> paths;
+    auto add = [&](engine::SplinePath* path, const engine::Component& owner, float from) {
+        if (!path) {
+            return;
+        }
+        for (VehiclePath& p : paths) {
+            if (p.path == path) {
+                p.from = std::min(p.from, from);
+                return;
+            }
+        }
+        paths.push_back({path, &owner, from});
+    };
+    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& f) {
+        // The vehicle starts at the path's point closest to it and, stopping at the end, never drives
+        // the stretch behind that (road there may run off the screen or not exist at all).
+        engine::SplinePath* path = f._path.Get();
+        float start = path && f._endOfPathInstruction == engine::PathEndMode::Stop
+                          ? path->GetClosestDistanceAlongPath(f.GetTransform().Position())
+                          : 0.0f;
+        add(path, f, start);
+    });
+    ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
+    return paths;
+}
+
+std::string LayerNames(engine::LayerMask mask) {
+    std::string names;
+    for (int layer = 0; layer < engine::Layers::COUNT; ++layer) {
+        if (mask.Contains(layer)) {
+            const std::string& name = engine::Layers::LayerToName(layer);
+            names += (names.empty() ? "" : ", ") + (name.empty() ? std::to_string(layer) : name);
+        }
+    }
+    return names.empty() ? "(none)" : names;
+}
+
+bool InScene(const engine::Component& c, SceneCheckContext& ctx) {
+    return c.GetGameObject().GetScene() == &ctx.GetScene();
+}
+
+/// A trigger component hears a vehicle only through a trigger collider on its own object, or on a
+/// child that moves with a Rigidbody on its object.
+bool HasTriggerCollider(const engine::GameObject& object) {
+    std::vector<engine::Collider*> colliders;
+    object.GetComponents(colliders);
+    for (engine::Collider* c : colliders) {
+        if (c->IsTrigger()) {
+            return true;
+        }
+    }
+    if (!object.GetComponent<engine::Rigidbody>()) {
+        return false;
+    }
+    colliders.clear();
+    object.GetComponentsInChildren(colliders, true);
+    for (engine::Collider* c : colliders) {
+        if (c->IsTrigger() &&
+            c->GetComponentInParent<engine::Rigidbody>() == object.GetComponent<engine::Rigidbody>()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+template <class T> void RequireTriggerCollider(SceneCheckContext& ctx, const char* typeName) {
+    ctx.ForEach<T>([&](T& trigger) {
+        if (!HasTriggerCollider(trigger.GetGameObject())) {
+            ctx.Report(ctx.Source().At(
+                trigger, "",
+                fmt::format(
+                    "'{}': {} has no trigger collider on its object, so the vehicle never sets it off "
+                    "(add a collider with \"_isTrigger\": true)",
+                    trigger.Name(), typeName)));
+        }
+    });
+}
+
+// ---- finish lines ------------------------------------------------------------------------------
+
+std::string EstablishmentTypes() {
+    const engine::TypeInfo* base = engine::TypeRegistry::Instance().Find("Establishment");
+    std::string names;
+    for (const auto& t : engine::TypeRegistry::Instance().All()) {
+        if (base && t.get() != base && t->create && t->kind == engine::TypeKind::Component && t->IsA(*base)) {
+            names += (names.empty() ? "" : ", ") + t->name;
+        }
+    }
+    return names;
+}
+
+template <class Trigger>
+void CheckEstablishmentOf(SceneCheckContext& ctx, Trigger& trigger, const char* typeName) {
+    engine::GameObject* object = trigger._establishmentObject.Get();
+    if (!object) {
+        return; // a required field: the load already refused the scene
+    }
+    if (!object->GetScene() || object->GetScene() != &ctx.GetScene()) {
+        ctx.Report(
+            ctx.Source().At(trigger, "_establishmentObject",
+                            fmt::format("'{}': {}._establishmentObject is not an object of this scene (a "
+                                        "prefab asset?); refer to the establishment in the scene with "
+                                        "{{\"ref\": ...}}",
+                                        trigger.Name(), typeName)));
+    } else if (!object->template GetComponent<IEstablishment>()) {
+        ctx.Report(
+            ctx.Source().At(trigger, "_establishmentObject",
+                            fmt::format("'{}': {}._establishmentObject '{}' has no establishment component "
+                                        "({}), so the doors never open or close and no fee is paid",
+                                        trigger.Name(), typeName, object->Name(), EstablishmentTypes())));
+    }
+}
+
+void CheckFinishLines(SceneCheckContext& ctx) {
+    ctx.ForEach<FinishLineStartTrigger>(
+        [&](FinishLineStartTrigger& t) { CheckEstablishmentOf(ctx, t, "FinishLineStartTrigger"); });
+    ctx.ForEach<FinishLineEndTrigger>(
+        [&](FinishLineEndTrigger& t) { CheckEstablishmentOf(ctx, t, "FinishLineEndTrigger"); });
+}
+
+// ---- triggers and their targets ----------------------------------------------------------------
+
+void CheckTriggers(SceneCheckContext& ctx) {
+    RequireTriggerCollider<BridgeTrigger>(ctx, "BridgeTrigger");
+    RequireTriggerCollider<PathTrigger>(ctx, "PathTrigger");
+    RequireTriggerCollider<FinishLineStartTrigger>(ctx, "FinishLineStartTrigger");
+    RequireTriggerCollider<FinishLineEndTrigger>(ctx, "FinishLineEndTrigger");
+    RequireTriggerCollider<Collectable>(ctx, "Collectable");
+    ctx.ForEach<BridgeTrigger>([&](BridgeTrigger& trigger) {
+        BridgeStateManager* bridge = trigger._bridge.Get();
+        if (!bridge) {
+            ctx.Report(
+                ctx.Source().At(trigger, "_bridge",
+                                fmt::format("'{}': BridgeTrigger._bridge is not set, so the brake holds the "
+                                            "vehicle for no bridge",
+                                            trigger.Name())));
+        } else if (!InScene(*bridge, ctx)) {
+            ctx.Report(
+                ctx.Source().At(trigger, "_bridge",
+                                fmt::format("'{}': BridgeTrigger._bridge is not a bridge of this scene (a "
+                                            "prefab asset?); refer to the bridge in the scene with "
+                                            "{{\"ref\": ...}}",
+                                            trigger.Name())));
+        } else if (!bridge->GetGameObject().ActiveInHierarchy() || !bridge->Enabled()) {
+            ctx.Report(
+                ctx.Source().At(trigger, "_bridge",
+                                fmt::format("'{}': BridgeTrigger._bridge '{}' is inactive, so it never "
+                                            "releases a vehicle the brake holds",
+                                            trigger.Name(), bridge->Name())));
+        }
+    });
+    ctx.ForEach<PathTrigger>([&](PathTrigger& trigger) {
+        if (trigger._path && !InScene(*trigger._path, ctx)) {
+            ctx.Report(
+                ctx.Source().At(trigger, "_path",
+                                fmt::format("'{}': PathTrigger._path is not a path of this scene (a prefab "
+                                            "asset?); refer to the path in the scene with {{\"ref\": ...}}",
+                                            trigger.Name())));
+        }
+    });
+}
+
+// ---- road under the paths ----------------------------------------------------------------------
+
+void CheckRoadUnderPaths(SceneCheckContext& ctx) {
+    std::vector<const RoadGap*> gaps;
+    ctx.ForEach<RoadGap>([&](RoadGap& gap) { gaps.push_back(&gap); });
+    std::vector<VehiclePath> paths = VehiclePaths(ctx);
+    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& follower) {
+        const PlayerRaycast* raycast = follower.GetComponent<PlayerRaycast>();
+        if (!raycast) {
+            return;
+        }
+        // Where the road check's ray starts, in the vehicle's own frame (the follower places the
+        // vehicle at the path's point with the path's rotation).
+        const engine::Transform& vehicle = follower.GetTransform();
+        glm::vec3 origin = raycast->_raycastPoint ? raycast->_raycastPoint->Position() : vehicle.Position();
+        glm::vec3 offset = glm::inverse(vehicle.Rotation()) * (origin - vehicle.Position());
+        for (const VehiclePath& vp : paths) {
+            const float length = vp.path->Length();
+            const float span = std::max(0.0f, length - vp.from);
+            const int steps = std::max(1, static_cast<int>(std::ceil(span / ROAD_STEP)));
+            bool open = false;
+            float start = 0.0f, last = 0.0f;
+            glm::vec3 where{0.0f};
+            auto report = [&](float end) {
+                ctx.Report(ctx.Source().At(
+                    *vp.owner, "_path",
+                    fmt::format(
+                        "'{}': no road on layer {} within {:g} below the vehicle's road check from {:.1f} "
+                        "to {:.1f} along path '{}' (near {:.1f}, {:.1f}, {:.1f}), so the level fails "
+                        "there; add road or mark the gap with a RoadGap",
+                        vp.owner->Name(), LayerNames(raycast->_pathLayer), raycast->_rayDistance, start, end,
+                        vp.path->Name(), where.x + 0.0f, where.y + 0.0f, where.z + 0.0f)));
+            };
+            for (int i = 0; i <= steps; ++i) {
+                float d = vp.from + span * static_cast<float>(i) / static_cast<float>(steps);
+                glm::vec3 position;
+                glm::quat rotation;
+                vp.path->GetPoseAtDistance(d, engine::PathEndMode::Stop, position, rotation);
+                // The gap excepts the places where the road check looks for road, which is ahead
+                // of the vehicle's centre, not the centre itself.
+                const glm::vec3 rayOrigin = position + rotation * offset;
+                bool road = std::any_of(gaps.begin(), gaps.end(),
+                                        [&](const RoadGap* g) { return g->Contains(rayOrigin); });
+                if (!road) {
+                    engine::RaycastHit hit;
+                    road = engine::Physics::Raycast(rayOrigin, glm::vec3(0, -1, 0), raycast->_rayDistance,
+                                                    raycast->_pathLayer, hit);
+                }
+                if (!road && !open) {
+                    open = true;
+                    start = d;
+                    where = position;
+                }
+                if (road && open) {
+                    open = false;
+                    report(last);
+                }
+                last = d;
+            }
+            if (open) {
+                report(length);
+            }
+        }
+    });
+}
+
+// ---- collectables within reach -----------------------------------------------------------------
+
+/// One solid shape of a vehicle as a box in the vehicle's own frame.
+struct VehicleBox {
+    glm::vec3 center;
+    glm::quat rotation;
+    glm::vec3 halfExtents;
+    engine::LayerMask meets;
+};
+
+void CheckCollectablesInReach(SceneCheckContext& ctx) {
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
+    if (!physics) {
+        return;
+    }
+    std::vector<VehicleBox> boxes;
+    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& follower) {
+        const engine::Transform& vehicle = follower.GetTransform();
+        glm::quat toVehicle = glm::inverse(vehicle.Rotation());
+        std::vector<engine::Collider*> colliders;
+        follower.GetGameObject().GetComponentsInChildren(colliders, true);
+        for (engine::Collider* c : colliders) {
+            if (c->IsTrigger()) {
+                continue;
+            }
+            const engine::Transform& t = c->GetTransform();
+            glm::vec3 scale = glm::abs(t.LossyScale());
+            glm::vec3 center{0.0f}, half{0.5f};
+            if (auto* box = dynamic_cast<engine::BoxCollider*>(c)) {
+                center = box->Center();
+                half = box->Size() * 0.5f * scale;
+            } else if (auto* sphere = dynamic_cast<engine::SphereCollider*>(c)) {
+                center = sphere->Center();
+                half = glm::vec3(sphere->Radius() * std::max({scale.x, scale.y, scale.z}));
+            } else if (auto* capsule = dynamic_cast<engine::CapsuleCollider*>(c)) {
+                center = capsule->Center();
+                half = glm::vec3(std::max(capsule->Radius(), capsule->Height() * 0.5f)) * scale;
+            } else {
+                continue;
+            }
+            engine::LayerMask meets;
+            for (int layer = 0; layer < engine::Layers::COUNT; ++layer) {
+                if (physics->GetLayerCollision(c->GetGameObject().Layer(), layer)) {
+                    meets.value |= 1u << layer;
+                }
+            }
+            boxes.push_back({toVehicle * (t.TransformPoint(center) - vehicle.Position()),
+                             toVehicle * t.Rotation(), half, meets});
+        }
+    });
+    std::vector<Collectable*> collectables;
+    ctx.ForEach<Collectable>([&](Collectable& c) {
+        if (HasTriggerCollider(c.GetGameObject())) {
+            collectables.push_back(&c); // one without a trigger is reported by the trigger check
+        }
+    });
+    if (boxes.empty() || collectables.empty()) {
+        return;
+    }
+    std::vector<bool> reached(collectables.size(), false);
+    std::vector<VehiclePath> paths = VehiclePaths(ctx);
+    engine::Collider* found[64];
+    for (const VehiclePath& vp : paths) {
+        const float span = std::max(0.0f, vp.path->Length() - vp.from);
+        const int steps = std::max(1, static_cast<int>(std::ceil(span / SWEEP_STEP)));
+        for (int i = 0; i <= steps; ++i) {
+            glm::vec3 position;
+            glm::quat rotation;
+            vp.path->GetPoseAtDistance(vp.from + span * static_cast<float>(i) / static_cast<float>(steps),
+                                       engine::PathEndMode::Stop, position, rotation);
+            for (const VehicleBox& box : boxes) {
+                int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,
+                                            rotation * box.rotation, found, 64, box.meets,
+                                            engine::QueryTriggers::Collide);
+                for (int k = 0; k < n; ++k) {
+                    for (size_t j = 0; j < collectables.size(); ++j) {
+                        // The trigger on the collectable's object, or on a child moving with its body.
+                        bool own = found[k]->GetGameObject().GetComponent<Collectable>() == collectables[j];
+                        bool child = collectables[j]->GetComponent<engine::Rigidbody>() &&
+                                     found[k]->GetComponentInParent<Collectable>() == collectables[j];
+                        reached[j] = reached[j] || own || child;
+                    }
+                }
+            }
+        }
+    }
+    for (size_t j = 0; j < collectables.size(); ++j) {
+        if (reached[j]) {
+            continue;
+        }
+        const Collectable& c = *collectables[j];
+        float nearest = -1.0f;
+        std::string nearestPath;
+        for (const VehiclePath& vp : paths) {
+            float d = glm::distance(vp.path->GetClosestPointOnPath(c.GetTransform().Position()),
+                                    c.GetTransform().Position());
+            if (nearest < 0 || d < nearest) {
+                nearest = d;
+                nearestPath = vp.path->Name();
+            }
+        }
+        ctx.Report(ctx.Source().At(
+            c.GetGameObject(),
+            nearest < 0
+                ? fmt::format("'{}': the vehicle is handed no path, so it never collects this", c.Name())
+                : fmt::format("'{}': out of the vehicle's reach: its trigger meets the vehicle nowhere along "
+                              "its paths (path '{}' passes {:.1f} from it)",
+                              c.Name(), nearestPath, nearest)));
+    }
+}
+
+} // namespace
+
+CLEARWAY_SCENE_CHECK("finish lines", CheckFinishLines);
+CLEARWAY_SCENE_CHECK("triggers", CheckTriggers);
+CLEARWAY_SCENE_CHECK("road under the paths", CheckRoadUnderPaths);
+CLEARWAY_SCENE_CHECK("collectables within reach", CheckCollectablesInReach);
+
+} // namespace game

@@ -1,0 +1,272 @@
+#include "engine/content/ContentValidator.h"
+#include "engine/log/Log.h"
+#include "support/TestWorld.h"
+
+#include <gtest/gtest.h>
+#include <ostream>
+#include <regex>
+
+using namespace engine;
+using testing_support::TempDir;
+
+namespace {
+
+/// The objects of a small working level, by index; a case replaces some and adds others.
+std::vector<std::string> GoodLevel() {
+    return {
+        // 0: the road: a path over a slab on the road layer
+        R"({"name": "Road", "children": [
+             {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+             {"name": "Slab", "layer": "Path", "transform": {"position": [0, -0.25, 10]},
+              "components": [{"type": "BoxCollider", "_size": [4, 0.5, 24]}]}]})",
+        // 1: the vehicle, with its road check's ray point ahead of its centre
+        R"({"name": "Car", "layer": "Vehicle", "components": [
+             {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+             {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+             {"type": "PlayerRaycast", "_raycastPoint": {"ref": "Car/RayPoint"}, "_rayDistance": 5,
+              "_pathLayer": ["Path"]}],
+            "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0.6]}}]})",
+        // 2: a coin on the road
+        R"({"name": "Coin", "transform": {"position": [0, 1, 10]}, "components": [
+             {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+             {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})",
+        // 3: the establishment
+        R"({"name": "Shop", "transform": {"position": [0, 0, 22]}, "components": [
+             {"type": "Animator"},
+             {"type": "Hospital", "_establishmentSO": {"asset": "data/Shop"}, "_animator": {"ref": "Shop"}}]})",
+        // 4: the finish
+        R"({"name": "Finish", "transform": {"position": [0, 1, 19]}, "components": [
+             {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+             {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+              "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})",
+        // 5: a bridge with its brake
+        R"({"name": "Bridge", "transform": {"position": [0, 0, 12]}, "components": [
+             {"type": "BridgeStateManager", "_leftPart": {"ref": "Bridge"}, "_rightPart": {"ref": "Bridge"}}],
+            "children": [{"name": "Brake", "transform": {"position": [0, 1, -3]}, "components": [
+             {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+             {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]}]})",
+    };
+}
+
+struct CheckCase {
+    const char* name;
+    std::vector<std::pair<size_t, std::string>> replace; // index → object; an index past the end adds
+    std::vector<const char*> expected;                   // one regex per problem, in order
+};
+
+// Test listings and failures show the case's name rather than the bytes of its fields.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class LevelChecksTest : public ::testing::TestWithParam<CheckCase> {
+protected:
+    void SetUp() override { Log::SetConsoleEnabled(false); }
+    void TearDown() override { Log::SetConsoleEnabled(true); }
+
+    /// Writes the level (with a case's changes) and the files it needs, then validates the folder.
+    ContentValidation Validate(const CheckCase& c) {
+        std::vector<std::string> objects = GoodLevel();
+        for (auto& [index, object] : c.replace) {
+            if (index < objects.size()) {
+                objects[index] = object;
+            } else {
+                objects.push_back(object);
+            }
+        }
+        std::string scene = "{\"objects\": [\n";
+        for (size_t i = 0; i < objects.size(); ++i) {
+            scene += (i ? ",\n" : "") + objects[i];
+        }
+        dir.Write("project.json", R"({"layers": {"8": "Path", "9": "Vehicle"}})");
+        dir.Write("build.json", R"({"scenes": ["scenes/Level.scene.json"]})");
+        dir.Write("data/Coin.asset.json", R"({"type": "CollectableSO", "value": 10})");
+        dir.Write("data/Shop.asset.json", R"({"type": "EstablishmentSO", "fee": 100})");
+        dir.Write("prefabs/Confetti.prefab.json", R"({"name": "Confetti"})");
+        dir.Write("prefabs/Bridge.prefab.json",
+                  R"({"name": "Bridge", "components": [{"type": "BridgeStateManager",
+                      "_leftPart": {"ref": "."}, "_rightPart": {"ref": "."}}]})");
+        dir.Write("scenes/Level.scene.json", scene + "\n]}");
+        return ValidateContent(dir.Path());
+    }
+    TempDir dir;
+};
+
+TEST_P(LevelChecksTest, ReportsEachWiringMistakeAtItsPlace) {
+    const CheckCase& c = GetParam();
+    ContentValidation result = Validate(c);
+    std::string all;
+    for (auto& p : result.problems) {
+        all += p + "\n";
+    }
+    ASSERT_EQ(result.problems.size(), c.expected.size()) << all;
+    for (size_t i = 0; i < c.expected.size(); ++i) {
+        EXPECT_TRUE(std::regex_search(result.problems[i], std::regex(c.expected[i]))) << result.problems[i];
+        EXPECT_TRUE(
+            std::regex_search(result.problems[i], std::regex(R"(Level\.scene\.json:\d+:\d+: /objects/\d)")))
+            << "placed at an authored object: " << result.problems[i];
+    }
+}
+
+// Bits of objects the cases share.
+const char* CAR_ON_ROAD_WITH_DETOUR_TRIGGER =
+    R"({"name": "Turn", "transform": {"position": [0, 1, 5]}, "components": [
+     {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+     {"type": "PathTrigger", "_path": {"ref": "Detour"}}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LevelChecksTest,
+    ::testing::Values(
+        CheckCase{"WorkingLevel", {}, {}},
+        CheckCase{
+            "FinishAtObjectWithoutEstablishment",
+            {{4, R"({"name": "Finish", "components": [{"type": "BoxCollider", "_isTrigger": true},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Road"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1/_establishmentObject: 'Finish': FinishLineEndTrigger\._establishmentObject )"
+             R"('Road' has no establishment component \(Hospital, Prison\))"}},
+        CheckCase{
+            "RoadEndsBeforeThePath",
+            {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Slab", "layer": "Path", "transform": {"position": [0, -0.25, 8]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 16]}]}]})"}},
+            {R"(/objects/1/components/1/_path: 'Car': no road on layer Path within 5 below the vehicle's road )"
+             R"(check from 15\.5 to 20\.0 along path 'Path')"}},
+        CheckCase{"RoadOnAnotherLayer",
+                  {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Slab", "transform": {"position": [0, -0.25, 10]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 24]}]}]})"}},
+                  {R"('Car': no road on layer Path .* from 0\.0 to 20\.0)"}},
+        CheckCase{
+            "NoRoadBehindWhereTheVehicleStarts",
+            {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Slab", "layer": "Path", "transform": {"position": [0, -0.25, 14]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 20]}]}]})"},
+             {1, R"({"name": "Car", "layer": "Vehicle", "transform": {"position": [0, 0, 5]}, "components": [
+                       {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+                       {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+                       {"type": "PlayerRaycast", "_raycastPoint": {"ref": "Car/RayPoint"}, "_rayDistance": 5,
+                        "_pathLayer": ["Path"]}],
+                       "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0.6]}}]})"}},
+            {}},
+        CheckCase{"GapMarkedWithARoadGap",
+                  {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Slab", "layer": "Path", "transform": {"position": [0, -0.25, 8]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 16]}]},
+                       {"name": "Gap", "transform": {"position": [0, 0, 18]},
+                        "components": [{"type": "RoadGap", "_size": [4, 4, 6]}]}]})"}},
+                  {}},
+        CheckCase{"GapWhereTheRoadCheckLooksAheadOfTheVehicle",
+                  {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Near", "layer": "Path", "transform": {"position": [0, -0.25, 5]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 10]}]},
+                       {"name": "Far", "layer": "Path", "transform": {"position": [0, -0.25, 20]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 4]}]},
+                       {"name": "Gap", "transform": {"position": [0, 0, 14]},
+                        "components": [{"type": "RoadGap", "_size": [4, 4, 8]}]}]})"},
+                   {1, R"({"name": "Car", "layer": "Vehicle", "components": [
+                       {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+                       {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+                       {"type": "PlayerRaycast", "_raycastPoint": {"ref": "Car/RayPoint"}, "_rayDistance": 5,
+                        "_pathLayer": ["Path"]}],
+                       "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 2]}}]})"}},
+                  {}},
+        CheckCase{
+            "PathTriggerHandsAPathWithoutRoad",
+            {{6, CAR_ON_ROAD_WITH_DETOUR_TRIGGER},
+             {7,
+              R"({"name": "Detour", "components": [{"type": "SplinePath", "_points": [[0, 0, 5], [20, 0, 5]]}]})"}},
+            {R"(/objects/6/components/1/_path: 'Turn': no road on layer Path .* along path 'Detour')"}},
+        CheckCase{"CollectableBesideTheRoad",
+                  {{2, R"({"name": "Coin", "transform": {"position": [4, 1, 10]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                  {R"(/objects/2: 'Coin': out of the vehicle's reach: .*path 'Path' passes 4\.1 from it)"}},
+        CheckCase{"CollectableAboveTheVehicle",
+                  {{2, R"({"name": "Coin", "transform": {"position": [0, 3, 10]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.5},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                  {R"('Coin': out of the vehicle's reach)"}},
+        CheckCase{
+            "BrakeAtObjectWithoutBridge",
+            {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},
+                       {"type": "BridgeTrigger", "_bridge": {"ref": "Road"}}]})"}},
+            {R"(/objects/5/components/1/_bridge: 'Road' is not a BridgeStateManager and its object has no )"
+             R"(BridgeStateManager component)"}},
+        CheckCase{"BrakeWithoutBridge",
+                  {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},
+                       {"type": "BridgeTrigger"}]})"}},
+                  {R"(/objects/5: 'Brake': BridgeTrigger\._bridge is required but not set)"}},
+        CheckCase{
+            "BrakeAtThePrefabAsset",
+            {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},
+                       {"type": "BridgeTrigger", "_bridge": {"asset": "prefabs/Bridge"}}]})"}},
+            {R"(/objects/5/components/1/_bridge: 'Brake': BridgeTrigger\._bridge is not a bridge of this scene)"}},
+        CheckCase{
+            "TriggerWithoutTriggerCollider",
+            {{4, R"({"name": "Finish", "components": [{"type": "BoxCollider"},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1: 'Finish': FinishLineEndTrigger has no trigger collider on its object)"}},
+        CheckCase{"RibbonRoadWithItsColliderFirst",
+                  {{0, R"({"name": "Road", "layer": "Path", "components": [
+                       {"type": "MeshCollider"}, {"type": "RoadRibbon", "_path": {"ref": "Road/Path"}},
+                       {"type": "MeshFilter"}],
+                      "children": [{"name": "Path", "components": [
+                       {"type": "SplinePath", "_points": [[0, 0, -2], [0, 0, 22]]}]}]})"},
+                   {1, R"({"name": "Car", "layer": "Vehicle", "components": [
+                       {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+                       {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+                       {"type": "PlayerRaycast", "_rayDistance": 5, "_pathLayer": ["Path"],
+                        "_raycastPoint": {"ref": "Car/RayPoint"}}],
+                       "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0]}}]})"}},
+                  {}},
+        CheckCase{"MeshColliderNothingBuilds",
+                  {{6, R"({"name": "Rock", "components": [{"type": "MeshCollider"}]})"}},
+                  {R"(/objects/6/components/0/_indices: 'Rock': MeshCollider has no triangles)"}}),
+    [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
+
+TEST(ContentValidationTest, ReportsEveryProblemAndGoesOnAfterABrokenFile) {
+    Log::SetConsoleEnabled(false);
+    TempDir dir;
+    dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json", "scenes/B.scene.json"]})");
+    dir.Write("prefabs/Broken.prefab.json", R"({"name": "Broken", "components": [{"type": "BoxColider"}]})");
+    dir.Write("scenes/A.scene.json", "{\"objects\": [\n {\"name\": 3}]}");
+    dir.Write("scenes/B.scene.json",
+              R"({"objects": [{"name": "Rock", "components": [{"type": "MeshCollider"}]},
+        {"name": "Stone", "components": [{"type": "MeshCollider"}]}]})");
+    ContentValidation result = ValidateContent(dir.Path());
+    Log::SetConsoleEnabled(true);
+    std::string all;
+    for (auto& p : result.problems) {
+        all += p + "\n";
+    }
+    ASSERT_EQ(result.problems.size(), 4u) << all;
+    EXPECT_NE(all.find("Broken.prefab.json:1:44: /components/0/type: unknown component type 'BoxColider' "
+                       "(closest: BoxCollider"),
+              std::string::npos)
+        << all;
+    EXPECT_NE(all.find("A.scene.json:2:11: /objects/0/name: expected a string"), std::string::npos) << all;
+    EXPECT_NE(all.find("'Rock': MeshCollider has no triangles"), std::string::npos) << all;
+    EXPECT_NE(all.find("'Stone': MeshCollider has no triangles"), std::string::npos) << all;
+    EXPECT_EQ(result.scenes, 2u);
+}
+
+TEST(ContentValidationTest, TheShippedContentPasses) {
+    Log::SetConsoleEnabled(false);
+    ContentValidation result = ValidateContent(CLEARWAY_ASSETS_DIR);
+    Log::SetConsoleEnabled(true);
+    std::string all;
+    for (auto& p : result.problems) {
+        all += p + "\n";
+    }
+    EXPECT_TRUE(result.problems.empty()) << all;
+    EXPECT_GE(result.scenes, 4u);
+}
+
+} // namespace
