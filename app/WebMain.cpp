@@ -4,8 +4,10 @@
 #include "AppOptions.h"
 
 #include "engine/EngineSubsystems.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/ReplayInputSource.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/platform/web/WebPresentation.h"
 #include "engine/platform/web/WebStorage.h"
@@ -61,6 +63,12 @@ EM_JS(void, clearway_page_fail, (const char* message), {
     }
 });
 
+EM_JS(void, clearway_page_quit, (), {
+    if (Module['clearwayQuit']) {
+        Module['clearwayQuit']();
+    }
+});
+
 EM_JS(void, clearway_page_done, (), {
     if (Module['clearwayDone']) {
         Module['clearwayDone']();
@@ -78,6 +86,9 @@ void Frame() {
     app.presentation->PumpEvents();
     if (app.presentation->Paused()) {
         if (!app.wasPaused) {
+            // Game time stands still; one frame still runs so that the game can show its pause
+            // panel, and whatever it saved goes out while the page may still be closing.
+            app.world->Frame(0.0);
             app.storage->FlushIfChanged();
         }
         app.wasPaused = true;
@@ -94,6 +105,13 @@ void Frame() {
     app.lastStart = start;
     app.world->Frame(dt);
     double end = emscripten_get_now();
+    if (engine::Application::QuitRequested()) {
+        // A page cannot close itself: the game stops and the page offers to start again.
+        emscripten_cancel_main_loop();
+        app.storage->FlushIfChanged();
+        clearway_page_quit();
+        return;
+    }
 
     double* s = app.stats;
     if (s[STAT_FRAMES] == 0) {
@@ -213,7 +231,14 @@ int main(int argc, char** argv) {
         long frames = app.limit >= 0 ? app.limit : 600;
         double start = emscripten_get_now();
         for (long i = 0; i < frames; ++i) {
-            world.Frame(app.frameTime);
+            if (replay) {
+                // Pointer positions are pixels of the screen they were recorded on.
+                glm::ivec2 size = replay->NextScreenSize();
+                if (size.x != engine::Screen::Width() || size.y != engine::Screen::Height()) {
+                    engine::Screen::SetSize(size.x, size.y);
+                }
+            }
+            world.Frame(replay ? replay->NextFrameTime() : app.frameTime);
         }
         app.stats[STAT_SUM_FRAME_MS] = emscripten_get_now() - start;
         app.stats[STAT_COUNTED] = static_cast<double>(frames);

@@ -187,6 +187,11 @@
         loading.classList.add('hidden');
         canvas.focus();
       },
+      clearwayQuit: function () {
+        page.state = 'quit';
+        showMessage('Clearway has stopped. Your progress is kept.', true);
+        retry.textContent = 'Play again';
+      },
       clearwayDone: function () {
         page.state = 'done';
         loading.classList.add('hidden');

@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/input/InputSystem.h"
@@ -115,7 +116,10 @@ void WebPresentation::PumpEvents() {
 void WebPresentation::ApplyPause(bool paused) {
     _pausedApplied = paused;
     if (auto* audio = _world.GetSubsystem<AudioSystem>()) {
-        audio->SetPaused(paused);
+        audio->SetFocusLost(paused);
+    }
+    if (auto* app = _world.GetSubsystem<Application>()) {
+        app->SetFocus(!paused);
     }
     if (auto* haptics = _world.GetSubsystem<HapticsSystem>(); haptics && paused) {
         haptics->Backend().StopAll();
