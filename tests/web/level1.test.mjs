@@ -201,7 +201,14 @@ async function playLevelOne() {
   const server = await startServer();
   const { browser, close } = await launch();
   try {
-    const page = await phonePage(browser);
+    // The phone's vibrator, as the page sees it: every call is kept.
+    const page = await phonePage(browser, () => {
+      window.vibrations = [];
+      navigator.vibrate = (pattern) => {
+        window.vibrations.push(pattern);
+        return true;
+      };
+    });
     const started = Date.now();
     await page.goto(`${server.url}?events=${TRACE}`);
     await waitState(page, ['running', 'failed', 'no-webgl2', 'download-failed']);
@@ -227,6 +234,7 @@ async function playLevelOne() {
     const audio = await page.evaluate(() => window.clearwayPage.audioContexts.map((c) => c.state));
     check(audio.length > 0 && audio.every((s) => s === 'running'), `sound is unlocked by the first tap (${audio.join(', ')})`);
     await page.evaluate(() => Module._clearway_reset_stats());
+
     if (!check(await waitForEvent(page, 'OnCarBraked'), 'the ambulance stops at the raised bridge')) return;
     await new Promise((r) => setTimeout(r, 300));
     // The dashboard is the lower part of the screen; the ambulance's red cross is above it.
@@ -246,6 +254,11 @@ async function playLevelOne() {
     check(greenAfter.share > 0.03 && greenBefore.share < 0.005,
       `the screenshot shows the complete panel's button (${(100 * greenAfter.share).toFixed(1)}% of the band, ` +
         `${(100 * greenBefore.share).toFixed(1)}% before): ${shot}`);
+
+    const vibrations = await page.evaluate(() => window.vibrations);
+    const haptics = ((await trace(page)).match(/"kind":"haptic"/g) || []).length;
+    check(haptics > 0 && vibrations.length === haptics,
+      `each vibration of the game reaches the browser (${haptics} in the trace, ${vibrations.length} calls: ${vibrations.join(', ')} ms)`);
 
     const settled = await storageSettled(page);
     check(settled.completed > 0 && settled.failed === 0, `the progress was flushed to IndexedDB (${settled.completed} flushes)`);
@@ -289,6 +302,24 @@ async function playLevelOne() {
     });
     check(manifest.display === 'fullscreen' && manifest.orientation === 'portrait' && manifest.icons.length >= 2,
       'the web app manifest makes it an installable portrait app');
+    // A hidden tab stands the game still (no game frames, sound paused) and showing it resumes.
+    const hide = (hidden) =>
+      page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { get: () => h, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { get: () => (h ? 'hidden' : 'visible'), configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    const gameFrames = async () => (await stats(page)).frames;
+    await hide(true);
+    await new Promise((r) => setTimeout(r, 300));
+    const hiddenAt = await gameFrames();
+    await new Promise((r) => setTimeout(r, 1500));
+    const stillHidden = await gameFrames();
+    await hide(false);
+    await new Promise((r) => setTimeout(r, 1500));
+    const shownAgain = await gameFrames();
+    check(stillHidden === hiddenAt && shownAgain > stillHidden,
+      `a hidden tab pauses the game and showing it resumes (${hiddenAt} → ${stillHidden} hidden → ${shownAgain})`);
   } finally {
     await close();
     server.stop();
