@@ -154,7 +154,9 @@ EMSCRIPTEN_KEEPALIVE void clearway_flush_trace() {
 
 } // extern "C"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Run(int argc, char** argv) {
     std::string error;
     auto parsed = app::ParseOptions(argc, argv, error);
     if (!parsed) {
@@ -190,6 +192,10 @@ int main(int argc, char** argv) {
 
     std::string prefsDir = options.prefsDir.empty() ? PERSISTENT_PREFS_DIR : options.prefsDir;
     auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
+    if (prefs.ReadOnly()) {
+        engine::Log::Warning(
+            "the saved progress is in use by another copy of the game; this copy will not save");
+    }
     if (!engine::WebStorage::Available()) {
         engine::Log::Warning("the browser offers no persistent storage here: progress will not be kept");
     }
@@ -220,7 +226,11 @@ int main(int argc, char** argv) {
         clearway_page_fail(fmt::format("clearway: scene {} is not in the build list", options.scene).c_str());
         return 2;
     }
-    world.LoadSceneImmediate(options.scene);
+    if (!world.LoadSceneImmediate(options.scene)) {
+        clearway_page_fail(
+            fmt::format("clearway: scene {} did not load: {}", options.scene, world.LastLoadError()).c_str());
+        return 1;
+    }
     app.replay = replay;
     app.frameTime = replay ? replay->FrameTime() : options.frameTime;
     app.limit = options.frames >= 0 ? options.frames : replay ? static_cast<long>(replay->FrameCount()) : -1;
@@ -253,4 +263,18 @@ int main(int argc, char** argv) {
     }
     emscripten_set_main_loop(Frame, 0, false);
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Nothing the address or a file holds may stop the page without a message.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        clearway_page_fail(fmt::format("clearway: {}", e.what()).c_str());
+    } catch (...) {
+        clearway_page_fail("clearway: unexpected error");
+    }
+    return 2;
 }
