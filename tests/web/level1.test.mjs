@@ -53,15 +53,19 @@ function check(ok, what) {
   return ok;
 }
 
+const servers = new Set();
+process.on('exit', () => servers.forEach((s) => s.kill())); // none outlives the test, however it ends
+
 function startServer(extra = []) {
   const server = spawn(process.execPath, [join(root, 'web', 'serve.mjs'), '--root', site, '--port', '0', ...extra], {
     stdio: ['ignore', 'pipe', 'inherit'],
   });
+  servers.add(server);
   return new Promise((resolveUrl, reject) => {
     server.on('exit', (code) => reject(new Error(`the server stopped (${code})`)));
     server.stdout.on('data', (d) => {
       const m = /http:\/\/127\.0\.0\.1:\d+\//.exec(String(d));
-      if (m) resolveUrl({ url: m[0], stop: () => server.kill() });
+      if (m) resolveUrl({ url: m[0], stop: () => (server.kill(), servers.delete(server)) });
     });
   });
 }
