@@ -4,9 +4,9 @@
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlShaderSources.h"
 
+#include "engine/render/gl/GlApi.h"
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 #include <fmt/core.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
