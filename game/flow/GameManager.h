@@ -29,6 +29,7 @@ public:
 
 private:
     LevelFailReason _failReason;
+    bool _failed = false;
 };
 
 } // namespace game

@@ -29,7 +29,7 @@ void PlayerHealth::Wreck(float forceValue, const engine::GameObject* hazard) {
         return;
     }
     if (auto* follower = _playerPathFollower.Get()) {
-        follower->DisableFollowing();
+        follower->StopForGood();
     }
     if (CMManager* cm = CMManager::Instance(); tools::ComponentExtensions::IsNotNull(cm, "CMManager")) {
         if (CMCameraController* cam = cm->PlayerCam()) {
