@@ -27,11 +27,6 @@ void GameManager::LevelComplete() {
 }
 
 void GameManager::LevelFail(const LevelFailReason& reason) {
-    // A level fails once: a wreck and a lost road, or two hazards, must not fade and reload twice.
-    if (_failed) {
-        return;
-    }
-    _failed = true;
     _failReason = reason;
     OnLevelFail.Raise(this, _failReason);
     UIManager* ui = UIManager::Instance();

@@ -29,7 +29,6 @@ public:
 
 private:
     LevelFailReason _failReason;
-    bool _failed = false;
 };
 
 } // namespace game

@@ -46,11 +46,13 @@ struct VehiclePath {
     engine::SplinePath* path;
     const engine::Component* owner;
     float from;
+    const char* field; // the owner's field that hands the path
 };
 
 std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
     std::vector<VehiclePath> paths;
-    auto add = [&](engine::SplinePath* path, const engine::Component& owner, float from) {
+    auto add = [&](engine::SplinePath* path, const engine::Component& owner, float from,
+                   const char* field = "_path") {
         if (!path) {
             return;
         }
@@ -60,7 +62,7 @@ std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
                 return;
             }
         }
-        paths.push_back({path, &owner, from});
+        paths.push_back({path, &owner, from, field});
     };
     ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& f) {
         // The vehicle starts at the path's point closest to it and, stopping at the end, never drives
@@ -73,10 +75,10 @@ std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
     });
     ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
     ctx.ForEach<RampStartTrigger>([&](RampStartTrigger& t) {
-        add(t._jumpPath.Get(), t, 0.0f);
-        add(t._flatPath.Get(), t, 0.0f);
+        add(t._jumpPath.Get(), t, 0.0f, "_jumpPath");
+        add(t._flatPath.Get(), t, 0.0f, "_flatPath");
     });
-    ctx.ForEach<RampEndTrigger>([&](RampEndTrigger& t) { add(t._landPath.Get(), t, 0.0f); });
+    ctx.ForEach<RampEndTrigger>([&](RampEndTrigger& t) { add(t._landPath.Get(), t, 0.0f, "_landPath"); });
     return paths;
 }
 
@@ -286,7 +288,7 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
             glm::vec3 where{0.0f};
             auto report = [&](float end) {
                 ctx.Report(ctx.Source().At(
-                    *vp.owner, "_path",
+                    *vp.owner, vp.field,
                     fmt::format(
                         "'{}': no road on layer {} within {:g} below the vehicle's road check from {:.1f} "
                         "to {:.1f} along path '{}' (near {:.1f}, {:.1f}, {:.1f}), so the level fails "
