@@ -1,9 +1,11 @@
 // Budget: a traffic level headless with 30 traffic cars in flight ≤ 60 µs per frame (median) and
-// no heap allocation per frame once the cars are pooled.
+// no heap allocation per frame once the cars are pooled. The physics library's own allocator is
+// counted apart (physics_allocs/frame): its broadphase allocates as cars leave and re-enter it.
 
 #include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "game/flow/GameManager.h"
 #include "game/obstacles/trafficlight/TrafficCarSpawner.h"
@@ -14,8 +16,8 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 #include <unistd.h>
 
@@ -56,7 +58,7 @@ void BM_TrafficLevelFrame(benchmark::State& state) {
     std::vector<game::TrafficCarSpawner*> spawners;
     world.ForEachObject([&](GameObject& o) {
         if (auto* s = o.GetComponent<game::TrafficCarSpawner>()) {
-            s->_spawnDelay = 0.53f;
+            s->_spawnDelay = 0.48f;
             spawners.push_back(s);
         }
         if (auto* light = o.GetComponent<game::TrafficLightStateManager>(); light && light->IsRed()) {
@@ -82,13 +84,21 @@ void BM_TrafficLevelFrame(benchmark::State& state) {
             frames = 0;
         }
     };
-    for (int i = 0; i < 60 * 30; ++i) {
+    for (int i = 0; i < 60 * 60 * 5; ++i) {
         frame(); // warm up: the lanes fill and every car model's pool reaches its size
     }
+    const int madeBefore = [&] {
+        int n = 0;
+        for (auto* s : spawners) {
+            n += s->CarsMade();
+        }
+        return n;
+    }();
     std::vector<double> frameTimes;
     frameTimes.reserve(1 << 20);
     int fewest = 1 << 30;
     bench_support::AllocationScope allocations;
+    const uint64_t physicsBefore = PhysicsWorld::LibraryAllocationCount();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         frame();
@@ -98,17 +108,19 @@ void BM_TrafficLevelFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+    state.counters["physics_allocs/frame"] =
+        static_cast<double>(PhysicsWorld::LibraryAllocationCount() - physicsBefore) /
+        static_cast<double>(state.iterations());
     std::sort(frameTimes.begin(), frameTimes.end());
     state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
     state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
     state.counters["cars_in_flight_min"] = fewest;
-    state.counters["cars_made"] = [&] {
-        int n = 0;
-        for (auto* s : spawners) {
-            n += s->CarsMade();
-        }
-        return n;
-    }();
+    int madeAfter = 0;
+    for (auto* s : spawners) {
+        madeAfter += s->CarsMade();
+    }
+    state.counters["cars_made"] = madeAfter;
+    state.counters["cars_made_while_measured"] = madeAfter - madeBefore;
 }
 BENCHMARK(BM_TrafficLevelFrame)->Unit(benchmark::kMicrosecond)->Iterations(6000);
 

@@ -13,16 +13,20 @@ void TrafficCarCollision::OnCreate() {
 }
 
 void TrafficCarCollision::OnEnable() {
+    Recover();
+}
+
+void TrafficCarCollision::Recover() {
     _hasCollided = false;
-    // A car comes back from the pool driving again: a body thrown last time is made kinematic, so
-    // that it follows the positions it is given.
-    if (engine::Rigidbody* body = _rigidbody.Get(); body && _applySelfForce && !body->IsKinematic()) {
+    // A body thrown last time is made kinematic again, so that it follows the positions it is given.
+    if (engine::Rigidbody* body = _rigidbody.Get(); body && !body->IsKinematic()) {
         body->SetKinematic(true);
     }
 }
 
 void TrafficCarCollision::OnCollisionEnter(const engine::Collision& collision) {
-    if (_hasCollided || !collision.gameObject) {
+    TrafficCarMovement* movement = _trafficCarMovement.Get();
+    if (_hasCollided || !collision.gameObject || (movement && !movement->IsOnTheRoad())) {
         return;
     }
     engine::GameObject& root = collision.gameObject->GetTransform().Root().GetGameObject();
@@ -31,7 +35,7 @@ void TrafficCarCollision::OnCollisionEnter(const engine::Collision& collision) {
         return;
     }
     destroyable->DestroyBy(_otherForceValue, GetGameObject());
-    if (TrafficCarMovement* movement = _trafficCarMovement.Get()) {
+    if (movement) {
         movement->StopMovement();
     }
     OnHit.Raise(this);

@@ -24,6 +24,8 @@ public:
     bool _applySelfForce = false;
 
     bool HasCollided() const { return _hasCollided; }
+    /// Ready for a new trip: the hit is forgotten and a thrown body is made kinematic again.
+    void Recover();
 
     void OnCreate() override;
     void OnEnable() override;

@@ -5,6 +5,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/time/Time.h"
+#include "game/obstacles/trafficlight/TrafficCarCollision.h"
 #include "game/obstacles/trafficlight/TrafficCarSpawner.h"
 
 namespace game {
@@ -19,9 +20,29 @@ void TrafficCarMovement::OnEnable() {
     _lifeLeft = _lifeTime;
 }
 
-void TrafficCarMovement::SetSpawner(TrafficCarSpawner* spawner, int templateIndex) {
+void TrafficCarMovement::SetSpawner(TrafficCarSpawner* spawner, int templateIndex, int parkingSlot) {
     _spawner.Reset(spawner);
     _templateIndex = templateIndex;
+    _parkingSlot = parkingSlot;
+}
+
+void TrafficCarMovement::Park(const glm::vec3& where) {
+    _removed = true;
+    _canMove = false;
+    if (auto* collision = GetComponent<TrafficCarCollision>()) {
+        collision->Recover();
+    }
+    GetTransform().SetPositionAndRotation(where, glm::quat(1, 0, 0, 0));
+}
+
+void TrafficCarMovement::Send(const glm::vec3& position, const glm::quat& rotation) {
+    GetTransform().SetPositionAndRotation(position, rotation);
+    _canMove = false;
+    _removed = false;
+    _lifeLeft = _lifeTime;
+    if (auto* collision = GetComponent<TrafficCarCollision>()) {
+        collision->Recover();
+    }
 }
 
 void TrafficCarMovement::Remove() {

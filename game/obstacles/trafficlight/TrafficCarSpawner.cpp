@@ -37,16 +37,20 @@ TrafficCarMovement* TrafficCarSpawner::Spawn() {
             list.reserve(IDLE_RESERVE);
         }
     }
-    const int index = engine::Random::Range(0, static_cast<int>(_trafficCars.size()));
+    const int count = static_cast<int>(_trafficCars.size());
+    const int index = engine::Random::Range(0, count);
     const engine::Transform& at = GetTransform();
-    auto& idle = _idle[index];
-    while (!idle.empty()) {
-        TrafficCarMovement* car = idle.back().Get();
-        idle.pop_back();
-        if (car) {
-            car->GetTransform().SetPositionAndRotation(at.Position(), at.Rotation());
-            car->GetGameObject().SetActive(true);
-            return car;
+    // The picked model when one is waiting, else any waiting car: the spawner then never makes more
+    // cars than are ever on the road at once, however the picks fall.
+    for (int k = 0; k < count; ++k) {
+        auto& idle = _idle[(index + k) % count];
+        while (!idle.empty()) {
+            TrafficCarMovement* car = idle.back().Get();
+            idle.pop_back();
+            if (car) {
+                car->Send(at.Position(), at.Rotation());
+                return car;
+            }
         }
     }
     const engine::GameObject* original = _trafficCars[index].Get();
@@ -63,7 +67,7 @@ TrafficCarMovement* TrafficCarSpawner::Spawn() {
         }
         return nullptr;
     }
-    car->SetSpawner(this, index);
+    car->SetSpawner(this, index, _carsMade);
     ++_carsMade;
     return car;
 }
@@ -74,8 +78,13 @@ void TrafficCarSpawner::Return(TrafficCarMovement& car) {
         engine::Destroy(&car.GetGameObject());
         return;
     }
-    car.GetGameObject().SetActive(false);
+    car.Park(ParkingPlace(car.ParkingSlot()));
     _idle[index].emplace_back(&car);
+}
+
+glm::vec3 TrafficCarSpawner::ParkingPlace(int slot) const {
+    constexpr float DEPTH = 1000.0f, SPACING = 10.0f;
+    return GetTransform().Position() + glm::vec3(SPACING * static_cast<float>(slot), -DEPTH, 0.0f);
 }
 
 int TrafficCarSpawner::IdleCars() const {

@@ -3,6 +3,7 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
 
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace game {
@@ -13,7 +14,8 @@ class TrafficLightStateManager;
 /// Sends traffic cars across the crossing while its light is not red: one every `_spawnDelay`
 /// seconds (plus a frame or two), a template picked at random, at the spawner's placement. While
 /// the light is red the countdown stands still. Cars that leave come back to the spawner and are
-/// sent again, so a level that runs for hours makes only as many cars as are on the road at once.
+/// sent again (another model when none of the picked one is waiting), so a level that runs for
+/// hours makes only as many cars as are ever on the road at once.
 class TrafficCarSpawner : public engine::Component {
 public:
     std::vector<engine::Ref<engine::GameObject>> _trafficCars;
@@ -30,6 +32,8 @@ public:
     int CarsMade() const { return _carsMade; }
     /// Cars waiting to be sent again.
     int IdleCars() const;
+    /// Where the car made `slot`-th waits while idle: far below the spawner, each in its own place.
+    glm::vec3 ParkingPlace(int slot) const;
 
     void OnTick() override;
     bool OnValidate(std::string& problem) const override;

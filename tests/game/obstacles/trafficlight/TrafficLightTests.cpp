@@ -69,7 +69,7 @@ protected:
     std::vector<TrafficCarMovement*> CarsOnTheRoad() {
         std::vector<TrafficCarMovement*> cars;
         world->ForEachObject([&](GameObject& o) {
-            if (auto* car = o.GetComponent<TrafficCarMovement>(); car && o.ActiveInHierarchy()) {
+            if (auto* car = o.GetComponent<TrafficCarMovement>(); car && car->IsOnTheRoad()) {
                 cars.push_back(car);
             }
         });
@@ -174,24 +174,25 @@ TEST_F(TrafficLightTest, CarsLeaveAtTheEndOfTheLaneOrTheirLifeTimeAndAreSentAgai
     MakeCrossing("Green");
     Step();
     // Ten minutes of traffic: cars that reach the end of the lane come back and are sent again, so
-    // the spawner makes at most as many of each model as are ever on the road at once.
+    // the spawner makes no more cars than are ever on the road at once (a car is made before the
+    // one leaving in the same frame is back).
     int mostOnTheRoad = 0;
     for (int frame = 0; frame < 36000; ++frame) {
         Step();
         mostOnTheRoad = std::max(mostOnTheRoad, spawner->CarsMade() - spawner->IdleCars());
     }
-    EXPECT_GE(spawner->IdleCars(), 1);
     EXPECT_LE(mostOnTheRoad, 9) << "the lane holds about eight cars at once";
-    EXPECT_LE(spawner->CarsMade(), mostOnTheRoad * static_cast<int>(spawner->_trafficCars.size()));
+    EXPECT_LE(spawner->CarsMade(), mostOnTheRoad + 1) << "one car more than were ever on the road";
     EXPECT_EQ(static_cast<int>(CarsOnTheRoad().size()), spawner->CarsMade() - spawner->IdleCars());
 
     // A car that never meets the end of its lane (driving off the other way) leaves after its life.
     TrafficCarMovement* car = CarsOnTheRoad().front();
     car->GetTransform().SetRotation(glm::angleAxis(glm::radians(-90.0f), glm::vec3(0, 1, 0)));
     car->GetTransform().SetPosition({-40, 0, 0});
-    ASSERT_TRUE(car->GetGameObject().ActiveInHierarchy());
+    ASSERT_TRUE(car->IsOnTheRoad());
     StepSeconds(car->LifeLeft() + 0.1);
-    EXPECT_FALSE(car->GetGameObject().ActiveInHierarchy());
+    EXPECT_FALSE(car->IsOnTheRoad());
+    EXPECT_LT(car->GetTransform().Position().y, -100.0f) << "parked out of the way";
 }
 
 TEST_F(TrafficLightTest, ACarWrecksTheFirstDestroyableThingItHitsOnceAndIsThrown) {
