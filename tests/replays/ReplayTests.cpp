@@ -4,6 +4,7 @@
 #include <cctype>
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,10 +19,8 @@ struct ReplayRun {
     std::string hash;
 };
 
-/// Plays a recorded session from a fresh install, headless, and collects what it left behind.
-/// `extraArgs` go to the game as they stand (e.g. "--scene 4" to start at a level).
-ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
-    TempDir dir;
+/// Plays a recorded session headless with the saved data in `dir`, and collects what it left behind.
+ReplayRun PlayIn(const TempDir& dir, const std::string& replay, const std::string& extraArgs = "") {
     ReplayRun run;
     run.process =
         RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
@@ -35,6 +34,13 @@ ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
         run.hash = m[1];
     }
     return run;
+}
+
+/// Plays a recorded session from a fresh install, headless, and collects what it left behind.
+/// `extraArgs` go to the game as they stand (e.g. "--scene 4" to start at a level).
+ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
+    TempDir dir;
+    return PlayIn(dir, replay, extraArgs);
 }
 
 bool Has(const std::string& text, const std::string& piece) {
@@ -226,6 +232,98 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
 }
 
+// Build indices of the crane levels.
+constexpr int CRANE_OVER_CHASM = 8;
+constexpr int ROCK_ON_THE_ROAD = 9;
+constexpr int CRANE_AND_BRIDGE = 10;
+// Build indices of the traffic and ramp levels.
+constexpr int TWO_CROSSINGS = 11;
+constexpr int RAMP_OVER_CHASM = 12;
+constexpr int CROSSING_AND_BRIDGE = 13;
+
+std::string SceneArg(int index) {
+    return "--scene " + std::to_string(index);
+}
+
+std::string SceneLoad(int index) {
+    return R"("kind":"scene","index":)" + std::to_string(index) + ",";
+}
+
+TEST(LevelReplayTest, TheCraneCarriesTheVehicleOverTheChasmToTheHospital) {
+    ReplayRun run = Play("level6-solution.replay.json", SceneArg(CRANE_OVER_CHASM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // Held under the claw, picked, swung by the wheel, dropped on the far side, then on to the finish.
+    size_t braked = run.trace.find(R"("name":"OnCarBraked","sender":"PickUp")");
+    size_t picked = run.trace.find(R"("name":"OnCranePickedUp")");
+    size_t swung = run.trace.find(R"("name":"OnSteeringWheelRotated")");
+    size_t driving = run.trace.find(R"("name":"OnStartFollowing")", swung);
+    size_t complete = run.trace.find(R"("name":"OnLevelComplete")");
+    ASSERT_NE(braked, std::string::npos);
+    EXPECT_LT(braked, picked);
+    EXPECT_LT(picked, swung);
+    EXPECT_LT(swung, driving) << "the drop-off zone set it driving";
+    EXPECT_LT(driving, complete);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cranePosition":[5.0,0.0,24.0]})"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "the hospital and two coins: " << run.prefs;
+    EXPECT_EQ(Play("level6-solution.replay.json", SceneArg(CRANE_OVER_CHASM)).hash, run.hash);
+}
+
+TEST(LevelReplayTest, DroppingTheVehicleIntoTheChasmLosesTheRoadAndReloads) {
+    ReplayRun run = Play("level6-dropped-into-the-chasm.replay.json", SceneArg(CRANE_OVER_CHASM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCranePickedUp")"));
+    // No drop-off zone below: nothing gives it a path, and the road check fails it where it fell.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Road/ToChasm"})")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_OVER_CHASM)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheCraneLiftsTheRockOffTheRoadBeforeTheVehicleArrives) {
+    ReplayRun run = Play("level7-solution.replay.json", SceneArg(ROCK_ON_THE_ROAD));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnHit")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnCarBraked")")) << "no brake: the vehicle never waits";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << run.prefs;
+}
+
+TEST(LevelReplayTest, LeavingTheRockOnTheRoadWrecksTheVehicleAndTheFailureNamesTheRock) {
+    ReplayRun run = Play("level7-hit-by-the-rock.replay.json", SceneArg(ROCK_ON_THE_ROAD));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnHit","sender":"Rock")"), 1u) << "the rock hits once";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"Hit","by":"Rock"})")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(ROCK_ON_THE_ROAD)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheCranesTwoPressesLeaveTheBridgeRaisedAndAThirdLowersIt) {
+    ReplayRun run = Play("level8-solution.replay.json", SceneArg(CRANE_AND_BRIDGE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 3u);
+    size_t dropped =
+        run.trace.find(R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCranePickedUp")"));
+    size_t held = run.trace.find(R"("name":"OnCarBraked","sender":"Bridge/Brake")");
+    EXPECT_LT(dropped, held) << "the pick and the drop toggled the bridge twice: raised again on arrival";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "the prison and three coins: " << run.prefs;
+}
+
+TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
+    ReplayRun run = Play("level8-bridge-raised-under-vehicle.replay.json", SceneArg(CRANE_AND_BRIDGE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 4u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Bridge/)")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
+}
+
 /// A level of crossing traffic, the ramp, or both, played from its recorded solution: what the
 /// player does and what the level pays.
 struct SolutionCase {
@@ -240,7 +338,7 @@ class TrafficAndRampSolutionTest : public testing::TestWithParam<SolutionCase> {
 
 TEST_P(TrafficAndRampSolutionTest, CompletesTheLevelWithoutAHit) {
     const SolutionCase& c = GetParam();
-    ReplayRun run = Play(c.replay, "--scene " + std::to_string(c.scene));
+    ReplayRun run = Play(c.replay, SceneArg(c.scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), c.presses);
     for (const char* event : c.events) {
@@ -256,16 +354,16 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, TrafficAndRampSolutionTest,
     testing::Values(
         // The first light starts red, the second green: one press once past the first crossing.
-        SolutionCase{"level9-solution.replay.json", 8, 1, {}, R"("TotalScore": 130)"},
+        SolutionCase{"level9-solution.replay.json", TWO_CROSSINGS, 1, {}, R"("TotalScore": 130)"},
         // One press raises the ramp before the chasm; the vehicle lands once, past the gap.
         SolutionCase{"level10-solution.replay.json",
-                     9,
+                     RAMP_OVER_CHASM,
                      1,
                      {R"("name":"OnLand","sender":null,"args":{"playerPosition":[)"},
                      R"("TotalScore": 180)"},
         // The first press stops the traffic and raises the bridge; the second, at the brake, lowers it.
         SolutionCase{"level11-solution.replay.json",
-                     10,
+                     CROSSING_AND_BRIDGE,
                      2,
                      {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
                      R"("TotalScore": 130)"}),
@@ -288,7 +386,7 @@ class TrafficAndRampFailureTest : public testing::TestWithParam<FailureCase> {};
 
 TEST_P(TrafficAndRampFailureTest, FailsOnceForItsReasonAndReloads) {
     const FailureCase& c = GetParam();
-    ReplayRun run = Play(c.replay, "--scene " + std::to_string(c.scene));
+    ReplayRun run = Play(c.replay, SceneArg(c.scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnHit")"), c.hits);
     EXPECT_EQ(Count(run.trace,
@@ -298,8 +396,7 @@ TEST_P(TrafficAndRampFailureTest, FailsOnceForItsReasonAndReloads) {
     EXPECT_TRUE(Has(run.trace, c.reason)) << run.trace;
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLand")"));
-    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":)" + std::to_string(c.scene)), 2u)
-        << "reloaded after the fade";
+    EXPECT_EQ(Count(run.trace, SceneLoad(c.scene)), 2u) << "reloaded after the fade";
     EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << "failing keeps the player on the level";
 }
 
@@ -307,13 +404,13 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, TrafficAndRampFailureTest,
     testing::Values(
         // Pressed before the first crossing: its light turns green in front of the vehicle.
-        FailureCase{"level9-pressed-before-the-first-crossing.replay.json", 8,
+        FailureCase{"level9-pressed-before-the-first-crossing.replay.json", TWO_CROSSINGS,
                     R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
         // No press: the ramp stays lowered and the flat path runs into the chasm.
-        FailureCase{"level10-ramp-lowered-at-the-gap.replay.json", 9,
+        FailureCase{"level10-ramp-lowered-at-the-gap.replay.json", RAMP_OVER_CHASM,
                     R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
         // A second press before the crossing lets the traffic go again.
-        FailureCase{"level11-pressed-again-before-the-crossing.replay.json", 10,
+        FailureCase{"level11-pressed-again-before-the-crossing.replay.json", CROSSING_AND_BRIDGE,
                     R"("args":{"cause":"Hit","by":"TrafficCar)", 1}),
     [](const testing::TestParamInfo<FailureCase>& info) {
         std::string name = info.param.replay;
@@ -325,23 +422,108 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 8u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 11u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index : {3, 4, 5, 6, 7, 8, 9, 10, 3}) {
+    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
+                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
     }
     // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
-    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 3 × 10 for the two crossings,
-    // 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1140)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 9)")) << run.prefs;
+    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
+    // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
+    // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1560)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 12)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
+}
+
+/// The trace lines of one kind ("sound", "haptic"), in order.
+std::vector<std::string> Lines(const std::string& trace, const std::string& kind) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (Has(line, "\"kind\":\"" + kind + "\"")) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
+    ReplayRun run = Play("level1-solution.replay.json");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> sounds = Lines(run.trace, "sound");
+    // Each expected sound in its order, with where it plays and how loud.
+    const std::vector<std::vector<std::string>> expected = {
+        {R"("clip":"EngineStart")", R"("volume":1.2)", R"("channel":"world")"},
+        {R"("clip":"DoorClose")", R"("volume":1.0)", R"("channel":"world")"},
+        {R"("clip":"CarBrake")", R"("position":[0.0,1.0,26.5])", R"("channel":"world")"},
+        {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
+        {R"("clip":"EngineStart")"},
+        {R"("clip":"Victory")", R"("volume":0.5)", R"("channel":"interface")"},
+    };
+    size_t at = 0;
+    for (const auto& pieces : expected) {
+        while (at < sounds.size() && !Has(sounds[at], pieces[0])) {
+            ++at;
+        }
+        ASSERT_LT(at, sounds.size()) << pieces[0] << " missing or out of order:\n" << run.trace;
+        for (const auto& piece : pieces) {
+            EXPECT_TRUE(Has(sounds[at], piece)) << sounds[at];
+        }
+        ++at;
+    }
+    EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
+    EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
+    // The vehicle stops at the bridge and at the finish, and the level is completed.
+    EXPECT_EQ(Lines(run.trace, "haptic").size(), 3u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+}
+
+TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
+    TempDir dir;
+    ReplayRun first = PlayIn(dir, "settings-all-off.replay.json");
+    ASSERT_EQ(first.process.exitCode, 0) << first.process.output;
+    for (const char* key : {R"("SoundStatus": 0)", R"("MusicStatus": 0)", R"("VibrationStatus": 0)"}) {
+        EXPECT_TRUE(Has(first.prefs, key)) << first.prefs;
+    }
+    EXPECT_FALSE(Has(first.trace, R"("name":"OnLevelStart")")) << "the taps worked the settings only";
+
+    ReplayRun second = PlayIn(dir, "level1-solution.replay.json");
+    ASSERT_EQ(second.process.exitCode, 0) << second.process.output;
+    EXPECT_TRUE(Has(second.trace, R"("name":"OnLevelComplete")"));
+    for (const std::string& line : Lines(second.trace, "sound")) {
+        EXPECT_TRUE(Has(line, R"("muted":true)")) << "only muted loops, kept in step: " << line;
+    }
+    EXPECT_TRUE(Lines(second.trace, "haptic").empty());
+    EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
+}
+
+TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
+    // The gate arm (level 3) and the rotating bridge (level 4) hold the vehicle with their own
+    // brake volumes and are worked with the lever.
+    for (auto [replay, scene] : {std::pair{"level3-solution.replay.json", "--scene 5"},
+                                 std::pair{"level4-solution.replay.json", "--scene 6"}}) {
+        SCOPED_TRACE(replay);
+        ReplayRun run = Play(replay, scene);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        std::string sounds;
+        for (const std::string& line : Lines(run.trace, "sound")) {
+            sounds += line + "\n";
+        }
+        size_t brake = sounds.find(R"("clip":"CarBrake")");
+        size_t lever = sounds.find(R"("clip":"Lever")");
+        ASSERT_NE(brake, std::string::npos) << sounds;
+        ASSERT_NE(lever, std::string::npos) << sounds;
+        EXPECT_LT(brake, lever) << "held first, then the lever";
+        EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
+    }
 }
 
 } // namespace
