@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -334,6 +335,10 @@ struct SolutionCase {
     const char* score;               // the stored total
 };
 
+void PrintTo(const SolutionCase& c, std::ostream* os) {
+    *os << c.replay;
+}
+
 class TrafficAndRampSolutionTest : public testing::TestWithParam<SolutionCase> {};
 
 TEST_P(TrafficAndRampSolutionTest, CompletesTheLevelWithoutAHit) {
@@ -381,6 +386,10 @@ struct FailureCase {
     const char* reason; // the start of OnLevelFail's arguments
     size_t hits;        // OnHit of the traffic cars
 };
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.replay;
+}
 
 class TrafficAndRampFailureTest : public testing::TestWithParam<FailureCase> {};
 
