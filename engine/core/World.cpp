@@ -649,25 +649,38 @@ bool World::LoadBuildList() {
             doc.Fail("", "the build list must be an object with a \"scenes\" list");
         }
         for (const JsonMember& m : doc.Root().Members()) {
-            if (m.key != "scenes") {
+            if (m.key != "scenes" && m.key != "sandboxes") {
                 doc.Fail("/" + EscapePointerSegment(m.key),
-                         "unknown key '" + std::string(m.key) + "' (use scenes)");
+                         "unknown key '" + std::string(m.key) + "' (use scenes and sandboxes)");
             }
         }
+        // Sandboxes follow the game's scenes, so adding a level never moves the level range.
         std::vector<std::string> scenes;
-        const JsonValue& list = doc.Root()["scenes"];
-        for (size_t i = 0; i < list.size(); ++i) {
-            std::string pointer = "/scenes/" + std::to_string(i);
-            if (!list[i].is_string()) {
-                doc.Fail(pointer, "a scene entry must be a path string");
+        int sandboxStart = -1;
+        for (const char* key : {"scenes", "sandboxes"}) {
+            if (std::string_view(key) == "sandboxes") {
+                sandboxStart = static_cast<int>(scenes.size());
+                if (!doc.Root().contains(key)) {
+                    break;
+                }
+                if (!doc.Root()[key].is_array()) {
+                    doc.Fail("/sandboxes", "\"sandboxes\" must be a list of scene paths");
+                }
             }
-            std::string file = _assets->FindFile(list[i].String(), error);
-            if (file.empty()) {
-                doc.Fail(pointer, error);
+            const JsonValue& list = doc.Root()[key];
+            for (size_t i = 0; i < list.size(); ++i) {
+                std::string pointer = "/" + std::string(key) + "/" + std::to_string(i);
+                if (!list[i].is_string()) {
+                    doc.Fail(pointer, "a scene entry must be a path string");
+                }
+                std::string file = _assets->FindFile(list[i].String(), error);
+                if (file.empty()) {
+                    doc.Fail(pointer, error);
+                }
+                scenes.push_back(file);
             }
-            scenes.push_back(file);
         }
-        _buildList = std::move(scenes);
+        SetBuildList(std::move(scenes), sandboxStart);
     } catch (const ContentError& e) {
         Log::Error(e.what());
         return false;

@@ -11,12 +11,16 @@ namespace game {
 void Initializer::OnCreate() {
     engine::DontDestroyOnLoad(&GetGameObject());
     engine::World* world = engine::World::Current();
-    int sceneCount = world ? static_cast<int>(world->BuildList().size()) : 0;
+    // The level range ends where the sandboxes begin: the level cycle never runs into them.
+    int sceneCount = world ? world->SandboxStartIndex() : 0;
     engine::Prefs::SetInt(ConstUtils::TOTAL_SCENE_COUNT, sceneCount);
     engine::Prefs::SetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX, _firstLevelSceneIndex);
     if (engine::Prefs::GetInt(ConstUtils::FIRST_TIME_PLAYING, 0) != 0) {
-        tools::SceneUtils::LoadSpecificScene(engine::Prefs::GetInt(
-            ConstUtils::LAST_PLAYED_SCENE_INDEX, ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX));
+        int last = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
+                                         ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
+        tools::SceneUtils::LoadSpecificScene(last >= _firstLevelSceneIndex && last < sceneCount
+                                                 ? last
+                                                 : _firstLevelSceneIndex);
         return;
     }
     tools::SceneUtils::LoadSpecificScene(SceneIndex::SPLASH);

@@ -13,6 +13,7 @@ const char* UNIFORM_NAMES[] = {
     "uIntensity", "uEmission",  "uAlbedoMap",    "uShadowMap",     "uLightDir",     "uLightColor",
     "uAmbient",   "uCameraPos", "uFogColor",     "uFogParams",     "uShadowParams", "uTime",
     "uSpeed",     "uBaseAlpha", "uProgress",     "uDissolve",      "uFill",         "uTextMode",
+    "uFogHeight",
 };
 static_assert(sizeof(UNIFORM_NAMES) / sizeof(UNIFORM_NAMES[0]) == static_cast<size_t>(GlUniform::COUNT));
 
