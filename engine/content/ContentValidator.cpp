@@ -276,6 +276,14 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
         CheckScene(assetsDir, file, buildList, sandboxStart, prefs.Path(), result);
         ++result.scenes;
     }
+    // A scene loads its assets again in its own world, so their warnings come twice: keep the first.
+    std::vector<std::string> unique;
+    for (std::string& problem : result.problems) {
+        if (std::find(unique.begin(), unique.end(), problem) == unique.end()) {
+            unique.push_back(std::move(problem));
+        }
+    }
+    result.problems = std::move(unique);
     return result;
 }
 
