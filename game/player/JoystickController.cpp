@@ -37,7 +37,10 @@ void JoystickController::OnTick() {
         if (d > _turnThreshold) {
             _canMove = true;
             if (d > _sensitivity) {
-                _startPosition = _currentPosition - glm::vec2(_direction.x, _direction.z) * _sensitivity;
+                // Pulled along the line to the pointer, so it trails at the longest drag. (Pulling it
+                // along the smoothed heading would drop it on the pointer after a fast flick from
+                // rest, when the heading is still zero, and lose the drag.)
+                _startPosition = _currentPosition - (_currentPosition - _startPosition) / d * _sensitivity;
             }
             glm::vec2 offset = _currentPosition - _startPosition;
             float length = glm::length(offset);
