@@ -72,8 +72,10 @@ const std::vector<std::string>& Material::ShaderProperties(std::string_view shad
     // What GlSceneRenderer reads for each shader; keep the two in step.
     static const std::vector<std::pair<std::string, std::vector<std::string>>> table{
         {"Lit", {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_EmissionColor"}},
-        {"UnlitTransparent", {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Color", "_Intensity"}},
-        {"ScrollingTexture", {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Speed", "_BaseAlpha"}},
+        {"UnlitTransparent",
+         {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Color", "_Intensity"}},
+        {"ScrollingTexture",
+         {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Speed", "_BaseAlpha"}},
         {"UI", {"_Color", "_MainTex"}},
         {"UIProgress", {"_Color", "_MainTex", "_Progress"}},
         {"UIDissolve", {"_Color", "_MainTex", "_DissolveAmount"}},

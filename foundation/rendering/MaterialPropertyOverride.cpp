@@ -190,7 +190,8 @@ void MaterialPropertyOverride::SetVectorProperty(std::string_view propertyName, 
     }
 }
 
-void MaterialPropertyOverride::SetFloatProperty(std::string_view propertyName, float value, int materialIndex) {
+void MaterialPropertyOverride::SetFloatProperty(std::string_view propertyName, float value,
+                                                int materialIndex) {
     if (ShaderPropertyValue* v = FindValue(propertyName, materialIndex)) {
         v->floatValue = value;
         ApplyMaterialProperties();

@@ -65,14 +65,17 @@ public:
     void SetColorProperty(std::string_view propertyName, const glm::vec4& value, int materialIndex = 0);
     void SetVectorProperty(std::string_view propertyName, const glm::vec4& value, int materialIndex = 0);
     void SetFloatProperty(std::string_view propertyName, float value, int materialIndex = 0);
-    void SetTextureProperty(std::string_view propertyName, const engine::Texture* value, int materialIndex = 0);
+    void SetTextureProperty(std::string_view propertyName, const engine::Texture* value,
+                            int materialIndex = 0);
 
     const std::vector<MaterialOverride>& MaterialOverrides() const { return _materialOverrides; }
     engine::MeshRenderer* Renderer() const { return _renderer.Get(); }
 
     /// For code that builds an override: replaces the entries and the renderer (then OnCreate or
     /// RebuildLookup + ApplyMaterialProperties).
-    void SetMaterialOverrides(std::vector<MaterialOverride> overrides) { _materialOverrides = std::move(overrides); }
+    void SetMaterialOverrides(std::vector<MaterialOverride> overrides) {
+        _materialOverrides = std::move(overrides);
+    }
     void SetRenderer(engine::MeshRenderer* renderer) { _renderer.Reset(renderer); }
     /// Resolves entries that name a slot and looks up every property id once, so that applying
     /// allocates nothing.

@@ -16,7 +16,9 @@ public:
     const std::vector<ShaderPropertyValue>& PropertyOverrides() const { return _propertyOverrides; }
 
     void SetShader(std::string shader) { _shader = std::move(shader); }
-    void SetPropertyOverrides(std::vector<ShaderPropertyValue> values) { _propertyOverrides = std::move(values); }
+    void SetPropertyOverrides(std::vector<ShaderPropertyValue> values) {
+        _propertyOverrides = std::move(values);
+    }
 
     /// Refuses a shader the renderer does not have.
     bool OnLoaded(std::string& error) override;

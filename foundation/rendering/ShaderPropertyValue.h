@@ -32,7 +32,8 @@ struct ShaderPropertyValue {
     /// so the material's own texture stays visible.
     void WriteTo(engine::MaterialPropertyBlock& block) const;
     /// Writes a list of values in order (a later value of the same name replaces an earlier one).
-    static void ApplyOverrides(engine::MaterialPropertyBlock& block, std::span<const ShaderPropertyValue> values);
+    static void ApplyOverrides(engine::MaterialPropertyBlock& block,
+                               std::span<const ShaderPropertyValue> values);
 
     static void Reflect(engine::TypeBuilder<ShaderPropertyValue>& t);
 

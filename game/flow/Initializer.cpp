@@ -18,9 +18,8 @@ void Initializer::OnCreate() {
     if (engine::Prefs::GetInt(ConstUtils::FIRST_TIME_PLAYING, 0) != 0) {
         int last = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
                                          ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
-        tools::SceneUtils::LoadSpecificScene(last >= _firstLevelSceneIndex && last < sceneCount
-                                                 ? last
-                                                 : _firstLevelSceneIndex);
+        tools::SceneUtils::LoadSpecificScene(
+            last >= _firstLevelSceneIndex && last < sceneCount ? last : _firstLevelSceneIndex);
         return;
     }
     tools::SceneUtils::LoadSpecificScene(SceneIndex::SPLASH);

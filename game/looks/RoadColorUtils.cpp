@@ -15,10 +15,10 @@ int RoadColorUtils::AlbedoColorId() {
 bool RoadColorUtils::OnValidate(std::string& problem) const {
     const engine::MeshRenderer* renderer = _renderer.Get();
     if (renderer && static_cast<int>(_colorArray.size()) > renderer->MaterialCount()) {
-        problem = fmt::format("/_colorArray: {} colours for a renderer with {} material slot{} (one colour per "
-                              "slot)",
-                              _colorArray.size(), renderer->MaterialCount(),
-                              renderer->MaterialCount() == 1 ? "" : "s");
+        problem = fmt::format(
+            "/_colorArray: {} colours for a renderer with {} material slot{} (one colour per "
+            "slot)",
+            _colorArray.size(), renderer->MaterialCount(), renderer->MaterialCount() == 1 ? "" : "s");
         return false;
     }
     return true;

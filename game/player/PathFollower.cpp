@@ -16,9 +16,10 @@ void PathFollower::OnFirstFrame() {
     }
     // Unlike the player's follower, the object is not put on the path here: the first step does it.
     if (tools::ComponentExtensions::IsNotNull(_path, "SplinePath", &GetTransform())) {
-        _pathChanged = _path->OnPathChanged.Subscribe([this](engine::SplinePath* path, const engine::EventArgs&) {
-            _distanceTravelled = path->GetClosestDistanceAlongPath(GetTransform().Position());
-        });
+        _pathChanged =
+            _path->OnPathChanged.Subscribe([this](engine::SplinePath* path, const engine::EventArgs&) {
+                _distanceTravelled = path->GetClosestDistanceAlongPath(GetTransform().Position());
+            });
     }
 }
 

@@ -152,7 +152,8 @@ TEST(SandboxReplayTest, TheJoystickDriverDrivesALoopThroughTheFourGatesOnTheGrou
     for (std::sregex_iterator it(run.trace.begin(), run.trace.end(), passed), end; it != end; ++it) {
         order.push_back((*it)[1]);
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"GateNorth", "GateEast", "GateSouth", "GateWest", "GateNorth"}))
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"GateNorth", "GateEast", "GateSouth", "GateWest", "GateNorth"}))
         << run.trace;
     EXPECT_EQ(Play("sandbox-joystick.replay.json", "--scene JoystickSandbox").hash, run.hash);
 }

@@ -21,8 +21,8 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 
 /// Writes one catalogue: its entries, each with the prefab it names.
 template <class Refs, class Entry, class Prefab>
-bool Describe(const engine::DataAsset* asset, const char* kind, const std::vector<engine::Ref<Entry>> Refs::*list,
-              Prefab Entry::*prefab, std::string& out) {
+bool Describe(const engine::DataAsset* asset, const char* kind,
+              const std::vector<engine::Ref<Entry>> Refs::*list, Prefab Entry::*prefab, std::string& out) {
     auto* refs = dynamic_cast<const Refs*>(asset);
     if (!refs) {
         return false;

@@ -37,7 +37,8 @@ int Preview(int argc, char** argv) {
                 width = height = 0;
             }
             if (x == std::string::npos || width < 64 || height < 64 || width > 8192 || height > 8192) {
-                fmt::print(stderr, "clearway-validate: --size needs WIDTHxHEIGHT between 64 and 8192, not '{}'\n", v);
+                fmt::print(stderr,
+                           "clearway-validate: --size needs WIDTHxHEIGHT between 64 and 8192, not '{}'\n", v);
                 return 2;
             }
         } else if (scene.empty() && a.rfind("--", 0) != 0) {
@@ -50,7 +51,8 @@ int Preview(int argc, char** argv) {
         }
     }
     if (scene.empty() || screenshot.empty()) {
-        fmt::print(stderr, "usage: clearway-validate --preview SCENE --screenshot FILE [--size WxH] [ASSETS_DIR]\n");
+        fmt::print(stderr,
+                   "usage: clearway-validate --preview SCENE --screenshot FILE [--size WxH] [ASSETS_DIR]\n");
         return 2;
     }
     std::string error;
@@ -80,11 +82,12 @@ int main(int argc, char** argv) {
     bool paths = first == "--paths" && (argc == 3 || argc == 4);
     if ((argc > 2 && !paths) || first == "--help" || first == "-h" ||
         (first.size() > 1 && first[0] == '-' && first != "--list-types" && !paths)) {
-        fmt::print(stderr, "usage: clearway-validate [ASSETS_DIR]\n"
-                           "       clearway-validate --list-types\n"
-                           "       clearway-validate --paths SCENE [ASSETS_DIR]\n"
-                           "       clearway-validate --catalogues [ASSETS_DIR]\n"
-                           "       clearway-validate --preview SCENE --screenshot FILE [--size WxH] [ASSETS_DIR]\n");
+        fmt::print(stderr,
+                   "usage: clearway-validate [ASSETS_DIR]\n"
+                   "       clearway-validate --list-types\n"
+                   "       clearway-validate --paths SCENE [ASSETS_DIR]\n"
+                   "       clearway-validate --catalogues [ASSETS_DIR]\n"
+                   "       clearway-validate --preview SCENE --screenshot FILE [--size WxH] [ASSETS_DIR]\n");
         return first == "--help" || first == "-h" ? 0 : 2;
     }
     engine::Log::SetConsoleEnabled(false);

@@ -10,9 +10,9 @@ class GlTexture;
 
 /// Which program draws a material.
 enum class GlShaderKind {
-    Lit = 0,    ///< directional light + shadow map, ambient, fog, emission
-    Unlit = 1,  ///< colour × tint, alpha × intensity, fog (transparent effects, particles, lines)
-    Scroll = 2, ///< a texture scrolling at a speed, with a base alpha
+    Lit = 0,         ///< directional light + shadow map, ambient, fog, emission
+    Unlit = 1,       ///< colour × tint, alpha × intensity, fog (transparent effects, particles, lines)
+    Scroll = 2,      ///< a texture scrolling at a speed, with a base alpha
     VerticalFog = 3, ///< a fog layer: colour × intensity, thicker where the view runs through more of it
 };
 

@@ -6,7 +6,8 @@
 
 namespace game::paths {
 
-/// Names a path piece the vehicle can follow, as an object template, for the level editor's lists. Not read in play.
+/// Names a path piece the vehicle can follow, as an object template, for the level editor's lists. Not read
+/// in play.
 class PathSO : public engine::DataAsset {
 public:
     /// The file name a new asset of this kind gets in the editor.

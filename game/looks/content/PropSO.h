@@ -6,7 +6,8 @@
 
 namespace game::props {
 
-/// Names a prop: scenery that does not take part in play, as an object template, for the level editor's lists. Not read in play.
+/// Names a prop: scenery that does not take part in play, as an object template, for the level editor's
+/// lists. Not read in play.
 class PropSO : public engine::DataAsset {
 public:
     /// The file name a new asset of this kind gets in the editor.

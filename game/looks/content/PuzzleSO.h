@@ -6,7 +6,8 @@
 
 namespace game::puzzles {
 
-/// Names a puzzle: an obstacle with the control that clears it, as an object template, for the level editor's lists. Not read in play.
+/// Names a puzzle: an obstacle with the control that clears it, as an object template, for the level editor's
+/// lists. Not read in play.
 class PuzzleSO : public engine::DataAsset {
 public:
     /// The file name a new asset of this kind gets in the editor.

@@ -6,7 +6,8 @@
 
 namespace game::situations {
 
-/// Names a situation: a stretch of level built around one obstacle or machine, as an object template, for the level editor's lists. Not read in play.
+/// Names a situation: a stretch of level built around one obstacle or machine, as an object template, for the
+/// level editor's lists. Not read in play.
 class SituationSO : public engine::DataAsset {
 public:
     /// The file name a new asset of this kind gets in the editor.

@@ -101,11 +101,13 @@ TEST_F(MaterialPropertyOverrideTest, TheFirstEntryOfAMaterialDecidesEvenWhenItIs
     EXPECT_EQ(Drawn(0), GREEN);
 }
 
-TEST_F(MaterialPropertyOverrideTest, OwnValuesWinOverThePresetAndATextureValueWithoutTextureShowsTheMaterials) {
+TEST_F(MaterialPropertyOverrideTest,
+       OwnValuesWinOverThePresetAndATextureValueWithoutTextureShowsTheMaterials) {
     Texture stripes;
     road.SetTexture("_AlbedoMap", &stripes);
     MaterialPropertyOverridePreset preset;
-    preset.SetPropertyOverrides({Color("_BaseColor", RED), Color("_EmissionColor", GREEN), Float("_Intensity", 2)});
+    preset.SetPropertyOverrides(
+        {Color("_BaseColor", RED), Color("_EmissionColor", GREEN), Float("_Intensity", 2)});
     ShaderPropertyValue noTexture;
     noTexture.propertyName = "_AlbedoMap";
     noTexture.type = ShaderPropertyType::TexEnv;
@@ -114,7 +116,8 @@ TEST_F(MaterialPropertyOverrideTest, OwnValuesWinOverThePresetAndATextureValueWi
     auto* o = Make({&road}, {e});
 
     EXPECT_EQ(Drawn(0), BLUE) << "own value over the preset's";
-    EXPECT_EQ(renderer->ResolveColor(0, Material::PropertyToId("_EmissionColor")), GREEN) << "the preset's own";
+    EXPECT_EQ(renderer->ResolveColor(0, Material::PropertyToId("_EmissionColor")), GREEN)
+        << "the preset's own";
     EXPECT_EQ(renderer->ResolveFloat(0, Material::PropertyToId("_Intensity")), 2.0f);
     EXPECT_EQ(renderer->ResolveTexture(0, Material::PropertyToId("_AlbedoMap")), &stripes);
 
@@ -151,7 +154,8 @@ TEST_F(MaterialPropertyOverrideTest, TheIndexNamesAnEntryNotASlotAndAWrongIndexI
     EXPECT_EQ(Drawn(0), GREY);
 }
 
-TEST(MaterialPropertyOverrideContentTest, ANameTheShaderLacksWarnsAtItsPlaceAndASlotPastTheMaterialsFailsTheScene) {
+TEST(MaterialPropertyOverrideContentTest,
+     ANameTheShaderLacksWarnsAtItsPlaceAndASlotPastTheMaterialsFailsTheScene) {
     testing_support::TempDir dir;
     dir.Write("build.json", R"({"scenes": ["scenes/A.scene.json"]})");
     dir.Write("materials/Road.asset.json", R"({"type": "Material", "_shader": "Lit"})");
@@ -168,12 +172,14 @@ TEST(MaterialPropertyOverrideContentTest, ANameTheShaderLacksWarnsAtItsPlaceAndA
     ContentValidation result = ValidateContent(dir.Path());
     Log::SetConsoleEnabled(true);
     ASSERT_EQ(result.problems.size(), 2u) << ::testing::PrintToString(result.problems);
-    EXPECT_TRUE(std::regex_search(result.problems[0],
-                                  std::regex(R"(Paint\.asset\.json:4:\d+: /_propertyOverrides/1/propertyName: shader )"
-                                             R"('Lit' has no property '_Glossiness')")))
+    EXPECT_TRUE(std::regex_search(
+        result.problems[0],
+        std::regex(R"(Paint\.asset\.json:4:\d+: /_propertyOverrides/1/propertyName: shader )"
+                   R"('Lit' has no property '_Glossiness')")))
         << result.problems[0];
-    EXPECT_TRUE(std::regex_search(result.problems[1], std::regex(R"(A\.scene\.json:2:2: .*slot 1 is past the )"
-                                                                 R"(renderer's 1 material \(slots 0 to 0\))")))
+    EXPECT_TRUE(
+        std::regex_search(result.problems[1], std::regex(R"(A\.scene\.json:2:2: .*slot 1 is past the )"
+                                                         R"(renderer's 1 material \(slots 0 to 0\))")))
         << result.problems[1];
 
     // The preset still loads with the rest of its values.

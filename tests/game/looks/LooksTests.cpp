@@ -151,10 +151,13 @@ TEST(LooksContentTest, ColoursPastTheSlotsAndEmptyCatalogueEntriesAreLocatedErro
     for (const std::string& p : result.problems) {
         all += p + "\n";
     }
-    EXPECT_TRUE(std::regex_search(all, std::regex(R"(NoPrefab\.asset\.json:1:1: /roadPrefab: a road names)"))) << all;
-    EXPECT_TRUE(std::regex_search(all, std::regex(R"(Props\.asset\.json:\d+:\d+: /propSOList/1: an empty entry)")))
+    EXPECT_TRUE(std::regex_search(all, std::regex(R"(NoPrefab\.asset\.json:1:1: /roadPrefab: a road names)")))
         << all;
-    EXPECT_TRUE(std::regex_search(all, std::regex(R"(Roads\.asset\.json:1:\d+: /roadSOList/0: .*Gone)"))) << all;
+    EXPECT_TRUE(
+        std::regex_search(all, std::regex(R"(Props\.asset\.json:\d+:\d+: /propSOList/1: an empty entry)")))
+        << all;
+    EXPECT_TRUE(std::regex_search(all, std::regex(R"(Roads\.asset\.json:1:\d+: /roadSOList/0: .*Gone)")))
+        << all;
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(A\.scene\.json:2:2: .*2 colours for a renderer with 1 )"
                                                   R"(material slot)")))
         << all;

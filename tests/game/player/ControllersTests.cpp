@@ -25,7 +25,8 @@ protected:
         Layers::SetName(8, "Path");
         world->CreateScene("Sandbox");
         gameManager = world->CreateObject("Managers")->AddComponent<GameManager>();
-        completes = gameManager->OnLevelComplete.Subscribe([this](GameManager*, const EventArgs&) { ++completed; });
+        completes =
+            gameManager->OnLevelComplete.Subscribe([this](GameManager*, const EventArgs&) { ++completed; });
     }
     void TearDown() override {
         Screen::Reset();

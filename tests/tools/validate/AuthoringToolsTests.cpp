@@ -18,10 +18,11 @@ std::string Validate(const std::string& args) {
 TEST(CataloguesListingTest, ListsTheKitsCataloguesAndRefusesABrokenOneAtItsPlace) {
     ProcessResult kit = RunProcess(Validate("--catalogues " + ShellQuote(CLEARWAY_ASSETS_DIR)));
     ASSERT_EQ(kit.exitCode, 0) << kit.output;
-    for (const char* line : {"data/catalogues/SituationRefs.asset.json (situations,",
-                             "data/catalogues/RoadRefs.asset.json (roads,", "data/catalogues/PuzzleRefs.asset.json (puzzles,",
-                             "data/catalogues/PropRefs.asset.json (props,", "data/catalogues/PathRefs.asset.json (paths,",
-                             "  ColoredRoad -> ColoredRoad\n", "  BridgePuzzle -> Bridge\n", "  LoopPath -> LoopPath\n"}) {
+    for (const char* line :
+         {"data/catalogues/SituationRefs.asset.json (situations,",
+          "data/catalogues/RoadRefs.asset.json (roads,", "data/catalogues/PuzzleRefs.asset.json (puzzles,",
+          "data/catalogues/PropRefs.asset.json (props,", "data/catalogues/PathRefs.asset.json (paths,",
+          "  ColoredRoad -> ColoredRoad\n", "  BridgePuzzle -> Bridge\n", "  LoopPath -> LoopPath\n"}) {
         EXPECT_NE(kit.output.find(line), std::string::npos) << line << "\n" << kit.output;
     }
 
@@ -30,7 +31,8 @@ TEST(CataloguesListingTest, ListsTheKitsCataloguesAndRefusesABrokenOneAtItsPlace
   "propSOList": [{"asset": "data/catalogues/Missing"}]})");
     ProcessResult broken = RunProcess(Validate("--catalogues " + ShellQuote(dir.Path())));
     EXPECT_EQ(broken.exitCode, 1);
-    EXPECT_NE(broken.output.find("Props.asset.json:2:18: /propSOList/0:"), std::string::npos) << broken.output;
+    EXPECT_NE(broken.output.find("Props.asset.json:2:18: /propSOList/0:"), std::string::npos)
+        << broken.output;
 }
 
 // The fog's own colour and density reach its renderer on its first frame in play; the preview runs
@@ -72,7 +74,8 @@ TEST(ScenePreviewTest, RendersTheSceneAsAuthoredWithTheEditTimeLooksApplied) {
     glm::vec4 clear = centre(0.0f);
     EXPECT_LT(clear.r + clear.g + clear.b, 0.1f) << "no density: the black background";
 
-    ProcessResult missing = RunProcess(Validate("--preview scenes/Nope --screenshot x.png " + ShellQuote(dir.Path())));
+    ProcessResult missing =
+        RunProcess(Validate("--preview scenes/Nope --screenshot x.png " + ShellQuote(dir.Path())));
     EXPECT_EQ(missing.exitCode, 1);
     EXPECT_NE(missing.output.find("scenes/Nope"), std::string::npos) << missing.output;
 }
