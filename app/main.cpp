@@ -4,10 +4,12 @@
 #include "AppOptions.h"
 
 #include "engine/EngineSubsystems.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/ReplayInputSource.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/prefs/Preferences.h"
@@ -141,6 +143,8 @@ int main(int argc, char** argv) {
             present.platform.height = options.height;
             present.platform.gles = options.gles;
             present.input = replay == nullptr; // a replay keeps feeding the recorded input
+            // A run with a frame limit is scripted: a focus change must not pause its game.
+            present.reportFocus = options.frames < 0 && replay == nullptr;
             if (!presentation->Open(present, error)) {
                 fmt::print(stderr, "clearway: {}\n", error);
                 engine::Trace::Close();
@@ -148,6 +152,21 @@ int main(int argc, char** argv) {
             }
         } else if (!options.screenshotFile.empty()) {
             engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
+        }
+        if (replay && !presentation) {
+            // Pointer positions are pixels of the screen they were recorded on: replay at that size.
+            glm::ivec2 size = replay->NextScreenSize();
+            engine::Screen::SetSize(size.x, size.y);
+        } else if (replay && presentation && replay->HasScreenSize()) {
+            glm::ivec2 recorded = replay->NextScreenSize();
+            glm::ivec2 window = presentation->Platform().DrawableSize();
+            if (recorded != window) {
+                engine::Log::Warning(fmt::format(
+                    "{}: recorded at {}x{} pixels, replayed in a {}x{} window: pointer positions will not "
+                    "match "
+                    "(--size sets the window; --headless replays at the recorded size)",
+                    options.replayFile, recorded.x, recorded.y, window.x, window.y));
+            }
         }
 
         if (!world.LoadBuildList()) {
@@ -186,11 +205,13 @@ int main(int argc, char** argv) {
         long limit = options.frames >= 0 ? options.frames
                      : replay            ? static_cast<long>(replay->FrameCount())
                                          : -1;
-        // Windowed play runs on real frame time (the world clamps long frames); replays and
-        // recordings keep the fixed step so that they repeat exactly.
-        bool realTime = presentation && !replay && !recorder;
+        // Windowed play, recorded or not, runs on real frame time (the world clamps long frames); a
+        // recording stores each frame's time and a replay steps by the recorded times, so it repeats
+        // the session exactly, at any speed.
+        bool realTime = presentation && !replay;
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
+        bool pausedFrameRun = false;
         while (!g_quit && (limit < 0 || frames < limit)) {
             if (presentation) {
                 presentation->PumpEvents();
@@ -200,7 +221,13 @@ int main(int argc, char** argv) {
                 // A run with a frame limit is scripted (tests, screenshots): it never waits for
                 // focus, which a window under a bare X server may lose to another test's window.
                 if (presentation->Paused() && limit < 0) {
-                    // Game time stands still and audio is paused until the window is back.
+                    // Game time stands still and audio is paused until the window is back; one
+                    // frame still runs so that the game can show its pause panel.
+                    if (!pausedFrameRun) {
+                        pausedFrameRun = true;
+                        world.Frame(0.0);
+                        ++frames;
+                    }
                     presentation->PresentLastFrame();
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     last = Clock::now();
@@ -212,11 +239,22 @@ int main(int argc, char** argv) {
                 presentation->SetDrawing(frames >= limit - 2);
             }
             Clock::time_point now = Clock::now();
-            double dt =
-                realTime && frames > 0 ? std::chrono::duration<double>(now - last).count() : frameTime;
+            double dt = replay                   ? replay->NextFrameTime()
+                        : realTime && frames > 0 ? std::chrono::duration<double>(now - last).count()
+                                                 : frameTime;
             last = now;
+            if (replay && !presentation) {
+                glm::ivec2 size = replay->NextScreenSize();
+                if (size.x != engine::Screen::Width() || size.y != engine::Screen::Height()) {
+                    engine::Screen::SetSize(size.x, size.y); // the window was resized while recording
+                }
+            }
             world.Frame(dt);
             ++frames;
+            pausedFrameRun = false;
+            if (engine::Application::QuitRequested()) {
+                break; // the game's own quit (its pause panel)
+            }
         }
         if (presentation && !options.screenshotFile.empty() &&
             !presentation->SaveScreenshot(options.screenshotFile, error)) {

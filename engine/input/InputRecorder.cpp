@@ -9,13 +9,16 @@
 
 namespace engine {
 
-void InputRecorder::Record(const InputSnapshot& snapshot) {
+void InputRecorder::Record(const InputSnapshot& snapshot, double frameTime, glm::ivec2 screen) {
     ++_frameCount;
-    if (!_runs.empty() && _runs.back().first == snapshot) {
-        ++_runs.back().second;
-        return;
+    if (!_runs.empty()) {
+        Run& last = _runs.back();
+        if (last.frameTime == frameTime && last.screen == screen && last.snapshot == snapshot) {
+            ++last.count;
+            return;
+        }
     }
-    _runs.emplace_back(snapshot, 1);
+    _runs.push_back({snapshot, frameTime, screen, 1});
 }
 
 void InputRecorder::Clear() {
@@ -27,8 +30,12 @@ std::string InputRecorder::ToText() const {
     ReplayData data;
     data.frameTime = _frameTime;
     data.frames.reserve(_frameCount);
-    for (auto& [snapshot, count] : _runs) {
-        data.frames.insert(data.frames.end(), count, snapshot);
+    data.frameTimes.reserve(_frameCount);
+    data.screens.reserve(_frameCount);
+    for (const Run& run : _runs) {
+        data.frames.insert(data.frames.end(), run.count, run.snapshot);
+        data.frameTimes.insert(data.frameTimes.end(), run.count, run.frameTime);
+        data.screens.insert(data.screens.end(), run.count, run.screen);
     }
     return WriteReplay(data);
 }

@@ -4,9 +4,11 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
+#include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputSource.h"
 #include "engine/input/PointerRaycaster.h"
+#include "engine/input/Screen.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -102,10 +104,19 @@ void InputSystem::OnBeginFrame(double deltaTime) {
         _current.buttons = 0;
         _current.keys.reset();
         _current.touches.clear();
+        _current.ClearPressesAndReleases();
     }
     if (_recorder) {
-        _recorder->Record(_current);
+        // The real frame time, before the world's clamp and time scale: what a replay hands the
+        // world again to repeat this frame.
+        const World* world = World::Current();
+        _recorder->Record(_current, world ? world->Time().unscaledDeltaTime : deltaTime,
+                          {Screen::Width(), Screen::Height()});
     }
+    _buttonsDown = _current.buttonsPressed | (_current.buttons & ~_previous.buttons);
+    _buttonsUp = _current.buttonsReleased | (_previous.buttons & ~_current.buttons);
+    _keysDown = _current.keysPressed | (_current.keys & ~_previous.keys);
+    _keysUp = _current.keysReleased | (_previous.keys & ~_current.keys);
     _pointerDelta = _current.pointer - _previous.pointer;
 
     // Touch deltas: against the same finger's last position, none in the frame it began.
@@ -183,36 +194,56 @@ void InputSystem::Press3D() {
     }
 }
 
+void InputSystem::BeginPress(const glm::vec2& pos) {
+    _pressActive = true;
+    _uiOwnsPress = _ui.PointerDown(pos);
+    if (!_uiOwnsPress) {
+        Press3D();
+    }
+}
+
+void InputSystem::EndPress(const glm::vec2& pos) {
+    _pressActive = false;
+    if (_uiOwnsPress) {
+        _ui.PointerUp(pos);
+    } else if (GameObject* pressed = _pressed.Get()) {
+        Send(*pressed, &Component::OnPointerRelease);
+    }
+    _uiOwnsPress = false;
+    _pressed.Reset();
+}
+
 void InputSystem::OnPointerPhase() {
     const bool held = Bit(_current.buttons, 0);
+    const bool wentDown = Bit(_buttonsDown, 0);
+    const bool cameUp = Bit(_buttonsUp, 0);
     const glm::vec2 pos = _current.pointer;
     _ui.UpdateLayout();
 
-    if (held && !_pressActive) {
-        _pressActive = true;
-        _uiOwnsPress = _ui.PointerDown(pos);
-        if (!_uiOwnsPress) {
-            Press3D();
+    // Presses and releases alternate from the press in progress to the state sampled now; a
+    // further press and release between the two (a tap inside the frame) adds a pair.
+    int changes = 0;
+    if (_pressActive != held) {
+        changes = (_pressActive ? wentDown : cameUp) ? 3 : 1;
+    } else if (_pressActive ? cameUp : wentDown) {
+        changes = 2;
+    }
+    if (changes == 0) {
+        if (held) {
+            if (_uiOwnsPress) {
+                _ui.PointerDrag(pos, _pointerDelta);
+            } else if (GameObject* pressed = _pressed.Get()) {
+                Send(*pressed, &Component::OnPointerDrag);
+            }
         }
         return;
     }
-    if (held) {
-        if (_uiOwnsPress) {
-            _ui.PointerDrag(pos, _pointerDelta);
-        } else if (GameObject* pressed = _pressed.Get()) {
-            Send(*pressed, &Component::OnPointerDrag);
+    for (int i = 0; i < changes; ++i) {
+        if (_pressActive) {
+            EndPress(pos);
+        } else {
+            BeginPress(pos);
         }
-        return;
-    }
-    if (_pressActive) {
-        _pressActive = false;
-        if (_uiOwnsPress) {
-            _ui.PointerUp(pos);
-        } else if (GameObject* pressed = _pressed.Get()) {
-            Send(*pressed, &Component::OnPointerRelease);
-        }
-        _uiOwnsPress = false;
-        _pressed.Reset();
     }
 }
 

@@ -37,7 +37,9 @@ struct AxisDefinition {
 /// phase. Game code reads it through the static `Input` class.
 ///
 /// Pointer routing uses the primary pointer: button 0 and the pointer position (backends map the
-/// first finger onto it). A press goes first to the UI: when a raycast-target element is under the
+/// first finger onto it). A press and a release inside one frame (a quick tap) are routed as both,
+/// in that order, in the same frame, so a tap clicks a UI button or presses and releases a 3D
+/// control. A press goes first to the UI: when a raycast-target element is under the
 /// pointer, the UI takes the whole press (down, drags, up, click) and the 3D world does not see it.
 /// Otherwise a ray from the pointer goes through each camera that contains the pointer, highest
 /// depth first, and the first object the raycaster hits receives OnPointerPress on its active and
@@ -62,9 +64,12 @@ public:
     void DefineAxis(const AxisDefinition& axis);
 
     // ---- state of this frame ----
+    // "Down" and "up" count every press and release since the previous frame, so a key or button
+    // tapped between two frames reads as down and up in the same frame while it does not read as
+    // held.
     bool GetKey(KeyCode key) const { return _current.KeyHeld(key); }
-    bool GetKeyDown(KeyCode key) const { return _current.KeyHeld(key) && !_previous.KeyHeld(key); }
-    bool GetKeyUp(KeyCode key) const { return !_current.KeyHeld(key) && _previous.KeyHeld(key); }
+    bool GetKeyDown(KeyCode key) const { return _keysDown.test(static_cast<size_t>(key)); }
+    bool GetKeyUp(KeyCode key) const { return _keysUp.test(static_cast<size_t>(key)); }
     bool AnyKey() const { return _current.keys.any(); }
     /// The smoothed value of a named axis in [-1, 1]; 0 (and one error in the log) for unknown names.
     float GetAxis(std::string_view name) const;
@@ -73,12 +78,8 @@ public:
     glm::vec2 PointerPosition() const { return _current.pointer; }
     glm::vec2 PointerDelta() const { return _pointerDelta; }
     bool GetMouseButton(int button) const { return Bit(_current.buttons, button); }
-    bool GetMouseButtonDown(int button) const {
-        return Bit(_current.buttons, button) && !Bit(_previous.buttons, button);
-    }
-    bool GetMouseButtonUp(int button) const {
-        return !Bit(_current.buttons, button) && Bit(_previous.buttons, button);
-    }
+    bool GetMouseButtonDown(int button) const { return Bit(_buttonsDown, button); }
+    bool GetMouseButtonUp(int button) const { return Bit(_buttonsUp, button); }
     int TouchCount() const { return static_cast<int>(_touches.size()); }
     /// The i-th touch of this frame (a default touch when out of range).
     Touch GetTouch(int index) const;
@@ -103,6 +104,8 @@ private:
     static bool Bit(uint32_t mask, int b) { return b >= 0 && b < 32 && ((mask >> b) & 1u); }
     const AxisState* FindAxis(std::string_view name) const;
     float RawValue(const AxisDefinition& def) const;
+    void BeginPress(const glm::vec2& pos);
+    void EndPress(const glm::vec2& pos);
     void Press3D();
     void Send(GameObject& object, void (Component::*hook)());
 
@@ -111,6 +114,11 @@ private:
     PointerRaycaster* _raycaster = nullptr;
     InputSnapshot _current;
     InputSnapshot _previous;
+    // Presses and releases of this frame: the source's, and every change of the held state.
+    uint32_t _buttonsDown = 0;
+    uint32_t _buttonsUp = 0;
+    std::bitset<KEY_CODE_COUNT> _keysDown;
+    std::bitset<KEY_CODE_COUNT> _keysUp;
     glm::vec2 _pointerDelta{0.0f};
     std::vector<Touch> _touches;
     std::vector<AxisState> _axes;

@@ -16,6 +16,8 @@ namespace {
 constexpr const char* PHASE_NAMES[] = {"began", "moved", "stationary", "ended", "canceled"};
 // Guards against a typo such as "repeat": 1e9 turning into gigabytes of frames.
 constexpr int64_t MAX_REPEAT = 10'000'000;
+// Larger than any display; guards against a garbled size.
+constexpr int64_t MAX_SCREEN_SIDE = 65'536;
 
 bool ReadVec2(const JsonValue& j, glm::vec2& out) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
@@ -30,21 +32,91 @@ bool ReadVec2(const JsonValue& j, glm::vec2& out) {
     return true;
 }
 
-void ParseFrame(const JsonDocument& doc, const JsonValue& f, const std::string& at, InputSnapshot& state) {
+// A list of key names into a key set.
+void ReadKeys(const JsonDocument& doc, const JsonValue& value, const std::string& here,
+              std::bitset<KEY_CODE_COUNT>& keys) {
+    if (!value.is_array()) {
+        doc.Fail(here, "expected a list of key names");
+    }
+    keys.reset();
+    for (size_t i = 0; i < value.size(); ++i) {
+        const JsonValue& k = value[i];
+        KeyCode code = k.is_string() ? KeyCodeFromName(k.Str()) : KeyCode::None;
+        if (code == KeyCode::None) {
+            doc.Fail(here + "/" + std::to_string(i),
+                     fmt::format("unknown key {} (names as in KeyCode: \"Space\", \"A\", \"LeftArrow\"...)",
+                                 k.is_string() ? "\"" + k.Str() + "\"" : std::string("(not a string)")));
+        }
+        keys.set(static_cast<size_t>(code));
+    }
+}
+
+uint32_t ReadButtonMask(const JsonDocument& doc, const JsonValue& value, const std::string& here) {
+    if (!value.is_number_integer() || value.Int() < 0 || value.Int() > 0xFFFFFFFFll) {
+        doc.Fail(here, "expected a button bit mask (a non-negative integer)");
+    }
+    return static_cast<uint32_t>(value.UInt());
+}
+
+// A screen size: two whole numbers of pixels.
+bool ReadSize(const JsonValue& j, glm::ivec2& out) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer()) {
+        return false;
+    }
+    const int64_t w = j[0].Int(), h = j[1].Int();
+    if (w < 1 || h < 1 || w > MAX_SCREEN_SIDE || h > MAX_SCREEN_SIDE) {
+        return false;
+    }
+    out = {static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
+bool ReadFrameTime(const JsonValue& j, double& out) {
+    if (!j.is_number() || !(j.Number() > 0.0) || !std::isfinite(j.Number())) {
+        return false;
+    }
+    out = j.Number();
+    return true;
+}
+
+/// What a frame entry carries besides its input (version 2): it keeps its value until changed.
+struct FrameTiming {
+    double frameTime;
+    glm::ivec2 screen;
+};
+
+void ParseFrame(const JsonDocument& doc, const JsonValue& f, const std::string& at, int version,
+                InputSnapshot& state, FrameTiming& timing) {
     if (!f.is_object()) {
         doc.Fail(at, "a frame must be an object");
     }
+    // Presses and releases belong to their own frame; everything else carries over.
+    state.ClearPressesAndReleases();
     for (auto& [key, value] : f.Members()) {
         const std::string here = at + "/" + EscapePointerSegment(key);
-        if (key == "pointer") {
+        if (version >= 2 && key == "pressed") {
+            state.buttonsPressed = ReadButtonMask(doc, value, here);
+        } else if (version >= 2 && key == "released") {
+            state.buttonsReleased = ReadButtonMask(doc, value, here);
+        } else if (version >= 2 && key == "keysPressed") {
+            ReadKeys(doc, value, here, state.keysPressed);
+        } else if (version >= 2 && key == "keysReleased") {
+            ReadKeys(doc, value, here, state.keysReleased);
+        } else if (version >= 2 && key == "frameTime") {
+            if (!ReadFrameTime(value, timing.frameTime)) {
+                doc.Fail(here, "expected a positive number of seconds");
+            }
+        } else if (version >= 2 && key == "screen") {
+            if (!ReadSize(value, timing.screen)) {
+                doc.Fail(here, fmt::format("expected [width, height] in whole pixels from 1 to {}",
+                                           MAX_SCREEN_SIDE));
+            }
+        } else if (key == "pointer") {
             if (!ReadVec2(value, state.pointer)) {
                 doc.Fail(here, "expected [x, y] with two finite numbers");
             }
         } else if (key == "buttons") {
-            if (!value.is_number_integer() || value.Int() < 0 || value.Int() > 0xFFFFFFFFll) {
-                doc.Fail(here, "expected a button bit mask (a non-negative integer)");
-            }
-            state.buttons = static_cast<uint32_t>(value.UInt());
+            state.buttons = ReadButtonMask(doc, value, here);
         } else if (key == "touches") {
             if (!value.is_array()) {
                 doc.Fail(here, "expected a list of touches");
@@ -92,21 +164,7 @@ void ParseFrame(const JsonDocument& doc, const JsonValue& f, const std::string& 
                 state.touches.push_back(point);
             }
         } else if (key == "keys") {
-            if (!value.is_array()) {
-                doc.Fail(here, "expected a list of key names");
-            }
-            state.keys.reset();
-            for (size_t i = 0; i < value.size(); ++i) {
-                const JsonValue& k = value[i];
-                KeyCode code = k.is_string() ? KeyCodeFromName(k.Str()) : KeyCode::None;
-                if (code == KeyCode::None) {
-                    doc.Fail(here + "/" + std::to_string(i),
-                             fmt::format(
-                                 "unknown key {} (names as in KeyCode: \"Space\", \"A\", \"LeftArrow\"...)",
-                                 k.is_string() ? "\"" + k.Str() + "\"" : std::string("(not a string)")));
-                }
-                state.SetKey(code, true);
-            }
+            ReadKeys(doc, value, here, state.keys);
         } else if (key != "repeat") {
             doc.Fail(here, fmt::format("unknown frame field \"{}\"", key));
         }
@@ -115,6 +173,16 @@ void ParseFrame(const JsonDocument& doc, const JsonValue& f, const std::string& 
 
 OutJson Vec2Json(const glm::vec2& v) {
     return OutJson::array({v.x, v.y});
+}
+
+OutJson KeysJson(const std::bitset<KEY_CODE_COUNT>& keys) {
+    OutJson list = OutJson::array();
+    for (int k = 1; k < KEY_CODE_COUNT; ++k) {
+        if (keys.test(k)) {
+            list.push_back(std::string(KeyCodeName(static_cast<KeyCode>(k))));
+        }
+    }
+    return list;
 }
 
 } // namespace
@@ -126,34 +194,44 @@ bool ParseReplay(std::string_view text, const std::string& fileName, ReplayData&
         if (!root.is_object()) {
             doc.Fail("", "a replay must be an object with \"version\", \"frameTime\" and \"frames\"");
         }
-        for (auto& [key, value] : root.Members()) {
-            if (key != "version" && key != "frameTime" && key != "frames") {
-                doc.Fail("/" + EscapePointerSegment(key), fmt::format("unknown field \"{}\"", key));
-            }
-        }
         if (!root.contains("version") || !root["version"].is_number_integer()) {
             doc.Fail(root.contains("version") ? "/version" : "", "missing integer \"version\"");
         }
-        if (root["version"].Int() != ReplayData::VERSION) {
-            doc.Fail("/version", fmt::format("unsupported replay version {}; this build reads version {}",
-                                             root["version"].Int(), ReplayData::VERSION));
+        const int64_t version = root["version"].Int();
+        if (version < 1 || version > ReplayData::VERSION) {
+            doc.Fail("/version",
+                     fmt::format("unsupported replay version {}; this build reads versions 1 to {}", version,
+                                 ReplayData::VERSION));
+        }
+        for (auto& [key, value] : root.Members()) {
+            if (key != "version" && key != "frameTime" && key != "frames" &&
+                (version < 2 || key != "screen")) {
+                doc.Fail("/" + EscapePointerSegment(key), fmt::format("unknown field \"{}\"", key));
+            }
         }
         ReplayData data;
-        if (root.contains("frameTime")) {
-            const JsonValue& ft = root["frameTime"];
-            if (!ft.is_number() || !(ft.Number() > 0.0) || !std::isfinite(ft.Number())) {
-                doc.Fail("/frameTime", "expected a positive number of seconds");
+        data.version = static_cast<int>(version);
+        if (root.contains("frameTime") && !ReadFrameTime(root["frameTime"], data.frameTime)) {
+            doc.Fail("/frameTime", "expected a positive number of seconds");
+        }
+        if (version >= 2) {
+            if (!root.contains("screen")) {
+                doc.Fail("", "missing \"screen\": the [width, height] in pixels the session was recorded at");
             }
-            data.frameTime = ft.Number();
+            if (!ReadSize(root["screen"], data.screen)) {
+                doc.Fail("/screen", fmt::format("expected [width, height] in whole pixels from 1 to {}",
+                                                MAX_SCREEN_SIDE));
+            }
         }
         if (!root.contains("frames") || !root["frames"].is_array()) {
             doc.Fail(root.contains("frames") ? "/frames" : "", "missing list \"frames\"");
         }
         const JsonValue& frames = root["frames"];
         InputSnapshot state;
+        FrameTiming timing{data.frameTime, data.screen};
         for (size_t i = 0; i < frames.size(); ++i) {
             const std::string at = "/frames/" + std::to_string(i);
-            ParseFrame(doc, frames[i], at, state);
+            ParseFrame(doc, frames[i], at, data.version, state, timing);
             int64_t repeat = 1;
             if (frames[i].contains("repeat")) {
                 const JsonValue& r = frames[i]["repeat"];
@@ -165,6 +243,10 @@ bool ParseReplay(std::string_view text, const std::string& fileName, ReplayData&
             }
             for (int64_t k = 0; k < repeat; ++k) {
                 data.frames.push_back(state);
+            }
+            if (data.version >= 2) {
+                data.frameTimes.resize(data.frames.size(), timing.frameTime);
+                data.screens.resize(data.frames.size(), timing.screen);
             }
         }
         out = std::move(data);
@@ -179,23 +261,45 @@ bool ParseReplay(std::string_view text, const std::string& fileName, ReplayData&
 }
 
 std::string WriteReplay(const ReplayData& data) {
-    std::string text = fmt::format("{{\"version\": {}, \"frameTime\": {}, \"frames\": [", ReplayData::VERSION,
-                                   OutJson(data.frameTime).dump());
+    const size_t count = data.frames.size();
+    FrameTiming previousTiming{count > 0 ? data.FrameTimeAt(0) : data.frameTime,
+                               count > 0 ? data.ScreenAt(0) : data.screen};
+    std::string text = fmt::format(
+        "{{\"version\": {}, \"frameTime\": {}, \"screen\": [{}, {}], \"frames\": [", ReplayData::VERSION,
+        OutJson(previousTiming.frameTime).dump(), previousTiming.screen.x, previousTiming.screen.y);
     InputSnapshot previous; // the reader's starting state
+    auto same = [&](size_t a, size_t b) {
+        return data.frames[a] == data.frames[b] && data.FrameTimeAt(a) == data.FrameTimeAt(b) &&
+               data.ScreenAt(a) == data.ScreenAt(b);
+    };
     size_t i = 0;
     bool first = true;
-    while (i < data.frames.size()) {
+    while (i < count) {
         const InputSnapshot& s = data.frames[i];
+        const FrameTiming timing{data.FrameTimeAt(i), data.ScreenAt(i)};
         size_t run = 1;
-        while (i + run < data.frames.size() && data.frames[i + run] == s) {
+        while (i + run < count && same(i, i + run)) {
             ++run;
         }
         OutJson f = OutJson::object();
+        if (timing.frameTime != previousTiming.frameTime) {
+            f["frameTime"] = timing.frameTime;
+        }
+        if (timing.screen != previousTiming.screen) {
+            f["screen"] = OutJson::array({timing.screen.x, timing.screen.y});
+        }
         if (s.pointer != previous.pointer) {
             f["pointer"] = Vec2Json(s.pointer);
         }
         if (s.buttons != previous.buttons) {
             f["buttons"] = s.buttons;
+        }
+        // Presses and releases hold for their frame only: written wherever there are some.
+        if (s.buttonsPressed != 0) {
+            f["pressed"] = s.buttonsPressed;
+        }
+        if (s.buttonsReleased != 0) {
+            f["released"] = s.buttonsReleased;
         }
         if (s.touches != previous.touches) {
             OutJson touches = OutJson::array();
@@ -207,13 +311,13 @@ std::string WriteReplay(const ReplayData& data) {
             f["touches"] = std::move(touches);
         }
         if (s.keys != previous.keys) {
-            OutJson keys = OutJson::array();
-            for (int k = 1; k < KEY_CODE_COUNT; ++k) {
-                if (s.keys.test(k)) {
-                    keys.push_back(std::string(KeyCodeName(static_cast<KeyCode>(k))));
-                }
-            }
-            f["keys"] = std::move(keys);
+            f["keys"] = KeysJson(s.keys);
+        }
+        if (s.keysPressed.any()) {
+            f["keysPressed"] = KeysJson(s.keysPressed);
+        }
+        if (s.keysReleased.any()) {
+            f["keysReleased"] = KeysJson(s.keysReleased);
         }
         if (run > 1) {
             f["repeat"] = run;
@@ -222,6 +326,7 @@ std::string WriteReplay(const ReplayData& data) {
         text += f.dump();
         first = false;
         previous = s;
+        previousTiming = timing;
         i += run;
     }
     text += "\n]}\n";

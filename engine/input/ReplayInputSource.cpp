@@ -35,6 +35,7 @@ void ReplayInputSource::Sample(InputSnapshot& snapshot) {
     snapshot.buttons = 0;
     snapshot.keys.reset();
     snapshot.touches.clear();
+    snapshot.ClearPressesAndReleases();
 }
 
 } // namespace engine

@@ -16,8 +16,17 @@ public:
     /// Loads replay text (`name` is used in error messages).
     bool LoadText(std::string_view text, const std::string& name, std::string& error);
 
-    /// Seconds per frame the replay was recorded at.
+    /// Seconds per frame the replay was recorded at (version 1: of every frame; version 2: of its
+    /// first frame, see NextFrameTime).
     double FrameTime() const { return _data.frameTime; }
+    /// How long the frame the next Sample plays lasted when it was recorded: the time to step the
+    /// world by (after the end: the last frame's).
+    double NextFrameTime() const { return _data.FrameTimeAt(_next); }
+    /// The screen size in pixels the next frame's pointer positions refer to; a headless replay
+    /// runs at this size (version 1 files: the headless size they were made at).
+    glm::ivec2 NextScreenSize() const { return _data.ScreenAt(_next); }
+    /// True for files that store the screen size (version 2 on).
+    bool HasScreenSize() const { return _data.version >= 2; }
     size_t FrameCount() const { return _data.frames.size(); }
     /// Frames played so far.
     size_t Position() const { return _next; }

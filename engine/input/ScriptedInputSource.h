@@ -8,7 +8,8 @@
 namespace engine {
 
 /// Input driven by code, for tests and tools: queued frames are played first, one per frame; after
-/// that the current state (which callers change between frames) holds for every frame.
+/// that the current state (which callers change between frames) holds for every frame. Presses and
+/// releases set in the state count for the next sample only.
 class ScriptedInputSource : public InputSource {
 public:
     /// The state sampled whenever no queued frame is waiting.
@@ -21,6 +22,9 @@ public:
     void SetPointer(const glm::vec2& position) { _state.pointer = position; }
     void SetButton(int button, bool held);
     void SetKey(KeyCode key, bool held) { _state.SetKey(key, held); }
+    /// A press and a release of `button` before the next sample, as a quick tap between two frames;
+    /// the held state stays as it is.
+    void Tap(int button);
 
     void Sample(InputSnapshot& snapshot) override;
 

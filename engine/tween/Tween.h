@@ -27,10 +27,11 @@ enum class TweenProperty : uint8_t {
 /// One tween in the runner's pool. Plain data: the runner reads and writes it, game code goes
 /// through TweenHandle. Values of every property are kept in a vec4 (a quaternion as x, y, z, w).
 struct Tween {
-    uint32_t generation = 1;                       ///< bumped on release so stale handles stop matching
-    bool alive = false;                            ///< the slot holds a waiting or running tween
-    bool started = false;                          ///< the delay has passed and the start value is captured
-    bool snapping = false;                         ///< round the value to whole units
+    uint32_t generation = 1; ///< bumped on release so stale handles stop matching
+    bool alive = false;      ///< the slot holds a waiting or running tween
+    bool started = false;    ///< the delay has passed and the start value is captured
+    bool snapping = false;   ///< round the value to whole units
+    bool uiElement = false;  ///< a position tween of an object with a RectTransform (see Tweens)
     TweenProperty property = TweenProperty::Float; ///< what is driven
     uint8_t axis = 0;                              ///< 0, 1, 2 = x, y, z for the per-axis properties
     Ease ease = Ease::OutQuad;                     ///< the shape of progress

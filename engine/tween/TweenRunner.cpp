@@ -1,9 +1,11 @@
 #include "engine/tween/TweenRunner.h"
 
 #include "engine/content/FieldTraits.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/ui/RectTransform.h"
 
 #include <atomic>
 #include <cmath>
@@ -32,6 +34,27 @@ glm::vec4 FromQuat(const glm::quat& q) {
 
 bool IsFinite(const glm::vec4& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w);
+}
+
+bool IsPositionProperty(TweenProperty p) {
+    return p == TweenProperty::LocalPositionAxis || p == TweenProperty::LocalPosition ||
+           p == TweenProperty::WorldPosition;
+}
+
+// The canvas layout places a UI element from its anchored position every frame, overwriting the
+// transform's position: position tweens of UI elements go through the anchored position instead.
+RectTransform* RectOf(const Tween& t) {
+    return t.uiElement ? static_cast<Transform*>(t.target)->GetGameObject().GetComponent<RectTransform>()
+                       : nullptr;
+}
+
+/// Moves a UI element's anchored position to `anchored`, and its transform by the same amount so
+/// that reads before the next layout agree with it.
+void MoveAnchored(RectTransform& rect, Transform& transform, const glm::vec2& anchored, float localZ) {
+    const glm::vec2 delta = anchored - rect.AnchoredPosition();
+    rect.SetAnchoredPosition(anchored);
+    const glm::vec3 local = transform.LocalPosition();
+    transform.SetLocalPosition({local.x + delta.x, local.y + delta.y, localZ});
 }
 
 } // namespace
@@ -119,6 +142,8 @@ TweenHandle TweenRunner::Start(TweenProperty property, Object& target, const glm
     t.property = property;
     t.axis = axis > 2 ? 2 : axis;
     t.end = end;
+    t.uiElement = IsPositionProperty(property) &&
+                  static_cast<Transform&>(target).GetGameObject().GetComponent<RectTransform>() != nullptr;
     if (property == TweenProperty::LocalRotation) {
         glm::quat q = ToQuat(end);
         float len = glm::length(q);
@@ -246,12 +271,21 @@ void TweenRunner::Update(float deltaTime) {
 }
 
 void TweenRunner::CaptureStart(Tween& t, TweenCallbacks& callbacks) {
+    RectTransform* rect = RectOf(t);
     switch (t.property) {
     case TweenProperty::LocalPositionAxis:
-        t.start = glm::vec4(static_cast<Transform*>(t.target)->LocalPosition()[t.axis], 0, 0, 0);
+        if (rect && t.axis < 2) {
+            t.start = glm::vec4(rect->AnchoredPosition()[t.axis], 0, 0, 0);
+        } else {
+            t.start = glm::vec4(static_cast<Transform*>(t.target)->LocalPosition()[t.axis], 0, 0, 0);
+        }
         break;
     case TweenProperty::LocalPosition:
         t.start = glm::vec4(static_cast<Transform*>(t.target)->LocalPosition(), 0);
+        if (rect) {
+            t.start.x = rect->AnchoredPosition().x;
+            t.start.y = rect->AnchoredPosition().y;
+        }
         break;
     case TweenProperty::WorldPosition:
         t.start = glm::vec4(static_cast<Transform*>(t.target)->Position(), 0);
@@ -275,20 +309,39 @@ void TweenRunner::CaptureStart(Tween& t, TweenCallbacks& callbacks) {
 }
 
 void TweenRunner::Apply(Tween& t, TweenCallbacks& callbacks, const glm::vec4& value) {
+    RectTransform* rect = RectOf(t);
     switch (t.property) {
     case TweenProperty::LocalPositionAxis: {
         auto* transform = static_cast<Transform*>(t.target);
         glm::vec3 p = transform->LocalPosition();
+        if (rect && t.axis < 2) {
+            glm::vec2 anchored = rect->AnchoredPosition();
+            anchored[t.axis] = value.x;
+            MoveAnchored(*rect, *transform, anchored, p.z);
+            break;
+        }
         p[t.axis] = value.x;
         transform->SetLocalPosition(p);
         break;
     }
     case TweenProperty::LocalPosition:
+        if (rect) {
+            MoveAnchored(*rect, *static_cast<Transform*>(t.target), glm::vec2(value), value.z);
+            break;
+        }
         static_cast<Transform*>(t.target)->SetLocalPosition(glm::vec3(value));
         break;
-    case TweenProperty::WorldPosition:
-        static_cast<Transform*>(t.target)->SetPosition(glm::vec3(value));
+    case TweenProperty::WorldPosition: {
+        auto* transform = static_cast<Transform*>(t.target);
+        const glm::vec3 before = transform->LocalPosition();
+        transform->SetPosition(glm::vec3(value));
+        if (rect) {
+            // The world point, as a move within the parent, becomes a move of the anchored position.
+            const glm::vec3 moved = transform->LocalPosition() - before;
+            rect->SetAnchoredPosition(rect->AnchoredPosition() + glm::vec2(moved));
+        }
         break;
+    }
     case TweenProperty::LocalRotation:
         static_cast<Transform*>(t.target)->SetLocalRotation(ToQuat(value));
         break;

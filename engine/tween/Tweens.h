@@ -19,6 +19,11 @@ class Transform;
 /// update) with a warning. A tween started during a frame, before the tween update, takes its first
 /// step in that update (so one started in OnTick has moved by the end of the frame).
 ///
+/// On a UI element (an object with a RectTransform) the canvas layout places the element from its
+/// anchored position every frame, so the position tweens drive that instead: MoveLocalX/Y and the x
+/// and y of MoveLocal run on the anchored position, in the canvas's reference units (z stays the
+/// local z), and Move shifts the anchored position by the element's move within its parent.
+///
 ///     Tweens::MoveLocalY(lid, 2.0f, 0.5f).SetEase(Ease::OutBack).OnComplete([this] { Open(); });
 ///     Tweens::To(image, [&] { return image.Alpha(); }, [&](float a) { image.SetAlpha(a); }, 0, 0.3f);
 class Tweens {

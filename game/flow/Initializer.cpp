@@ -1,12 +1,35 @@
 #include "game/flow/Initializer.h"
 
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "foundation/scene/SceneUtils.h"
 #include "game/flow/ConstUtils.h"
 #include "game/flow/SceneIndex.h"
 
+#include <fmt/format.h>
+
 namespace game {
+
+namespace {
+
+/// The stored level when it is a level scene of this build, else the first level. A build with
+/// fewer levels than the one that stored it (or a hand-edited store) would otherwise open nothing
+/// and leave the boot screen up, or reopen boot itself. The counters stay as they are: the next
+/// completion wraps as usual.
+int LevelToOpen(int stored, int firstLevel) {
+    const engine::World* world = engine::World::Current();
+    const int sceneCount = world ? world->SandboxStartIndex() : 0;
+    if (stored >= firstLevel && stored < sceneCount) {
+        return stored;
+    }
+    engine::Log::Warning(fmt::format("Initializer: the stored level (scene {}) is not a level of this build "
+                                     "(levels are scenes {} to {}); opening scene {}",
+                                     stored, firstLevel, sceneCount - 1, firstLevel));
+    return firstLevel;
+}
+
+} // namespace
 
 void Initializer::OnCreate() {
     engine::DontDestroyOnLoad(&GetGameObject());
@@ -16,10 +39,9 @@ void Initializer::OnCreate() {
     engine::Prefs::SetInt(ConstUtils::TOTAL_SCENE_COUNT, sceneCount);
     engine::Prefs::SetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX, _firstLevelSceneIndex);
     if (engine::Prefs::GetInt(ConstUtils::FIRST_TIME_PLAYING, 0) != 0) {
-        int last = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
-                                         ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
-        tools::SceneUtils::LoadSpecificScene(
-            last >= _firstLevelSceneIndex && last < sceneCount ? last : _firstLevelSceneIndex);
+        const int stored = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
+                                                 ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
+        tools::SceneUtils::LoadSpecificScene(LevelToOpen(stored, _firstLevelSceneIndex));
         return;
     }
     tools::SceneUtils::LoadSpecificScene(SceneIndex::SPLASH);

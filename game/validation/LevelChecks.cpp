@@ -244,12 +244,15 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
                 glm::vec3 position;
                 glm::quat rotation;
                 vp.path->GetPoseAtDistance(d, engine::PathEndMode::Stop, position, rotation);
+                // The gap excepts the places where the road check looks for road, which is ahead
+                // of the vehicle's centre, not the centre itself.
+                const glm::vec3 rayOrigin = position + rotation * offset;
                 bool road = std::any_of(gaps.begin(), gaps.end(),
-                                        [&](const RoadGap* g) { return g->Contains(position); });
+                                        [&](const RoadGap* g) { return g->Contains(rayOrigin); });
                 if (!road) {
                     engine::RaycastHit hit;
-                    road = engine::Physics::Raycast(position + rotation * offset, glm::vec3(0, -1, 0),
-                                                    raycast->_rayDistance, raycast->_pathLayer, hit);
+                    road = engine::Physics::Raycast(rayOrigin, glm::vec3(0, -1, 0), raycast->_rayDistance,
+                                                    raycast->_pathLayer, hit);
                 }
                 if (!road && !open) {
                     open = true;

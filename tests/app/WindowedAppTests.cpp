@@ -84,4 +84,30 @@ TEST(WindowedAppTest, WindowedRunsWriteAScreenshotOfTheirSize) {
     EXPECT_FALSE(fs::exists(shot));
 }
 
+TEST(WindowedAppTest, ARecordingInASmallWindowReplaysHeadlessToTheSameState) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        GTEST_SKIP() << "no DISPLAY is set: a windowed run needs an X server (./scripts/test starts Xvfb)";
+    }
+    TempDir dir;
+    const std::string replay = dir.Path() + "/window.replay.json";
+    // The first level's start screen animates with game time, so the state shows whether the
+    // replay stepped by the window's real frame times.
+    ProcessResult recorded = RunProcess(
+        "SDL_AUDIODRIVER=dummy " + App("--scene 3 --frames 90 --size 270x480 --record " + ShellQuote(replay) +
+                                       " --prefs-dir " + ShellQuote(dir.Path() + "/a")));
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
+    EXPECT_NE(dir.Read("window.replay.json").find("\"screen\": [270, 480]"), std::string::npos);
+    ProcessResult replayed = RunProcess(App("--headless --scene 3 --replay " + ShellQuote(replay) +
+                                            " --prefs-dir " + ShellQuote(dir.Path() + "/b")));
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.output;
+    auto summary = [](const std::string& output) {
+        size_t at = output.find("clearway: frames=");
+        return at == std::string::npos ? std::string("(none)")
+                                       : output.substr(at, output.find('\n', at) - at);
+    };
+    EXPECT_EQ(summary(replayed.output), summary(recorded.output));
+    EXPECT_NE(summary(recorded.output).find("frames=90 scene=3"), std::string::npos) << recorded.output;
+}
+
 } // namespace

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -15,10 +18,8 @@ struct ReplayRun {
     std::string hash;
 };
 
-/// Plays a recorded session from a fresh install, headless, and collects what it left behind.
-/// `extraArgs` go to the game as they stand (e.g. "--scene 4" to start at a level).
-ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
-    TempDir dir;
+/// Plays a recorded session headless with the saved data in `dir`, and collects what it left behind.
+ReplayRun PlayIn(const TempDir& dir, const std::string& replay, const std::string& extraArgs = "") {
     ReplayRun run;
     run.process =
         RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
@@ -32,6 +33,13 @@ ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
         run.hash = m[1];
     }
     return run;
+}
+
+/// Plays a recorded session from a fresh install, headless, and collects what it left behind.
+/// `extraArgs` go to the game as they stand (e.g. "--scene 4" to start at a level).
+ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
+    TempDir dir;
+    return PlayIn(dir, replay, extraArgs);
 }
 
 bool Has(const std::string& text, const std::string& piece) {
@@ -62,6 +70,33 @@ TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 1u);
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 1u) << "level 2 follows";
     EXPECT_EQ(Play("level1-solution.replay.json").hash, run.hash) << "the same input gives the same run";
+}
+
+/// The names of the game events a run raised, in order.
+std::vector<std::string> EventNames(const std::string& trace) {
+    std::vector<std::string> names;
+    const std::regex event(R"re("kind":"event","name":"([^"]+)")re");
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), event); it != std::sregex_iterator();
+         ++it) {
+        names.push_back((*it)[1]);
+    }
+    return names;
+}
+
+TEST(LevelReplayTest, TheSolutionRecordedInASmallSlowWindowOrWithQuickTapsPlaysTheSameHeadless) {
+    const ReplayRun reference = Play("level1-solution.replay.json");
+    ASSERT_EQ(reference.process.exitCode, 0) << reference.process.output;
+    ASSERT_GT(EventNames(reference.trace).size(), 10u) << reference.trace;
+    // A 540x960 window at 25 to 40 frames a second, with its frame times; and taps that go down
+    // and up between two frames.
+    for (const char* replay :
+         {"level1-solution-540x960-window.replay.json", "level1-solution-quick-taps.replay.json"}) {
+        SCOPED_TRACE(replay);
+        ReplayRun run = Play(replay);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_EQ(EventNames(run.trace), EventNames(reference.trace));
+        EXPECT_EQ(run.prefs, reference.prefs);
+    }
 }
 
 TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {
@@ -105,18 +140,288 @@ TEST(LevelReplayTest, PressingAgainOnTheChasmBridgeRaisesItUnderTheVehicleAndFai
         << "the chasm bridge was up";
 }
 
+/// The frame of the first trace line holding `piece` at or after `from`, or -1.
+int FrameOf(const std::string& trace, const std::string& piece, size_t from = 0) {
+    size_t at = trace.find(piece, from);
+    if (at == std::string::npos) {
+        return -1;
+    }
+    size_t line = trace.rfind('\n', at);
+    line = line == std::string::npos ? 0 : line + 1;
+    return std::stoi(trace.substr(line + std::string(R"({"frame":)").size()));
+}
+
+TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLever) {
+    ReplayRun run = Play("level3-solution.replay.json", "--scene 5");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u)
+        << "the lowered bridge lets the vehicle through";
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLeverTouched")"), 1u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
+    // The barrier lets go at the lever's first drag frame (0.5), long before it is raised all the way.
+    int firstPush = FrameOf(run.trace, R"("name":"OnLeverPushed")");
+    ASSERT_GT(firstPush, 0);
+    EXPECT_EQ(FrameOf(run.trace, R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCarBraked")")),
+              firstPush);
+    EXPECT_TRUE(Has(
+        run.trace,
+        R"("name":"OnLeverPushed","sender":"Dashboard3D/Lever","position":[0.0,-100.0,0.0],"args":{"leverValue":0.5})"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, PressingTheButtonWhileTheBarrierHoldsTheVehicleOnTheBridgeFailsLevelThree) {
+    ReplayRun run = Play("level3-button-pressed-on-the-bridge.replay.json", "--scene 5");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    size_t held = run.trace.find(R"("name":"OnCarBraked","sender":"GateArm/Brake")");
+    size_t pressed = run.trace.find(R"("name":"OnPushButtonPressed")");
+    ASSERT_NE(held, std::string::npos);
+    EXPECT_LT(held, pressed) << "the button is pressed while the barrier holds the vehicle on the bridge";
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
+    // The half rising under the vehicle throws it off the road.
+    EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost")", pressed), std::string::npos);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, LevelFourTurnsTheBridgeAcrossOnlyWithTheLeverAtItsEnd) {
+    ReplayRun run = Play("level4-solution.replay.json", "--scene 6");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"RotatingBridge/Brake")"), 1u);
+    // The drag passes 0.5, 0.66, 0.81 and 0.97 before it reaches the end: the vehicle waits for 1.
+    size_t braked = run.trace.find(R"("name":"OnCarBraked")");
+    int release = FrameOf(run.trace, R"("name":"OnStartFollowing")", braked);
+    EXPECT_EQ(release, FrameOf(run.trace, R"("leverValue":1.0)"));
+    EXPECT_GT(release, FrameOf(run.trace, R"("name":"OnLeverPushed")") + 3);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 170)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, TurningTheBridgeAwayAsTheVehicleDrivesOnItFailsLevelFour) {
+    ReplayRun run = Play("level4-bridge-turned-under-vehicle.replay.json", "--scene 6");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u)
+        << "turning it back does not stop the vehicle again";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RotatingBridge/Section/Deck"})"))
+        << "the deck turned away under the vehicle";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":6)"), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, LevelFiveIsCrossedByLiftingTheBarrierInTimeForTheTurningRoad) {
+    ReplayRun run = Play("level5-solution.replay.json", "--scene 7");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "only the barrier holds the vehicle";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLevelFive) {
+    ReplayRun run = Play("level5-road-turned-away-on-arrival.replay.json", "--scene 7");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u);
+    // The vehicle runs off the end of the approach into the chasm: the section is turned away.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Road/Approach"})"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
+}
+
+// Build indices of the crane levels.
+constexpr int CRANE_OVER_CHASM = 8;
+constexpr int ROCK_ON_THE_ROAD = 9;
+constexpr int CRANE_AND_BRIDGE = 10;
+
+std::string SceneArg(int index) {
+    return "--scene " + std::to_string(index);
+}
+
+std::string SceneLoad(int index) {
+    return R"("kind":"scene","index":)" + std::to_string(index) + ",";
+}
+
+TEST(LevelReplayTest, TheCraneCarriesTheVehicleOverTheChasmToTheHospital) {
+    ReplayRun run = Play("level6-solution.replay.json", SceneArg(CRANE_OVER_CHASM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // Held under the claw, picked, swung by the wheel, dropped on the far side, then on to the finish.
+    size_t braked = run.trace.find(R"("name":"OnCarBraked","sender":"PickUp")");
+    size_t picked = run.trace.find(R"("name":"OnCranePickedUp")");
+    size_t swung = run.trace.find(R"("name":"OnSteeringWheelRotated")");
+    size_t driving = run.trace.find(R"("name":"OnStartFollowing")", swung);
+    size_t complete = run.trace.find(R"("name":"OnLevelComplete")");
+    ASSERT_NE(braked, std::string::npos);
+    EXPECT_LT(braked, picked);
+    EXPECT_LT(picked, swung);
+    EXPECT_LT(swung, driving) << "the drop-off zone set it driving";
+    EXPECT_LT(driving, complete);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cranePosition":[5.0,0.0,24.0]})"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "the hospital and two coins: " << run.prefs;
+    EXPECT_EQ(Play("level6-solution.replay.json", SceneArg(CRANE_OVER_CHASM)).hash, run.hash);
+}
+
+TEST(LevelReplayTest, DroppingTheVehicleIntoTheChasmLosesTheRoadAndReloads) {
+    ReplayRun run = Play("level6-dropped-into-the-chasm.replay.json", SceneArg(CRANE_OVER_CHASM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCranePickedUp")"));
+    // No drop-off zone below: nothing gives it a path, and the road check fails it where it fell.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Road/ToChasm"})")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_OVER_CHASM)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheCraneLiftsTheRockOffTheRoadBeforeTheVehicleArrives) {
+    ReplayRun run = Play("level7-solution.replay.json", SceneArg(ROCK_ON_THE_ROAD));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnHit")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnCarBraked")")) << "no brake: the vehicle never waits";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << run.prefs;
+}
+
+TEST(LevelReplayTest, LeavingTheRockOnTheRoadWrecksTheVehicleAndTheFailureNamesTheRock) {
+    ReplayRun run = Play("level7-hit-by-the-rock.replay.json", SceneArg(ROCK_ON_THE_ROAD));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnHit","sender":"Rock")"), 1u) << "the rock hits once";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"Hit","by":"Rock"})")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(ROCK_ON_THE_ROAD)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheCranesTwoPressesLeaveTheBridgeRaisedAndAThirdLowersIt) {
+    ReplayRun run = Play("level8-solution.replay.json", SceneArg(CRANE_AND_BRIDGE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 3u);
+    size_t dropped =
+        run.trace.find(R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCranePickedUp")"));
+    size_t held = run.trace.find(R"("name":"OnCarBraked","sender":"Bridge/Brake")");
+    EXPECT_LT(dropped, held) << "the pick and the drop toggled the bridge twice: raised again on arrival";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "the prison and three coins: " << run.prefs;
+}
+
+TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
+    ReplayRun run = Play("level8-bridge-raised-under-vehicle.replay.json", SceneArg(CRANE_AND_BRIDGE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 4u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Bridge/)")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
+}
+
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 2u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 8u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
-    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 1u);
-    // 100 + 10 for the first level, 150 + 3 × 10 for the second.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 290)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 3)")) << run.prefs;
+    // Every level once, in build order, and the wrap after the last.
+    size_t at = 0;
+    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, 3}) {
+        at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
+        ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
+        ++at;
+    }
+    // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
+    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
+    // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1120)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 9)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
+}
+
+/// The trace lines of one kind ("sound", "haptic"), in order.
+std::vector<std::string> Lines(const std::string& trace, const std::string& kind) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (Has(line, "\"kind\":\"" + kind + "\"")) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
+    ReplayRun run = Play("level1-solution.replay.json");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> sounds = Lines(run.trace, "sound");
+    // Each expected sound in its order, with where it plays and how loud.
+    const std::vector<std::vector<std::string>> expected = {
+        {R"("clip":"EngineStart")", R"("volume":1.2)", R"("channel":"world")"},
+        {R"("clip":"DoorClose")", R"("volume":1.0)", R"("channel":"world")"},
+        {R"("clip":"CarBrake")", R"("position":[0.0,1.0,26.5])", R"("channel":"world")"},
+        {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
+        {R"("clip":"EngineStart")"},
+        {R"("clip":"Victory")", R"("volume":0.5)", R"("channel":"interface")"},
+    };
+    size_t at = 0;
+    for (const auto& pieces : expected) {
+        while (at < sounds.size() && !Has(sounds[at], pieces[0])) {
+            ++at;
+        }
+        ASSERT_LT(at, sounds.size()) << pieces[0] << " missing or out of order:\n" << run.trace;
+        for (const auto& piece : pieces) {
+            EXPECT_TRUE(Has(sounds[at], piece)) << sounds[at];
+        }
+        ++at;
+    }
+    EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
+    EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
+    // The vehicle stops at the bridge and at the finish, and the level is completed.
+    EXPECT_EQ(Lines(run.trace, "haptic").size(), 3u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+}
+
+TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
+    TempDir dir;
+    ReplayRun first = PlayIn(dir, "settings-all-off.replay.json");
+    ASSERT_EQ(first.process.exitCode, 0) << first.process.output;
+    for (const char* key : {R"("SoundStatus": 0)", R"("MusicStatus": 0)", R"("VibrationStatus": 0)"}) {
+        EXPECT_TRUE(Has(first.prefs, key)) << first.prefs;
+    }
+    EXPECT_FALSE(Has(first.trace, R"("name":"OnLevelStart")")) << "the taps worked the settings only";
+
+    ReplayRun second = PlayIn(dir, "level1-solution.replay.json");
+    ASSERT_EQ(second.process.exitCode, 0) << second.process.output;
+    EXPECT_TRUE(Has(second.trace, R"("name":"OnLevelComplete")"));
+    for (const std::string& line : Lines(second.trace, "sound")) {
+        EXPECT_TRUE(Has(line, R"("muted":true)")) << "only muted loops, kept in step: " << line;
+    }
+    EXPECT_TRUE(Lines(second.trace, "haptic").empty());
+    EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
+}
+
+TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
+    // The gate arm (level 3) and the rotating bridge (level 4) hold the vehicle with their own
+    // brake volumes and are worked with the lever.
+    for (auto [replay, scene] : {std::pair{"level3-solution.replay.json", "--scene 5"},
+                                 std::pair{"level4-solution.replay.json", "--scene 6"}}) {
+        SCOPED_TRACE(replay);
+        ReplayRun run = Play(replay, scene);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        std::string sounds;
+        for (const std::string& line : Lines(run.trace, "sound")) {
+            sounds += line + "\n";
+        }
+        size_t brake = sounds.find(R"("clip":"CarBrake")");
+        size_t lever = sounds.find(R"("clip":"Lever")");
+        ASSERT_NE(brake, std::string::npos) << sounds;
+        ASSERT_NE(lever, std::string::npos) << sounds;
+        EXPECT_LT(brake, lever) << "held first, then the lever";
+        EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
+    }
 }
 
 // The sandboxes are started by name: their indices follow the last level.

@@ -16,6 +16,7 @@ struct PlatformTouch {
     glm::vec2 position{0.0f};
     glm::vec2 delta{0.0f}; ///< movement since the previous frame
     PlatformTouchPhase phase = PlatformTouchPhase::Began;
+    bool downThisFrame = false; ///< put down during this frame (it may have lifted again since)
 };
 
 /// Mouse buttons as bits of PlatformInputState::buttonsDown.

@@ -33,6 +33,7 @@ const std::array<KeyCode, PlatformInputState::KEY_COUNT>& KeyTable() {
             {SDL_SCANCODE_RIGHT, KeyCode::RightArrow},
             {SDL_SCANCODE_SPACE, KeyCode::Space},
             {SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+            {SDL_SCANCODE_AC_BACK, KeyCode::Escape}, // a phone's Back works as Escape
             {SDL_SCANCODE_RETURN, KeyCode::Return},
             {SDL_SCANCODE_KP_ENTER, KeyCode::Return},
             {SDL_SCANCODE_TAB, KeyCode::Tab},
@@ -59,6 +60,8 @@ void SdlInputSource::Sample(InputSnapshot& snapshot) {
     const PlatformInputState& s = _platform.Input();
     snapshot.pointer = s.pointerPosition;
     snapshot.buttons = s.buttonsDown;
+    snapshot.buttonsPressed = s.buttonsPressed;
+    snapshot.buttonsReleased = s.buttonsReleased;
     snapshot.touches.clear();
     for (int i = 0; i < s.touchCount; ++i) {
         const PlatformTouch& t = s.touches[i];
@@ -66,18 +69,35 @@ void SdlInputSource::Sample(InputSnapshot& snapshot) {
                                     static_cast<TouchPhase>(static_cast<int>(t.phase))});
     }
     // On a touch screen the first finger is the pointer: down while it touches, up in the frame it
-    // lifts, so a tap is a press and a release like a click.
-    if (s.buttonsDown == 0 && s.touchCount > 0) {
+    // lifts, so a tap is a press and a release like a click (both in one frame when the finger
+    // came and went between two frames).
+    if (s.buttonsDown == 0 && s.buttonsPressed == 0 && s.touchCount > 0) {
         const PlatformTouch& first = s.touches[0];
         snapshot.pointer = first.position;
         bool down = first.phase != PlatformTouchPhase::Ended && first.phase != PlatformTouchPhase::Canceled;
         snapshot.buttons = down ? 1u : 0u;
+        snapshot.buttonsPressed = first.downThisFrame ? 1u : 0u;
+        snapshot.buttonsReleased = down ? 0u : 1u;
     }
     snapshot.keys.reset();
+    snapshot.keysPressed.reset();
+    snapshot.keysReleased.reset();
     const auto& table = KeyTable();
     for (int code = 0; code < PlatformInputState::KEY_COUNT; ++code) {
-        if (s.keysDown.test(code) && table[code] != KeyCode::None) {
-            snapshot.SetKey(table[code], true);
+        const KeyCode key = table[code];
+        if (key == KeyCode::None) {
+            continue;
+        }
+        const size_t k = static_cast<size_t>(key);
+        // Two scan codes can share a key (both Return keys): any of them counts.
+        if (s.keysDown.test(code)) {
+            snapshot.keys.set(k);
+        }
+        if (s.keysPressed.test(code)) {
+            snapshot.keysPressed.set(k);
+        }
+        if (s.keysReleased.test(code)) {
+            snapshot.keysReleased.set(k);
         }
     }
 }

@@ -20,6 +20,7 @@ void SdlInputTranslator::BeginFrame() {
         }
         t.phase = PlatformTouchPhase::Stationary;
         t.delta = glm::vec2(0.0f);
+        t.downThisFrame = false;
         _state.touches[kept++] = t;
     }
     _state.touchCount = kept;
@@ -119,7 +120,7 @@ void SdlInputTranslator::Handle(const SDL_Event& event, glm::ivec2 windowSize, g
                 }
                 index = _state.touchCount++;
             }
-            _state.touches[index] = PlatformTouch{id, p, glm::vec2(0.0f), PlatformTouchPhase::Began};
+            _state.touches[index] = PlatformTouch{id, p, glm::vec2(0.0f), PlatformTouchPhase::Began, true};
         } else if (index >= 0) {
             PlatformTouch& t = _state.touches[index];
             t.delta += p - t.position;

@@ -3,6 +3,9 @@
 #include "engine/physics/Collider.h"
 #include "game/player/ISquishable.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace game {
 
 PlayerPathFollower* FindFollower(engine::Collider& collider) {
@@ -13,6 +16,15 @@ void SquishIfPresent(engine::Collider& collider) {
     if (auto* squishable = collider.GetGameObject().GetComponent<ISquishable>()) {
         squishable->Squish();
     }
+}
+
+bool LeverAngle(float value, float startingAngle, float endingAngle, float& angle) {
+    if (std::isnan(value)) {
+        return false;
+    }
+    float v = std::clamp(value, 0.0f, 1.0f);
+    angle = (1.0f - v) * startingAngle + v * endingAngle;
+    return true;
 }
 
 } // namespace game

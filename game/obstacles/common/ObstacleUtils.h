@@ -14,6 +14,10 @@ class PlayerPathFollower;
 PlayerPathFollower* FindFollower(engine::Collider& collider);
 /// Calls Squish on the collider's own object when it carries the squash reaction.
 void SquishIfPresent(engine::Collider& collider);
+/// The angle a lever value gives between the angles at the lever's two ends, the value clamped to
+/// 0..1 so that the part never turns beyond them; each end gives its angle exactly. A NaN value has
+/// no place on the lever: false, and `angle` keeps its value.
+bool LeverAngle(float value, float startingAngle, float endingAngle, float& angle);
 
 /// Releases a held vehicle: forgets it and enables its following. The last step of entering every
 /// state that does not block, so the vehicle drives on the moment the state changes.

@@ -3,6 +3,7 @@
 #include "support/TestComponents.h"
 #include "support/TestWorld.h"
 
+#include <ostream>
 #include <regex>
 
 using namespace engine;
@@ -161,6 +162,11 @@ struct BadCase {
     const char* scene;
     const char* expected; // regex searched in the error
 };
+
+// Test listings and failures show the case's name rather than the bytes of its pointers.
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ContentBadInputTest : public ContentTest, public ::testing::WithParamInterface<BadCase> {};
 

@@ -58,6 +58,16 @@ struct PointerLog : engine::Component {
     void OnPointerRelease() override { ++release; }
 };
 
+struct UILog : engine::Component,
+               engine::IPointerDownHandler,
+               engine::IPointerUpHandler,
+               engine::IPointerClickHandler {
+    int down = 0, up = 0, click = 0;
+    void OnPointerDown(const engine::PointerEventData&) override { ++down; }
+    void OnPointerUp(const engine::PointerEventData&) override { ++up; }
+    void OnPointerClick(const engine::PointerEventData&) override { ++click; }
+};
+
 class PointerRoutingTest : public testing_support::InputTestWorld {
 protected:
     void SetUp() override {
@@ -187,6 +197,45 @@ TEST_F(PointerRoutingTest, UIUnderThePointerHidesThePressFromTheWorld) {
     PointerUp(centre);
     EXPECT_EQ(box->press, 1);
     EXPECT_EQ(box->release, 1);
+}
+
+TEST_F(PointerRoutingTest, ATapInsideOneFramePressesAndReleasesAColliderAndClicksAUIElement) {
+    PointerLog* box = MakeTarget("Box", {0, 0, 0});
+    script->SetPointer(ScreenOf(box));
+    script->Tap(0);
+    Step();
+    EXPECT_EQ(box->press, 1);
+    EXPECT_EQ(box->release, 1);
+    EXPECT_EQ(box->drag, 0);
+    EXPECT_EQ(input->PressedObject(), nullptr) << "the press is over";
+    Step();
+    EXPECT_EQ(box->press + box->release, 2) << "counted once";
+
+    // Lifted and pressed again between two frames of a held press: that press ends, a new begins.
+    PointerDown(ScreenOf(box));
+    script->Tap(0);
+    Step();
+    EXPECT_EQ(box->press, 3);
+    EXPECT_EQ(box->release, 2);
+    EXPECT_EQ(input->PressedObject(), &box->GetGameObject());
+    PointerUp(ScreenOf(box));
+    EXPECT_EQ(box->release, 3);
+
+    GameObject* canvas = world->CreateObject("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    GameObject* button = world->CreateObject("Button");
+    button->GetTransform().SetParent(&canvas->GetTransform(), false);
+    button->AddComponent<engine::Image>();
+    button->GetComponent<engine::RectTransform>()->SetSizeDelta({300, 300});
+    auto* ui = button->AddComponent<UILog>();
+    script->SetPointer({540, 960});
+    script->Tap(0);
+    Step();
+    EXPECT_EQ(ui->down, 1);
+    EXPECT_EQ(ui->up, 1);
+    EXPECT_EQ(ui->click, 1);
+    EXPECT_FALSE(input->UIOwnsPress());
+    EXPECT_EQ(box->press, 3) << "the UI took the tap";
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "game/ui/UIManager.h"
 #include "support/TestWorld.h"
 
+#include <algorithm>
+
 using namespace engine;
 using namespace game;
 
@@ -54,6 +56,27 @@ TEST_F(LevelFlowTest, FirstRunOpensTheSplashAndLaterRunsTheLastLevel) {
     prefs->SetInt("LastPlayedSceneIndex", 4);
     Boot();
     EXPECT_EQ(world->ActiveSceneIndex(), 4);
+}
+
+TEST_F(LevelFlowTest, AStoredLevelThatIsNotALevelOfThisBuildOpensTheFirstLevelAndKeepsTheCounters) {
+    Boot(); // the first run is over
+    // Beyond the build (an update with fewer levels), boot itself, the splash, a negative index.
+    for (int stored : {5, 40, 0, 2, -1}) {
+        SCOPED_TRACE(testing::Message() << "stored level " << stored);
+        prefs->SetInt("LastPlayedSceneIndex", stored);
+        prefs->SetInt("InGameLevelCount", 7);
+        logs.lines.clear();
+        Boot();
+        EXPECT_EQ(world->ActiveSceneIndex(), 3);
+        EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), stored);
+        EXPECT_EQ(prefs->GetInt("InGameLevelCount"), 7);
+        EXPECT_EQ(std::count_if(logs.lines.begin(), logs.lines.end(),
+                                [](const auto& line) {
+                                    return line.message.find("stored level") != std::string::npos;
+                                }),
+                  1);
+        EXPECT_TRUE(logs.Contains("stored level (scene " + std::to_string(stored) + ")", LogLevel::Warning));
+    }
 }
 
 TEST_F(LevelFlowTest, CompletingAdvancesCountersAndWrapsAfterTheLastLevel) {

@@ -3,6 +3,7 @@
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 
 using namespace engine;
@@ -52,6 +53,11 @@ struct CheckCase {
     std::vector<std::pair<size_t, std::string>> replace; // index → object; an index past the end adds
     std::vector<const char*> expected;                   // one regex per problem, in order
 };
+
+// Test listings and failures show the case's name rather than the bytes of its fields.
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class LevelChecksTest : public ::testing::TestWithParam<CheckCase> {
 protected:
@@ -153,6 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
                         "components": [{"type": "BoxCollider", "_size": [4, 0.5, 16]}]},
                        {"name": "Gap", "transform": {"position": [0, 0, 18]},
                         "components": [{"type": "RoadGap", "_size": [4, 4, 6]}]}]})"}},
+                  {}},
+        CheckCase{"GapWhereTheRoadCheckLooksAheadOfTheVehicle",
+                  {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
+                       {"name": "Near", "layer": "Path", "transform": {"position": [0, -0.25, 5]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 10]}]},
+                       {"name": "Far", "layer": "Path", "transform": {"position": [0, -0.25, 20]},
+                        "components": [{"type": "BoxCollider", "_size": [4, 0.5, 4]}]},
+                       {"name": "Gap", "transform": {"position": [0, 0, 14]},
+                        "components": [{"type": "RoadGap", "_size": [4, 4, 8]}]}]})"},
+                   {1, R"({"name": "Car", "layer": "Vehicle", "components": [
+                       {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+                       {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+                       {"type": "PlayerRaycast", "_raycastPoint": {"ref": "Car/RayPoint"}, "_rayDistance": 5,
+                        "_pathLayer": ["Path"]}],
+                       "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 2]}}]})"}},
                   {}},
         CheckCase{
             "PathTriggerHandsAPathWithoutRoad",

@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <ostream>
 
 using namespace engine;
 
@@ -89,7 +90,14 @@ struct Picture {
     }
 };
 
-class RenderTest : public testing_support::TestWorld, public ::testing::WithParamInterface<bool> {
+/// The GL context a render test runs in.
+enum class GlContext { Gl33, Gles3 };
+
+void PrintTo(GlContext context, std::ostream* os) {
+    *os << (context == GlContext::Gles3 ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
+}
+
+class RenderTest : public testing_support::TestWorld, public ::testing::WithParamInterface<GlContext> {
 protected:
     void SetUp() override {
         if (!HasDisplay()) {
@@ -104,7 +112,7 @@ protected:
         settings.platform.height = 480;
         settings.platform.hidden = true;
         settings.platform.vsync = false;
-        settings.platform.gles = GetParam();
+        settings.platform.gles = GetParam() == GlContext::Gles3;
         settings.shadowMapSize = 1024;
         settings.audio = false;
         std::string error;
@@ -242,13 +250,15 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_EQ(stats.shadowDrawCalls, 1);
     EXPECT_EQ(stats.drawCalls, 1 + 6 + 1 + 2);
 
-    std::string shot = (std::filesystem::temp_directory_path() /
-                        (GetParam() ? "clearway-render-gles.png" : "clearway-render-gl.png"))
-                           .string();
+    std::string shot =
+        (std::filesystem::temp_directory_path() /
+         (GetParam() == GlContext::Gles3 ? "clearway-render-gles.png" : "clearway-render-gl.png"))
+            .string();
     std::string error;
     ASSERT_TRUE(presentation->SaveScreenshot(shot, error)) << error;
     EXPECT_GT(std::filesystem::file_size(shot), 1000u);
-    if (const char* keep = std::getenv("CLEARWAY_RENDER_TEST_SHOT"); keep && *keep && !GetParam()) {
+    if (const char* keep = std::getenv("CLEARWAY_RENDER_TEST_SHOT");
+        keep && *keep && GetParam() == GlContext::Gl33) {
         std::filesystem::copy_file(shot, keep, std::filesystem::copy_options::overwrite_existing);
     }
 
@@ -316,8 +326,8 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_LT(shadowed.g, lit.g - 0.08f) << "no shadow behind the box";
 }
 
-INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Gles3" : "Gl33"; });
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(GlContext::Gl33, GlContext::Gles3),
+                         [](const auto& info) { return info.param == GlContext::Gles3 ? "Gles3" : "Gl33"; });
 
 TEST(RenderErrors, BrokenShaderReportsItsNameStageAndLog) {
     if (!HasDisplay()) {
