@@ -25,7 +25,9 @@ TEST(CommandLineTest, BadOptionsExitWithCodeTwoAndSayWhy) {
           Case{"--scene -1", "--scene needs a whole number"},
           Case{"--pref NoEquals", "--pref needs KEY=VALUE"}, Case{"--size 10", "--size needs WIDTHxHEIGHT"},
           Case{"--events", "--events needs a value"},
-          Case{"--headless --scene 99 --frames 1", "--scene 99 is not in the build list"}}) {
+          Case{"--headless --scene 99 --frames 1", "--scene 99 is not in the build list"},
+          Case{"--headless --scene Nowhere --frames 1",
+               "--scene Nowhere: no scene of that name in the build list"}}) {
         SCOPED_TRACE(c.args);
         ProcessResult r = RunProcess(App(c.args));
         EXPECT_EQ(r.exitCode, 2);
