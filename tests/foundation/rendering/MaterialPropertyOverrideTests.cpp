@@ -177,9 +177,11 @@ TEST(MaterialPropertyOverrideContentTest,
         std::regex(R"(Paint\.asset\.json:4:\d+: /_propertyOverrides/1/propertyName: shader )"
                    R"('Lit' has no property '_Glossiness')")))
         << result.problems[0];
-    EXPECT_TRUE(
-        std::regex_search(result.problems[1], std::regex(R"(A\.scene\.json:2:2: .*slot 1 is past the )"
-                                                         R"(renderer's 1 material \(slots 0 to 0\))")))
+    EXPECT_TRUE(std::regex_search(
+        result.problems[1],
+        std::regex(
+            R"(A\.scene\.json:5:\d+: /objects/0/components/1/_materialOverrides/0/slot: .*slot 1 is past the )"
+            R"(renderer's 1 material \(slots 0 to 0\))")))
         << result.problems[1];
 
     // The preset still loads with the rest of its values.

@@ -158,8 +158,11 @@ TEST(LooksContentTest, ColoursPastTheSlotsAndEmptyCatalogueEntriesAreLocatedErro
         << all;
     EXPECT_TRUE(std::regex_search(all, std::regex(R"(Roads\.asset\.json:1:\d+: /roadSOList/0: .*Gone)")))
         << all;
-    EXPECT_TRUE(std::regex_search(all, std::regex(R"(A\.scene\.json:2:2: .*2 colours for a renderer with 1 )"
-                                                  R"(material slot)")))
+    EXPECT_TRUE(std::regex_search(
+        all,
+        std::regex(
+            R"(A\.scene\.json:4:\d+: /objects/0/components/1/_colorArray: .*2 colours for a renderer with 1 )"
+            R"(material slot)")))
         << all;
 }
 
