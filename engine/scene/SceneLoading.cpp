@@ -115,8 +115,8 @@ bool World::LoadBuildList() {
                 if (file.size() < SCENE_EXTENSION.size() ||
                     file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(),
                                  SCENE_EXTENSION) != 0) {
-                    doc.Fail(pointer,
-                             fmt::format("'{}' is not a scene (scene files end in {})", file, SCENE_EXTENSION));
+                    doc.Fail(pointer, fmt::format("'{}' is not a scene (scene files end in {})", file,
+                                                  SCENE_EXTENSION));
                 }
                 scenes.push_back(file);
             }
