@@ -535,4 +535,53 @@ TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
     }
 }
 
+// The sandboxes are started by name: their indices follow the last level.
+TEST(SandboxReplayTest, ThePathFollowerCompletesItsLevelAtTheEndOfTheRoadAndLeavesTheCampaignAlone) {
+    ReplayRun run = Play("sandbox-path-follower.replay.json", "--scene PathFollowerSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete","sender":"Managers")"), 1u) << run.trace;
+    size_t start = run.trace.find(R"("name":"OnLevelStart")");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_GT(run.trace.find(R"("name":"OnLevelComplete")"), start);
+    // A test drive neither advances the level counters nor adds to the score.
+    EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << run.prefs;
+    EXPECT_FALSE(Has(run.prefs, "LastPlayedSceneIndex")) << run.prefs;
+}
+
+TEST(SandboxReplayTest, TheRunnerChangesLanesToPassBothGates) {
+    ReplayRun run = Play("sandbox-runner.replay.json", "--scene RunnerSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // The gates stand in the left and the right lane, clear of the middle the runner starts in.
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"LeftGate")"), 1u) << run.trace;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"RightGate")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")")) << "carried to the end of the track";
+    EXPECT_LT(run.trace.find(R"("sender":"LeftGate")"), run.trace.find(R"("sender":"RightGate")"));
+}
+
+TEST(SandboxReplayTest, TheJoystickDriverDrivesALoopThroughTheFourGatesOnTheGround) {
+    ReplayRun run = Play("sandbox-joystick.replay.json", "--scene JoystickSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // North first, then round clockwise and back north: the gates stand on the plate, so only a
+    // driver that stays on the ground passes them.
+    std::vector<std::string> order;
+    std::regex passed(R"re("name":"OnCheckpointPassed","sender":"(\w+)")re");
+    for (std::sregex_iterator it(run.trace.begin(), run.trace.end(), passed), end; it != end; ++it) {
+        order.push_back((*it)[1]);
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"GateNorth", "GateEast", "GateSouth", "GateWest", "GateNorth"}))
+        << run.trace;
+    EXPECT_EQ(Play("sandbox-joystick.replay.json", "--scene JoystickSandbox").hash, run.hash);
+}
+
+TEST(SandboxReplayTest, TheWheelCarDrivesRoundItsLoopingPathOnItsWheels) {
+    ReplayRun run = Play("sandbox-car.replay.json", "--scene CarSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // It starts in the north gate; holding "up" takes it round the loop more than once.
+    for (const char* gate : {"GateEast", "GateSouth", "GateWest"}) {
+        EXPECT_GE(Count(run.trace, std::string(R"("sender":")") + gate + "\""), 2u) << gate << run.trace;
+    }
+    EXPECT_GE(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"GateNorth")"), 3u);
+}
+
 } // namespace
