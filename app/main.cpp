@@ -48,9 +48,16 @@ bool IsInteger(const std::string& s) {
     return v >= INT32_MIN && v <= INT32_MAX;
 }
 
+/// "scenes/sandbox/RunnerSandbox.scene.json" → "RunnerSandbox".
+std::string SceneName(const std::string& file) {
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
     std::string error;
     auto parsed = app::ParseOptions(argc, argv, error);
     if (!parsed) {
@@ -60,6 +67,18 @@ int main(int argc, char** argv) {
     const app::AppOptions& options = *parsed;
     if (options.help) {
         fmt::print("{}", app::HelpText());
+        // The indices as this content has them (quietly skipped when the build list is unreadable).
+        engine::Log::SetConsoleEnabled(false);
+        engine::World::Settings settings;
+        settings.assetsDir = options.assetsDir;
+        engine::World world(settings);
+        if (world.LoadBuildList()) {
+            fmt::print("\nScenes in {}/build.json (--scene N):\n", options.assetsDir);
+            for (size_t i = 0; i < world.BuildList().size(); ++i) {
+                fmt::print("  {:>3}  {}{}\n", i, SceneName(world.BuildList()[i]),
+                           world.IsSandbox(static_cast<int>(i)) ? "  (sandbox)" : "");
+            }
+        }
         return 0;
     }
     if (!options.eventsFile.empty() && !engine::Trace::Open(options.eventsFile, error)) {
@@ -100,6 +119,18 @@ int main(int argc, char** argv) {
 
         std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
+        if (prefs.ReadOnly()) {
+            fmt::print(
+                stderr,
+                "clearway: the saved progress in '{}' is in use by another copy of the game; this copy "
+                "will not save\n",
+                prefsDir);
+            if (options.resetProgress) {
+                fmt::print(stderr, "clearway: --reset-progress: nothing was cleared\n");
+                engine::Trace::Close();
+                return 1;
+            }
+        }
         if (options.resetProgress && !prefs.ResetKeepingCopy()) {
             fmt::print(stderr,
                        "clearway: --reset-progress: could not keep a copy of the saved progress; nothing was "
@@ -156,13 +187,36 @@ int main(int argc, char** argv) {
             engine::Trace::Close();
             return 1;
         }
-        if (options.scene >= static_cast<int>(world.BuildList().size())) {
+        int startScene = options.scene;
+        if (!options.sceneName.empty()) {
+            startScene = -1;
+            std::string names;
+            for (size_t i = 0; i < world.BuildList().size(); ++i) {
+                std::string name = SceneName(world.BuildList()[i]);
+                names += (names.empty() ? "" : ", ") + name;
+                if (name == options.sceneName && startScene < 0) {
+                    startScene = static_cast<int>(i);
+                }
+            }
+            if (startScene < 0) {
+                fmt::print(stderr, "clearway: --scene {}: no scene of that name in the build list ({})\n",
+                           options.sceneName, names);
+                engine::Trace::Close();
+                return 2;
+            }
+        }
+        if (startScene >= static_cast<int>(world.BuildList().size())) {
             fmt::print(stderr, "clearway: --scene {} is not in the build list (0..{})\n", options.scene,
                        static_cast<int>(world.BuildList().size()) - 1);
             engine::Trace::Close();
             return 2;
         }
-        world.LoadSceneImmediate(options.scene);
+        if (!world.LoadSceneImmediate(startScene)) {
+            fmt::print(stderr, "clearway: scene {} did not load: {}\n", startScene, world.LastLoadError());
+            engine::Trace::Close();
+            return 1;
+        }
+        bool loadFailed = false;
 
         long frames = 0;
         // A replay runs to its last frame unless --frames says otherwise.
@@ -215,10 +269,18 @@ int main(int argc, char** argv) {
             }
             world.Frame(dt);
             ++frames;
+            if (!world.LastLoadError().empty() && !loadFailed) {
+                // The game stays in the scene it had; the run still reports the failure.
+                fmt::print(stderr, "clearway: a scene did not load: {}\n", world.LastLoadError());
+                loadFailed = true;
+            }
             pausedFrameRun = false;
             if (engine::Application::QuitRequested()) {
                 break; // the game's own quit (its pause panel)
             }
+        }
+        if (loadFailed) {
+            exitCode = 1;
         }
         if (presentation && !options.screenshotFile.empty() &&
             !presentation->SaveScreenshot(options.screenshotFile, error)) {
@@ -235,4 +297,18 @@ int main(int argc, char** argv) {
     }
     engine::Trace::Close();
     return exitCode;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    // Nothing the command line or a file holds may end the program without a message.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "clearway: {}\n", e.what());
+    } catch (...) {
+        fmt::print(stderr, "clearway: unexpected error\n");
+    }
+    engine::Trace::Close();
+    return 2;
 }

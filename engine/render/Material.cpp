@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fmt/core.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -63,9 +64,36 @@ const std::string& Material::IdToName(int id) {
 }
 
 const std::vector<std::string>& Material::KnownShaders() {
-    static const std::vector<std::string> shaders{"Lit", "UnlitTransparent", "ScrollingTexture",
-                                                  "UI",  "UIProgress",       "UIDissolve"};
+    static const std::vector<std::string> shaders{"Lit",        "UnlitTransparent", "ScrollingTexture", "UI",
+                                                  "UIProgress", "UIDissolve",       "VerticalFog"};
     return shaders;
+}
+
+const std::vector<std::string>& Material::ShaderProperties(std::string_view shader) {
+    // What GlSceneRenderer reads for each shader; keep the two in step.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> table{
+        {"Lit", {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_EmissionColor"}},
+        {"UnlitTransparent",
+         {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Color", "_Intensity"}},
+        {"ScrollingTexture",
+         {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Speed", "_BaseAlpha"}},
+        {"UI", {"_Color", "_MainTex"}},
+        {"UIProgress", {"_Color", "_MainTex", "_Progress"}},
+        {"UIDissolve", {"_Color", "_MainTex", "_DissolveAmount"}},
+        {"VerticalFog", {"_Color", "_Intensity", "_FogHeight"}},
+    };
+    static const std::vector<std::string> none;
+    for (const auto& [name, properties] : table) {
+        if (name == shader) {
+            return properties;
+        }
+    }
+    return none;
+}
+
+bool Material::ShaderHasProperty(std::string_view shader, std::string_view name) {
+    const auto& properties = ShaderProperties(shader);
+    return std::find(properties.begin(), properties.end(), name) != properties.end();
 }
 
 std::unique_ptr<Material> Material::Clone() const {
@@ -86,17 +114,22 @@ bool Material::OnLoaded(std::string& error) {
         error = fmt::format("/_shader: unknown shader '{}' (one of {})", _shader, list);
         return false;
     }
-    std::vector<std::string> seen;
+    // A shader reads a handful of properties; the limit also keeps setting them linear.
+    constexpr size_t MAX_PROPERTIES = 256;
+    std::unordered_set<std::string_view> seen;
     auto claim = [&](const std::string& name, const char* list, size_t index) {
         if (name.empty()) {
             error = fmt::format("/{}/{}/name: a property needs a name", list, index);
             return false;
         }
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        if (seen.size() >= MAX_PROPERTIES) {
+            error = fmt::format("/{}/{}: a material has at most {} properties", list, index, MAX_PROPERTIES);
+            return false;
+        }
+        if (!seen.insert(name).second) {
             error = fmt::format("/{}/{}/name: property '{}' is set twice", list, index, name);
             return false;
         }
-        seen.push_back(name);
         return true;
     };
     for (size_t i = 0; i < _floats.size(); ++i) {

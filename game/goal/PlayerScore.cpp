@@ -13,8 +13,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace game {
+
+namespace {
+/// The total stays at the 32-bit limits instead of wrapping (it is saved as a 32-bit int).
+int SaturateToInt(int64_t value) {
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
 
 void PlayerScore::OnCreate() {
     if (s_Instance) {
@@ -35,7 +45,7 @@ void PlayerScore::OnTick() {
 }
 
 void PlayerScore::AddScore(int value) {
-    _score += value;
+    _score = SaturateToInt(static_cast<int64_t>(_score) + value);
     Changed();
 }
 
@@ -50,7 +60,7 @@ void PlayerScore::AddScoreFrom(int value, ScoreSource source) {
 }
 
 void PlayerScore::SubtractScore(int value) {
-    _score -= value;
+    _score = SaturateToInt(static_cast<int64_t>(_score) - value);
     Changed();
 }
 
