@@ -64,7 +64,10 @@ TEST_F(ControlDimmerTest, TheFirstLevelDimsTheLeverAndTheWheelButNotThePushButto
 TEST_F(ControlDimmerTest, EveryLevelNamesItsControlsAndTheyIncludeEveryControlItsObstaclesWaitFor) {
     const int levels = static_cast<int>(world->BuildList().size());
     for (int scene = 3; scene < levels; ++scene) {
-        SCOPED_TRACE(scene);
+        if (world->BuildList()[scene].find("/Level") == std::string::npos) {
+            continue; // sandboxes are not levels
+        }
+        SCOPED_TRACE(world->BuildList()[scene]);
         Open(scene);
         const UIManager* ui = UIManager::Instance();
         ASSERT_NE(ui, nullptr);
