@@ -68,8 +68,9 @@ protected:
             EXPECT_LE(a->ScreenMax().y, h + 0.5f) << a->GetGameObject().Name();
             for (size_t j = i + 1; j < texts.size(); ++j) {
                 const RectTransform* b = texts[j];
-                const bool apart = a->ScreenMax().x <= b->ScreenMin().x || b->ScreenMax().x <= a->ScreenMin().x ||
-                                   a->ScreenMax().y <= b->ScreenMin().y || b->ScreenMax().y <= a->ScreenMin().y;
+                const bool apart =
+                    a->ScreenMax().x <= b->ScreenMin().x || b->ScreenMax().x <= a->ScreenMin().x ||
+                    a->ScreenMax().y <= b->ScreenMin().y || b->ScreenMax().y <= a->ScreenMin().y;
                 EXPECT_TRUE(apart) << a->GetGameObject().Name() << " overlaps " << b->GetGameObject().Name();
             }
         }
