@@ -4,6 +4,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/controls/UILever.h"
 #include "game/controls/UIPushButton.h"
+#include "game/controls/UISteeringWheel.h"
 #include "game/ui/ControlPrompt.h"
 #include "game/ui/ObstacleHint.h"
 #include "game/ui/UIManager.h"
@@ -146,6 +147,42 @@ TEST_F(ControlPromptTest, ThePushButtonsCapVisiblyShrinksInTheDashboardCamerasVi
     input->SetButton(0, false);
     StepSeconds(0.2);
     EXPECT_NEAR(width(), up, 0.5f) << "and back on release";
+}
+
+TEST_F(ControlPromptTest, TheWheelsSpokesAndHubFaceTheDashboardCameraAndTurnWithTheDrag) {
+    Open(3, UIType::ThreeDimensional);
+    GameObject* wheel = ControlObject<UISteeringWheel>();
+    ASSERT_NE(wheel, nullptr);
+    const Camera* camera = wheel->GetTransform().Parent()->GetGameObject().GetComponentInChildren<Camera>();
+    ASSERT_NE(camera, nullptr);
+    auto depth = [&](const char* part) {
+        GameObject* o = world->ActiveScene()->Find(std::string("Dashboard3D/Wheel/Model/") + part);
+        EXPECT_NE(o, nullptr) << part;
+        return o ? camera->WorldToScreenPoint(o->GetTransform().Position()).z : 0.0f;
+    };
+    const float rim = depth("Rim");
+    for (const char* part : {"SpokeH", "SpokeV", "Hub"}) {
+        EXPECT_LT(depth(part), rim) << part << " is in front of the rim, not hidden behind it";
+    }
+    // A quarter turn dragged round the hub turns the spokes with it.
+    GameObject* spoke = world->ActiveScene()->Find("Dashboard3D/Wheel/Model/SpokeV");
+    ASSERT_NE(spoke, nullptr);
+    const glm::vec2 centre = ScreenOf(*camera, wheel->GetTransform());
+    const glm::vec2 before = ScreenOf(*camera, spoke->GetTransform()) - centre;
+    const float r = 60.0f;
+    input->SetPointer(centre + glm::vec2(r, 0));
+    input->SetButton(0, true);
+    Step();
+    for (int i = 1; i <= 9; ++i) {
+        const float a = glm::radians(10.0f * i);
+        input->SetPointer(centre + r * glm::vec2(std::cos(a), std::sin(a)));
+        Step();
+    }
+    input->SetButton(0, false);
+    Step();
+    const glm::vec2 after = ScreenOf(*camera, spoke->GetTransform()) - centre;
+    const float turned = glm::degrees(std::acos(glm::dot(glm::normalize(before), glm::normalize(after))));
+    EXPECT_GT(turned, 45.0f) << "the spoke turned with the drag";
 }
 
 } // namespace
