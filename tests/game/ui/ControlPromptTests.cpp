@@ -1,5 +1,6 @@
 #include "engine/camera/Camera.h"
 #include "engine/render/MaterialPropertyBlock.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "game/controls/UILever.h"
@@ -183,6 +184,33 @@ TEST_F(ControlPromptTest, TheWheelsSpokesAndHubFaceTheDashboardCameraAndTurnWith
     const glm::vec2 after = ScreenOf(*camera, spoke->GetTransform()) - centre;
     const float turned = glm::degrees(std::acos(glm::dot(glm::normalize(before), glm::normalize(after))));
     EXPECT_GT(turned, 45.0f) << "the spoke turned with the drag";
+}
+
+TEST_F(ControlPromptTest, TheLeversKnobIsThumbSizedAndItsEndsAreMarked) {
+    Open(3, UIType::ThreeDimensional); // the headless screen: 1080 pixels across, a phone's width
+    GameObject* lever = ControlObject<UILever>();
+    ASSERT_NE(lever, nullptr);
+    const Camera* camera = lever->GetTransform().Parent()->GetGameObject().GetComponentInChildren<Camera>();
+    GameObject* knob = world->ActiveScene()->Find("Dashboard3D/Lever/Knob");
+    ASSERT_TRUE(camera && knob);
+    auto screenX = [&](const Transform& t, float localX) {
+        return camera->WorldToScreenPoint(t.TransformPoint({localX, 0, 0})).x;
+    };
+    // The knob box's projected width in pixels.
+    auto* mesh = knob->GetComponent<MeshFilter>();
+    ASSERT_NE(mesh, nullptr);
+    const float halfSize = mesh->Size().x * 0.5f;
+    const float pixels = screenX(knob->GetTransform(), halfSize) - screenX(knob->GetTransform(), -halfSize);
+    const float nineMillimetresAt400Dpi = 9.0f / 25.4f * 400.0f;
+    EXPECT_GE(pixels, nineMillimetresAt400Dpi);
+    // The ticks mark where the knob stops at either end.
+    const auto* leverComponent = lever->GetComponent<UILever>();
+    for (const char* tick : {"TickLeft", "TickRight"}) {
+        GameObject* t = world->ActiveScene()->Find(std::string("Dashboard3D/Lever/") + tick);
+        ASSERT_NE(t, nullptr) << tick;
+        EXPECT_NEAR(std::abs(t->GetTransform().LocalPosition().x), leverComponent->_leverMovementRange,
+                    1e-4f);
+    }
 }
 
 } // namespace
