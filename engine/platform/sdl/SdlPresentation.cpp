@@ -26,6 +26,10 @@
 namespace engine {
 
 namespace {
+constexpr float OVERLAY_MARGIN = 8.0f;
+}
+
+namespace {
 
 using Clock = std::chrono::steady_clock;
 
@@ -277,29 +281,44 @@ void SdlPresentation::OnRender() {
 
     if (_overlay) {
         const RenderStats& stats = renderer.Stats();
-        char line[160];
-        float px = std::max(14.0f, size.y / 48.0f);
+        // Four short lines rather than three long ones, sized to fit a portrait phone's width.
+        char lines[4][96];
+        std::snprintf(lines[0], sizeof lines[0], "frame %.1f ms  render %.2f ms", _impl->frameMs, _renderMs);
+        std::snprintf(lines[1], sizeof lines[1], "thread cpu %.2f ms  gather %.2f ms", _renderCpuMs,
+                      _gatherMs);
+        std::snprintf(lines[2], sizeof lines[2], "draws %d (shadow %d)  culled %d  items %zu",
+                      stats.drawCalls, stats.shadowDrawCalls, stats.culled, scene.Items().size());
+        std::snprintf(lines[3], sizeof lines[3], "%dx%d  msaa %dx  %s", size.x, size.y, renderer.Samples(),
+                      _impl->platform.IsGles() ? "GLES 3" : "GL 3.3");
+        const char* const rows[4] = {lines[0], lines[1], lines[2], lines[3]};
+        const float px = OverlayTextSize(scene.Font(), rows, 4, size.x, size.y);
         renderer.BeginUi();
         const glm::vec4 white(1.0f), black(0.0f, 0.0f, 0.0f, 0.8f);
-        auto put = [&](int row, const char* text) {
-            renderer.UiText(scene.Font(), text, {8.0f, size.y - 8.0f - px * (row + 1) * 1.2f}, px, white,
+        for (int row = 0; row < 4; ++row) {
+            renderer.UiText(scene.Font(), rows[row],
+                            {OVERLAY_MARGIN, size.y - OVERLAY_MARGIN - px * (row + 1) * 1.2f}, px, white,
                             &black);
-        };
-        std::snprintf(line, sizeof line, "frame %.1f ms  render %.2f ms (thread cpu %.2f, gather %.2f)",
-                      _impl->frameMs, _renderMs, _renderCpuMs, _gatherMs);
-        put(0, line);
-        std::snprintf(line, sizeof line, "draws %d (shadow %d)  culled %d  items %zu", stats.drawCalls,
-                      stats.shadowDrawCalls, stats.culled, scene.Items().size());
-        put(1, line);
-        std::snprintf(line, sizeof line, "%dx%d  msaa %dx  %s", size.x, size.y, renderer.Samples(),
-                      _impl->platform.IsGles() ? "GLES 3" : "GL 3.3");
-        put(2, line);
+        }
         renderer.EndUi();
     }
     renderer.EndFrame(size);
     _renderMs = MillisecondsSince(start);
     _renderCpuMs = ThreadCpuMilliseconds() - cpuStart;
     _impl->platform.Present();
+}
+
+float SdlPresentation::OverlayTextSize(const GlFont& font, const char* const* lines, int count, int width,
+                                       int height) {
+    float px = std::max(14.0f, static_cast<float>(height) / 48.0f);
+    float widest = 0.0f; // at a size of 1
+    for (int i = 0; i < count; ++i) {
+        widest = std::max(widest, font.MeasureLine(lines[i], 1.0f));
+    }
+    const float room = static_cast<float>(width) - 2.0f * OVERLAY_MARGIN;
+    if (widest > 0.0f && widest * px > room) {
+        px = std::max(8.0f, room / widest);
+    }
+    return px;
 }
 
 } // namespace engine

@@ -9,6 +9,7 @@
 
 namespace engine {
 
+class GlFont;
 class World;
 struct CameraView;
 struct RenderStats;
@@ -34,6 +35,12 @@ class SdlPresentation : public Subsystem {
 public:
     explicit SdlPresentation(World& world);
     ~SdlPresentation() override;
+
+    /// The F1 overlay's text size in pixels for a screen of `width` × `height`: a 48th of the
+    /// height (at least 14), made smaller (down to 8) until the widest of the `count` lines fits
+    /// across the screen with its margins.
+    static float OverlayTextSize(const GlFont& font, const char* const* lines, int count, int width,
+                                 int height);
 
     /// Opens the window, the renderer, the font and (when asked) audio and haptics, and puts the
     /// device backends into the world's AudioSystem and HapticsSystem when it has them. False with

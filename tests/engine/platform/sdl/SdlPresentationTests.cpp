@@ -6,6 +6,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/sdl/SdlPresentation.h"
+#include "engine/render/gl/GlFont.h"
 #include "engine/render/gl/RenderTypes.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -265,6 +266,34 @@ TEST_F(SdlInputSourceTest, ATapBetweenTwoFramesIsAPressAReleaseAndAClick) {
     EXPECT_TRUE(input->GetKeyDown(KeyCode::Space));
     EXPECT_TRUE(input->GetKeyUp(KeyCode::Space));
     EXPECT_FALSE(input->GetKey(KeyCode::Space));
+}
+
+} // namespace
+
+namespace {
+
+TEST(OverlayTextTest, TheOverlaysLinesFitAcrossEveryScreenShape) {
+    GlFont font;
+    std::string error;
+    ASSERT_TRUE(font.Load(GlFont::DEFAULT_PATH, 32.0f, error)) << error;
+    // The longest lines the overlay writes, with wide figures.
+    const char* const lines[] = {"frame 100.0 ms  render 88.88 ms", "thread cpu 88.88 ms  gather 88.88 ms",
+                                 "draws 1888 (shadow 888)  culled 888  items 8888",
+                                 "1920x1080  msaa 4x  GLES 3"};
+    struct Shape {
+        int w, h;
+    };
+    for (Shape s : {Shape{540, 960}, Shape{720, 1600}, Shape{960, 540}, Shape{1080, 1920}}) {
+        SCOPED_TRACE(std::to_string(s.w) + "x" + std::to_string(s.h));
+        const float px = SdlPresentation::OverlayTextSize(font, lines, 4, s.w, s.h);
+        EXPECT_GE(px, 8.0f);
+        EXPECT_LE(px, std::max(14.0f, s.h / 48.0f));
+        for (const char* line : lines) {
+            EXPECT_LE(font.MeasureLine(line, px) + 16.0f, s.w + 0.5f) << line;
+        }
+    }
+    // A wide screen keeps the full size.
+    EXPECT_FLOAT_EQ(SdlPresentation::OverlayTextSize(font, lines, 4, 1920, 1080), 1080 / 48.0f);
 }
 
 } // namespace
