@@ -14,6 +14,10 @@
 #include "game/goal/FinishLineEndTrigger.h"
 #include "game/goal/FinishLineStartTrigger.h"
 #include "game/goal/IEstablishment.h"
+#include "game/machines/drone/DroneEnterTrigger.h"
+#include "game/machines/drone/DroneExitTrigger.h"
+#include "game/machines/drone/DroneRoadTrigger.h"
+#include "game/machines/drone/DroneStateManager.h"
 #include "game/obstacles/bridge/BridgeStateManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/obstacles/common/PathTrigger.h"
@@ -67,6 +71,8 @@ std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
         add(path, f, start);
     });
     ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
+    ctx.ForEach<DroneExitTrigger>([&](DroneExitTrigger& t) { add(t._path.Get(), t, 0.0f); });
+    ctx.ForEach<DroneStateManager>([&](DroneStateManager& d) { add(d._path.Get(), d, 0.0f); });
     return paths;
 }
 
@@ -172,6 +178,9 @@ void CheckTriggers(SceneCheckContext& ctx) {
     RequireTriggerCollider<FinishLineStartTrigger>(ctx, "FinishLineStartTrigger");
     RequireTriggerCollider<FinishLineEndTrigger>(ctx, "FinishLineEndTrigger");
     RequireTriggerCollider<Collectable>(ctx, "Collectable");
+    RequireTriggerCollider<DroneEnterTrigger>(ctx, "DroneEnterTrigger");
+    RequireTriggerCollider<DroneExitTrigger>(ctx, "DroneExitTrigger");
+    RequireTriggerCollider<DroneRoadTrigger>(ctx, "DroneRoadTrigger");
     ctx.ForEach<BridgeTrigger>([&](BridgeTrigger& trigger) {
         BridgeStateManager* bridge = trigger._bridge.Get();
         if (!bridge) {
