@@ -1,6 +1,7 @@
 #include "support/RunProcess.h"
 #include "support/TestWorld.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 #include <sstream>
@@ -231,24 +232,77 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
 }
 
+TEST(LevelReplayTest, LevelSixFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
+    ReplayRun run = Play("level6-solution.replay.json", "--scene 8");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), 1u);
+    std::vector<std::string> names = EventNames(run.trace);
+    auto at = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    // Taken on board, flown, let go of over the mark, unloaded, and only then on the move again.
+    EXPECT_LT(at("OnCarBraked"), at("OnSteeringWheelRotated"));
+    EXPECT_LT(at("OnSteeringWheelReleased"), at("OnPushButtonPressed"));
+    EXPECT_TRUE(Has(run.trace, R"("rotationDir":"Right")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+    EXPECT_EQ(Play("level6-solution.replay.json", "--scene 8").hash, run.hash);
+}
+
+TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelSix) {
+    ReplayRun run = Play("level6-released-mid-flight.replay.json", "--scene 8");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
+    // It drives straight off the end of the deck instead of appearing on the road ahead.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})")) << run.trace.size();
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":8)"), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, LevelSevenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
+    ReplayRun run = Play("level7-solution.replay.json", "--scene 9");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> senders;
+    const std::regex braked(R"re("name":"OnCarBraked","sender":"([^"]+)")re");
+    for (auto it = std::sregex_iterator(run.trace.begin(), run.trace.end(), braked);
+         it != std::sregex_iterator(); ++it) {
+        senders.push_back((*it)[1]);
+    }
+    EXPECT_EQ(senders, (std::vector<std::string>{"Drone/RoadPart/EnterTrigger", "GateArm/Brake"}));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelSeven) {
+    ReplayRun run = Play("level7-released-past-the-road.replay.json", "--scene 9");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"));
+    EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":9)"), 2u) << "reloaded after the fade";
+}
+
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 5u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 7u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index : {3, 4, 5, 6, 7, 3}) {
+    for (int index : {3, 4, 5, 6, 7, 8, 9, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
     }
     // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
-    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 700)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 6)")) << run.prefs;
+    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for the sixth and
+    // 150 + 3 × 10 for the seventh.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1000)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 8)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
@@ -312,6 +366,16 @@ TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
     }
     EXPECT_TRUE(Lines(second.trace, "haptic").empty());
     EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
+}
+
+TEST(LevelReplayTest, TheDroneSoundsTheBrakeWhenItTakesTheVehicleOnBoard) {
+    ReplayRun run = Play("level6-solution.replay.json", "--scene 8");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> sounds = Lines(run.trace, "sound");
+    auto brake = std::find_if(sounds.begin(), sounds.end(),
+                              [](const std::string& l) { return Has(l, R"("clip":"CarBrake")"); });
+    ASSERT_NE(brake, sounds.end());
+    EXPECT_TRUE(Has(*brake, R"("position":[0.0,1.0,26.0])")) << "at the enter trigger: " << *brake;
 }
 
 TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
