@@ -8,6 +8,7 @@
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "game/controls/UISteeringWheel.h"
+#include "game/machines/drone/DroneRoadAlignmentIndicator.h"
 #include "game/machines/drone/DroneStateManager.h"
 #include "support/AllocationCounter.h"
 
@@ -61,8 +62,9 @@ void BM_DroneLevelFlyingFrame(benchmark::State& state) {
     input->SetButton(0, true); // the press lands on the wheel; every later frame is a drag frame
     float angle = PI / 2;
     auto turn = [&](int frame) {
-        // Clockwise for 150 frames (the drone flies out), then back: 12.5 units either way.
-        angle += (frame % 300 < 150 ? -1.0f : 1.0f) * 0.2f;
+        // Clockwise for 200 frames (the drone flies out over the mark), then back: 16.7 units
+        // either way, so the road part lights up and goes dark again on every flight.
+        angle += (frame % 400 < 200 ? -1.0f : 1.0f) * 0.2f;
         input->SetPointer(
             {WHEEL_X + WHEEL_RADIUS * std::cos(angle), WHEEL_Y + WHEEL_RADIUS * std::sin(angle)});
     };
@@ -74,6 +76,9 @@ void BM_DroneLevelFlyingFrame(benchmark::State& state) {
         world.Frame(1.0 / 60.0);
     }
     int wheelEvents = 0;
+    int lightings = 0;
+    auto* indicator = drone->GetComponentInChildren<game::DroneRoadAlignmentIndicator>();
+    bool wasAligned = indicator->IsAligned();
     Subscription counting = game::UISteeringWheel::OnSteeringWheelRotated.Subscribe(
         [&](game::UISteeringWheel*, const game::OnSteeringWheelRotatedEventArgs& args) {
             wheelEvents += args.rotationDir != game::RotationDir::None;
@@ -87,12 +92,15 @@ void BM_DroneLevelFlyingFrame(benchmark::State& state) {
         world.Frame(1.0 / 60.0);
         frameTimes.push_back(
             std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        lightings += indicator->IsAligned() && !wasAligned;
+        wasAligned = indicator->IsAligned();
     }
     state.counters["allocs/frame"] =
         static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
     // Every frame turns the wheel and the vehicle stays on board: proof that the drone really flew.
     state.counters["wheel_turns/frame"] =
         static_cast<double>(wheelEvents) / static_cast<double>(state.iterations());
+    state.counters["lightings"] = lightings;
     state.counters["still_loaded"] = drone->CurrentState() == &drone->LoadedState ? 1 : 0;
     std::sort(frameTimes.begin(), frameTimes.end());
     state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];

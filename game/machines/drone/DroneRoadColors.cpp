@@ -23,13 +23,12 @@ void DroneRoadColors::Capture(engine::MeshRenderer& renderer) {
 
 void DroneRoadColors::Apply(engine::MeshRenderer& renderer, const std::vector<glm::vec4>& aligned,
                             bool isAligned) {
-    engine::MaterialPropertyBlock block;
     for (int slot = 0; slot < static_cast<int>(_misaligned.size()); ++slot) {
         bool hasAligned = slot < static_cast<int>(aligned.size());
         const glm::vec4& color = isAligned && hasAligned ? aligned[slot] : _misaligned[slot];
-        renderer.GetPropertyBlock(block, slot);
-        block.SetColor(MainColorId(), color);
-        renderer.SetPropertyBlock(block, slot);
+        renderer.GetPropertyBlock(_block, slot);
+        _block.SetColor(MainColorId(), color);
+        renderer.SetPropertyBlock(_block, slot);
     }
 }
 

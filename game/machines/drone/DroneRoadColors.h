@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/render/MaterialPropertyBlock.h"
+
 #include <glm/glm.hpp>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
 
 private:
     std::vector<glm::vec4> _misaligned;
+    // Reused so that lighting up and going dark again allocates nothing once the slots exist.
+    engine::MaterialPropertyBlock _block;
 };
 
 } // namespace game
