@@ -232,8 +232,8 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
 }
 
-TEST(LevelReplayTest, LevelSixFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
-    ReplayRun run = Play("level6-solution.replay.json", "--scene 8");
+TEST(LevelReplayTest, LevelNineFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
+    ReplayRun run = Play("level9-solution.replay.json", "--scene 11");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), 1u);
     std::vector<std::string> names = EventNames(run.trace);
@@ -247,21 +247,21 @@ TEST(LevelReplayTest, LevelSixFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesIt
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
-    EXPECT_EQ(Play("level6-solution.replay.json", "--scene 8").hash, run.hash);
+    EXPECT_EQ(Play("level9-solution.replay.json", "--scene 11").hash, run.hash);
 }
 
-TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelSix) {
-    ReplayRun run = Play("level6-released-mid-flight.replay.json", "--scene 8");
+TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelNine) {
+    ReplayRun run = Play("level9-released-mid-flight.replay.json", "--scene 11");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_TRUE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
     // It drives straight off the end of the deck instead of appearing on the road ahead.
     EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})")) << run.trace.size();
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
-    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":8)"), 2u) << "reloaded after the fade";
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":11)"), 2u) << "reloaded after the fade";
 }
 
-TEST(LevelReplayTest, LevelSevenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
-    ReplayRun run = Play("level7-solution.replay.json", "--scene 9");
+TEST(LevelReplayTest, LevelTenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
+    ReplayRun run = Play("level10-solution.replay.json", "--scene 12");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     std::vector<std::string> senders;
     const std::regex braked(R"re("name":"OnCarBraked","sender":"([^"]+)")re");
@@ -275,13 +275,13 @@ TEST(LevelReplayTest, LevelSevenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
 }
 
-TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelSeven) {
-    ReplayRun run = Play("level7-released-past-the-road.replay.json", "--scene 9");
+TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelTen) {
+    ReplayRun run = Play("level10-released-past-the-road.replay.json", "--scene 12");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"));
     EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
-    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":9)"), 2u) << "reloaded after the fade";
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":12)"), 2u) << "reloaded after the fade";
 }
 
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
@@ -369,7 +369,7 @@ TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
 }
 
 TEST(LevelReplayTest, TheDroneSoundsTheBrakeWhenItTakesTheVehicleOnBoard) {
-    ReplayRun run = Play("level6-solution.replay.json", "--scene 8");
+    ReplayRun run = Play("level9-solution.replay.json", "--scene 11");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     std::vector<std::string> sounds = Lines(run.trace, "sound");
     auto brake = std::find_if(sounds.begin(), sounds.end(),
