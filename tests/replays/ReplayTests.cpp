@@ -320,176 +320,175 @@ TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
     EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Bridge/)")) << run.trace;
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
+}
 
-    TEST(LevelReplayTest, LevelNineFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
-        ReplayRun run = Play("level9-solution.replay.json", SceneArg(DRONE_ALONE));
-        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), 1u);
-        std::vector<std::string> names = EventNames(run.trace);
-        auto at = [&](const std::string& name) {
-            return std::find(names.begin(), names.end(), name) - names.begin();
-        };
-        // Taken on board, flown, let go of over the mark, unloaded, and only then on the move again.
-        EXPECT_LT(at("OnCarBraked"), at("OnSteeringWheelRotated"));
-        EXPECT_LT(at("OnSteeringWheelReleased"), at("OnPushButtonPressed"));
-        EXPECT_TRUE(Has(run.trace, R"("rotationDir":"Right")"));
-        EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
-        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
-        EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)"))
-            << "100 for the hospital, 10 a coin: " << run.prefs;
-        EXPECT_EQ(Play("level9-solution.replay.json", SceneArg(DRONE_ALONE)).hash, run.hash);
+TEST(LevelReplayTest, LevelNineFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
+    ReplayRun run = Play("level9-solution.replay.json", SceneArg(DRONE_ALONE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), 1u);
+    std::vector<std::string> names = EventNames(run.trace);
+    auto at = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    // Taken on board, flown, let go of over the mark, unloaded, and only then on the move again.
+    EXPECT_LT(at("OnCarBraked"), at("OnSteeringWheelRotated"));
+    EXPECT_LT(at("OnSteeringWheelReleased"), at("OnPushButtonPressed"));
+    EXPECT_TRUE(Has(run.trace, R"("rotationDir":"Right")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+    EXPECT_EQ(Play("level9-solution.replay.json", SceneArg(DRONE_ALONE)).hash, run.hash);
+}
+
+TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelNine) {
+    ReplayRun run = Play("level9-released-mid-flight.replay.json", SceneArg(DRONE_ALONE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
+    // It drives straight off the end of the deck instead of appearing on the road ahead.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})")) << run.trace.size();
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_ALONE)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, LevelTenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
+    ReplayRun run = Play("level10-solution.replay.json", SceneArg(DRONE_AND_GATE_ARM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> senders;
+    const std::regex braked(R"re("name":"OnCarBraked","sender":"([^"]+)")re");
+    for (auto it = std::sregex_iterator(run.trace.begin(), run.trace.end(), braked);
+         it != std::sregex_iterator(); ++it) {
+        senders.push_back((*it)[1]);
     }
+    EXPECT_EQ(senders, (std::vector<std::string>{"Drone/RoadPart/EnterTrigger", "GateArm/Brake"}));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
 
-    TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelNine) {
-        ReplayRun run = Play("level9-released-mid-flight.replay.json", SceneArg(DRONE_ALONE));
-        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        EXPECT_TRUE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
-        // It drives straight off the end of the deck instead of appearing on the road ahead.
-        EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"))
-            << run.trace.size();
-        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
-        EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_ALONE)), 2u) << "reloaded after the fade";
+TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelTen) {
+    ReplayRun run = Play("level10-released-past-the-road.replay.json", SceneArg(DRONE_AND_GATE_ARM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"));
+    EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
+    ReplayRun run = Play("campaign-solution.replay.json");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 10u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
+        << "level 1, then level 1 again after the wrap";
+    // Every level once, in build order, and the wrap after the last.
+    size_t at = 0;
+    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, DRONE_ALONE,
+                      DRONE_AND_GATE_ARM, 3}) {
+        at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
+        ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
+        ++at;
     }
+    // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
+    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
+    // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 2 × 10 for the drone
+    // alone and 150 + 3 × 10 for the drone and the gate arm.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1420)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 11)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
+}
 
-    TEST(LevelReplayTest, LevelTenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
-        ReplayRun run = Play("level10-solution.replay.json", SceneArg(DRONE_AND_GATE_ARM));
-        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        std::vector<std::string> senders;
-        const std::regex braked(R"re("name":"OnCarBraked","sender":"([^"]+)")re");
-        for (auto it = std::sregex_iterator(run.trace.begin(), run.trace.end(), braked);
-             it != std::sregex_iterator(); ++it) {
-            senders.push_back((*it)[1]);
+/// The trace lines of one kind ("sound", "haptic"), in order.
+std::vector<std::string> Lines(const std::string& trace, const std::string& kind) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (Has(line, "\"kind\":\"" + kind + "\"")) {
+            out.push_back(line);
         }
-        EXPECT_EQ(senders, (std::vector<std::string>{"Drone/RoadPart/EnterTrigger", "GateArm/Brake"}));
-        EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
-        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
-        EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
     }
+    return out;
+}
 
-    TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelTen) {
-        ReplayRun run = Play("level10-released-past-the-road.replay.json", SceneArg(DRONE_AND_GATE_ARM));
-        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"));
-        EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
-        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
-        EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
-    }
-
-    TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
-        ReplayRun run = Play("campaign-solution.replay.json");
-        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 10u);
-        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
-        EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
-            << "level 1, then level 1 again after the wrap";
-        // Every level once, in build order, and the wrap after the last.
-        size_t at = 0;
-        for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, DRONE_ALONE,
-                          DRONE_AND_GATE_ARM, 3}) {
-            at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
-            ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
+TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
+    ReplayRun run = Play("level1-solution.replay.json");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> sounds = Lines(run.trace, "sound");
+    // Each expected sound in its order, with where it plays and how loud.
+    const std::vector<std::vector<std::string>> expected = {
+        {R"("clip":"EngineStart")", R"("volume":1.2)", R"("channel":"world")"},
+        {R"("clip":"DoorClose")", R"("volume":1.0)", R"("channel":"world")"},
+        {R"("clip":"CarBrake")", R"("position":[0.0,1.0,26.5])", R"("channel":"world")"},
+        {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
+        {R"("clip":"EngineStart")"},
+        {R"("clip":"Victory")", R"("volume":0.5)", R"("channel":"interface")"},
+    };
+    size_t at = 0;
+    for (const auto& pieces : expected) {
+        while (at < sounds.size() && !Has(sounds[at], pieces[0])) {
             ++at;
         }
-        // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
-        // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
-        // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 2 × 10 for the drone
-        // alone and 150 + 3 × 10 for the drone and the gate arm.
-        EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1420)")) << run.prefs;
-        EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 11)")) << run.prefs;
-        EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
-    }
-
-    /// The trace lines of one kind ("sound", "haptic"), in order.
-    std::vector<std::string> Lines(const std::string& trace, const std::string& kind) {
-        std::vector<std::string> out;
-        std::istringstream in(trace);
-        for (std::string line; std::getline(in, line);) {
-            if (Has(line, "\"kind\":\"" + kind + "\"")) {
-                out.push_back(line);
-            }
+        ASSERT_LT(at, sounds.size()) << pieces[0] << " missing or out of order:\n" << run.trace;
+        for (const auto& piece : pieces) {
+            EXPECT_TRUE(Has(sounds[at], piece)) << sounds[at];
         }
-        return out;
+        ++at;
     }
+    EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
+    EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
+    // The vehicle stops at the bridge and at the finish, and the level is completed.
+    EXPECT_EQ(Lines(run.trace, "haptic").size(), 3u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+}
 
-    TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
-        ReplayRun run = Play("level1-solution.replay.json");
+TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
+    TempDir dir;
+    ReplayRun first = PlayIn(dir, "settings-all-off.replay.json");
+    ASSERT_EQ(first.process.exitCode, 0) << first.process.output;
+    for (const char* key : {R"("SoundStatus": 0)", R"("MusicStatus": 0)", R"("VibrationStatus": 0)"}) {
+        EXPECT_TRUE(Has(first.prefs, key)) << first.prefs;
+    }
+    EXPECT_FALSE(Has(first.trace, R"("name":"OnLevelStart")")) << "the taps worked the settings only";
+
+    ReplayRun second = PlayIn(dir, "level1-solution.replay.json");
+    ASSERT_EQ(second.process.exitCode, 0) << second.process.output;
+    EXPECT_TRUE(Has(second.trace, R"("name":"OnLevelComplete")"));
+    for (const std::string& line : Lines(second.trace, "sound")) {
+        EXPECT_TRUE(Has(line, R"("muted":true)")) << "only muted loops, kept in step: " << line;
+    }
+    EXPECT_TRUE(Lines(second.trace, "haptic").empty());
+    EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
+}
+
+TEST(LevelReplayTest, TheDroneSoundsTheBrakeWhenItTakesTheVehicleOnBoard) {
+    ReplayRun run = Play("level9-solution.replay.json", SceneArg(DRONE_ALONE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> sounds = Lines(run.trace, "sound");
+    auto brake = std::find_if(sounds.begin(), sounds.end(),
+                              [](const std::string& l) { return Has(l, R"("clip":"CarBrake")"); });
+    ASSERT_NE(brake, sounds.end());
+    EXPECT_TRUE(Has(*brake, R"("position":[0.0,1.0,26.0])")) << "at the enter trigger: " << *brake;
+}
+
+TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
+    // The gate arm (level 3) and the rotating bridge (level 4) hold the vehicle with their own
+    // brake volumes and are worked with the lever.
+    for (auto [replay, scene] : {std::pair{"level3-solution.replay.json", "--scene 5"},
+                                 std::pair{"level4-solution.replay.json", "--scene 6"}}) {
+        SCOPED_TRACE(replay);
+        ReplayRun run = Play(replay, scene);
         ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        std::vector<std::string> sounds = Lines(run.trace, "sound");
-        // Each expected sound in its order, with where it plays and how loud.
-        const std::vector<std::vector<std::string>> expected = {
-            {R"("clip":"EngineStart")", R"("volume":1.2)", R"("channel":"world")"},
-            {R"("clip":"DoorClose")", R"("volume":1.0)", R"("channel":"world")"},
-            {R"("clip":"CarBrake")", R"("position":[0.0,1.0,26.5])", R"("channel":"world")"},
-            {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
-            {R"("clip":"EngineStart")"},
-            {R"("clip":"Victory")", R"("volume":0.5)", R"("channel":"interface")"},
-        };
-        size_t at = 0;
-        for (const auto& pieces : expected) {
-            while (at < sounds.size() && !Has(sounds[at], pieces[0])) {
-                ++at;
-            }
-            ASSERT_LT(at, sounds.size()) << pieces[0] << " missing or out of order:\n" << run.trace;
-            for (const auto& piece : pieces) {
-                EXPECT_TRUE(Has(sounds[at], piece)) << sounds[at];
-            }
-            ++at;
+        std::string sounds;
+        for (const std::string& line : Lines(run.trace, "sound")) {
+            sounds += line + "\n";
         }
-        EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
-        EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
-        // The vehicle stops at the bridge and at the finish, and the level is completed.
-        EXPECT_EQ(Lines(run.trace, "haptic").size(), 3u);
-        EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+        size_t brake = sounds.find(R"("clip":"CarBrake")");
+        size_t lever = sounds.find(R"("clip":"Lever")");
+        ASSERT_NE(brake, std::string::npos) << sounds;
+        ASSERT_NE(lever, std::string::npos) << sounds;
+        EXPECT_LT(brake, lever) << "held first, then the lever";
+        EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
     }
-
-    TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
-        TempDir dir;
-        ReplayRun first = PlayIn(dir, "settings-all-off.replay.json");
-        ASSERT_EQ(first.process.exitCode, 0) << first.process.output;
-        for (const char* key : {R"("SoundStatus": 0)", R"("MusicStatus": 0)", R"("VibrationStatus": 0)"}) {
-            EXPECT_TRUE(Has(first.prefs, key)) << first.prefs;
-        }
-        EXPECT_FALSE(Has(first.trace, R"("name":"OnLevelStart")")) << "the taps worked the settings only";
-
-        ReplayRun second = PlayIn(dir, "level1-solution.replay.json");
-        ASSERT_EQ(second.process.exitCode, 0) << second.process.output;
-        EXPECT_TRUE(Has(second.trace, R"("name":"OnLevelComplete")"));
-        for (const std::string& line : Lines(second.trace, "sound")) {
-            EXPECT_TRUE(Has(line, R"("muted":true)")) << "only muted loops, kept in step: " << line;
-        }
-        EXPECT_TRUE(Lines(second.trace, "haptic").empty());
-        EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
-    }
-
-    TEST(LevelReplayTest, TheDroneSoundsTheBrakeWhenItTakesTheVehicleOnBoard) {
-        ReplayRun run = Play("level9-solution.replay.json", SceneArg(DRONE_ALONE));
-        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-        std::vector<std::string> sounds = Lines(run.trace, "sound");
-        auto brake = std::find_if(sounds.begin(), sounds.end(),
-                                  [](const std::string& l) { return Has(l, R"("clip":"CarBrake")"); });
-        ASSERT_NE(brake, sounds.end());
-        EXPECT_TRUE(Has(*brake, R"("position":[0.0,1.0,26.0])")) << "at the enter trigger: " << *brake;
-    }
-
-    TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
-        // The gate arm (level 3) and the rotating bridge (level 4) hold the vehicle with their own
-        // brake volumes and are worked with the lever.
-        for (auto [replay, scene] : {std::pair{"level3-solution.replay.json", "--scene 5"},
-                                     std::pair{"level4-solution.replay.json", "--scene 6"}}) {
-            SCOPED_TRACE(replay);
-            ReplayRun run = Play(replay, scene);
-            ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-            std::string sounds;
-            for (const std::string& line : Lines(run.trace, "sound")) {
-                sounds += line + "\n";
-            }
-            size_t brake = sounds.find(R"("clip":"CarBrake")");
-            size_t lever = sounds.find(R"("clip":"Lever")");
-            ASSERT_NE(brake, std::string::npos) << sounds;
-            ASSERT_NE(lever, std::string::npos) << sounds;
-            EXPECT_LT(brake, lever) << "held first, then the lever";
-            EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
-        }
-    }
+}
 
 } // namespace
