@@ -1,6 +1,6 @@
 // Budget: a drone level headless while the loaded drone flies, the 3D wheel turned every frame,
-// ≤ 60 µs per frame (median) and no heap allocation per frame. Level 9 flies over a short hop with
-// the mark at its end, level 10 over a longer flight with the mark halfway.
+// ≤ 60 µs per frame (median) and no heap allocation per frame. Level 12 flies over a short hop with
+// the mark at its end, level 13 over a longer flight with the mark halfway.
 
 #include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
@@ -107,6 +107,6 @@ void BM_DroneLevelFlyingFrame(benchmark::State& state) {
     state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
     std::filesystem::remove_all(prefsDir);
 }
-BENCHMARK(BM_DroneLevelFlyingFrame)->Arg(11)->Arg(12)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DroneLevelFlyingFrame)->Arg(14)->Arg(15)->Unit(benchmark::kMicrosecond);
 
 } // namespace

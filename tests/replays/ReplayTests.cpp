@@ -236,8 +236,8 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
 constexpr int CRANE_OVER_CHASM = 8;
 constexpr int ROCK_ON_THE_ROAD = 9;
 constexpr int CRANE_AND_BRIDGE = 10;
-constexpr int DRONE_ALONE = 11;
-constexpr int DRONE_AND_GATE_ARM = 12;
+constexpr int DRONE_ALONE = 14;
+constexpr int DRONE_AND_GATE_ARM = 15;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -322,8 +322,8 @@ TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
     EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
 }
 
-TEST(LevelReplayTest, LevelNineFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
-    ReplayRun run = Play("level9-solution.replay.json", SceneArg(DRONE_ALONE));
+TEST(LevelReplayTest, LevelTwelveFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
+    ReplayRun run = Play("level12-solution.replay.json", SceneArg(DRONE_ALONE));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), 1u);
     std::vector<std::string> names = EventNames(run.trace);
@@ -337,11 +337,11 @@ TEST(LevelReplayTest, LevelNineFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesI
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
-    EXPECT_EQ(Play("level9-solution.replay.json", SceneArg(DRONE_ALONE)).hash, run.hash);
+    EXPECT_EQ(Play("level12-solution.replay.json", SceneArg(DRONE_ALONE)).hash, run.hash);
 }
 
-TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelNine) {
-    ReplayRun run = Play("level9-released-mid-flight.replay.json", SceneArg(DRONE_ALONE));
+TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelTwelve) {
+    ReplayRun run = Play("level12-released-mid-flight.replay.json", SceneArg(DRONE_ALONE));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_TRUE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
     // It drives straight off the end of the deck instead of appearing on the road ahead.
@@ -350,8 +350,8 @@ TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFails
     EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_ALONE)), 2u) << "reloaded after the fade";
 }
 
-TEST(LevelReplayTest, LevelTenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
-    ReplayRun run = Play("level10-solution.replay.json", SceneArg(DRONE_AND_GATE_ARM));
+TEST(LevelReplayTest, LevelThirteenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
+    ReplayRun run = Play("level13-solution.replay.json", SceneArg(DRONE_AND_GATE_ARM));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     std::vector<std::string> senders;
     const std::regex braked(R"re("name":"OnCarBraked","sender":"([^"]+)")re");
@@ -365,8 +365,8 @@ TEST(LevelReplayTest, LevelTenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
 }
 
-TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelTen) {
-    ReplayRun run = Play("level10-released-past-the-road.replay.json", SceneArg(DRONE_AND_GATE_ARM));
+TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
+    ReplayRun run = Play("level13-released-past-the-road.replay.json", SceneArg(DRONE_AND_GATE_ARM));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"));
     EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
@@ -461,7 +461,7 @@ TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
 }
 
 TEST(LevelReplayTest, TheDroneSoundsTheBrakeWhenItTakesTheVehicleOnBoard) {
-    ReplayRun run = Play("level9-solution.replay.json", SceneArg(DRONE_ALONE));
+    ReplayRun run = Play("level12-solution.replay.json", SceneArg(DRONE_ALONE));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     std::vector<std::string> sounds = Lines(run.trace, "sound");
     auto brake = std::find_if(sounds.begin(), sounds.end(),
