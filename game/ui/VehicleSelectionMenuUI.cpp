@@ -1,0 +1,61 @@
+#include "game/ui/VehicleSelectionMenuUI.h"
+
+#include "engine/core/World.h"
+#include "engine/ui/Button.h"
+#include "foundation/logging/DebugUtils.h"
+#include "game/player/VehicleManager.h"
+#include "game/ui/VehicleCardUI.h"
+
+namespace game {
+
+void VehicleSelectionMenuUI::OnCreate() {
+    _vehicleCardUiList.clear();
+    if (engine::Button* back = _backButton.Get()) {
+        _back = back->AddListener([this] { GetGameObject().SetActive(false); });
+    }
+}
+
+void VehicleSelectionMenuUI::OnFirstFrame() {
+    const VehicleManager* manager = VehicleManager::Instance();
+    const std::vector<engine::Ref<VehicleSO>>* vehicles = manager ? manager->GetVehicleSOList() : nullptr;
+    engine::GameObject* cardTemplate = _cardTemplate.Get();
+    engine::GameObject* container = _container.Get();
+    if (!vehicles) {
+        tools::DebugUtils::LogError("No vehicle of the selected class found");
+    } else if (cardTemplate && container) {
+        _vehicleCardUiList.reserve(vehicles->size());
+        for (const engine::Ref<VehicleSO>& vehicle : *vehicles) {
+            engine::GameObject* copy = engine::Instantiate(*cardTemplate, &container->GetTransform());
+            VehicleCardUI* card = copy ? copy->GetComponent<VehicleCardUI>() : nullptr;
+            if (!card) {
+                continue;
+            }
+            // Appended after binding: a pick inside SetVehicleSO deselects only the cards before it.
+            card->SetVehicleSO(vehicle.Get());
+            _vehicleCardUiList.emplace_back(card);
+        }
+    }
+    GetGameObject().SetActive(false);
+}
+
+void VehicleSelectionMenuUI::OnDestroy() {
+    _back.Reset();
+}
+
+void VehicleSelectionMenuUI::DeselectAllCards() {
+    for (const engine::Ref<VehicleCardUI>& card : _vehicleCardUiList) {
+        if (VehicleCardUI* c = card.Get()) {
+            c->Deselect();
+        }
+    }
+}
+
+void VehicleSelectionMenuUI::Reflect(engine::TypeBuilder<VehicleSelectionMenuUI>& t) {
+    t.Field("_container", &VehicleSelectionMenuUI::_container).Required();
+    t.Field("_cardTemplate", &VehicleSelectionMenuUI::_cardTemplate).Required();
+    t.Field("_backButton", &VehicleSelectionMenuUI::_backButton).Required();
+}
+
+CLEARWAY_REGISTER(VehicleSelectionMenuUI);
+
+} // namespace game

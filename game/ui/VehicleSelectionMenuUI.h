@@ -1,0 +1,41 @@
+#pragma once
+
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Component.h"
+#include "engine/event/Event.h"
+
+#include <vector>
+
+namespace engine {
+class Button;
+}
+
+namespace game {
+
+class VehicleCardUI;
+
+/// The vehicle menu: one card per vehicle of the level's class, in catalogue order. It builds its
+/// cards on its first frame (the stored selection's card picks itself there, which spawns the
+/// player's model) and then hides until the open button shows it.
+class VehicleSelectionMenuUI : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> _container;
+    /// An active object carrying a VehicleCardUI; copied once per vehicle, never a card itself.
+    engine::Ref<engine::GameObject> _cardTemplate;
+    engine::Ref<engine::Button> _backButton;
+
+    /// Turns off the outline of every card.
+    void DeselectAllCards();
+    const std::vector<engine::Ref<VehicleCardUI>>& Cards() const { return _vehicleCardUiList; }
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    static void Reflect(engine::TypeBuilder<VehicleSelectionMenuUI>& t);
+
+private:
+    std::vector<engine::Ref<VehicleCardUI>> _vehicleCardUiList;
+    engine::Subscription _back;
+};
+
+} // namespace game
