@@ -4,6 +4,7 @@
 #include "AppOptions.h"
 
 #include "engine/EngineSubsystems.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
 #include "engine/input/InputSystem.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
             present.platform.height = options.height;
             present.platform.gles = options.gles;
             present.input = replay == nullptr; // a replay keeps feeding the recorded input
+            // A run with a frame limit is scripted: a focus change must not pause its game.
+            present.reportFocus = options.frames < 0 && replay == nullptr;
             if (!presentation->Open(present, error)) {
                 fmt::print(stderr, "clearway: {}\n", error);
                 engine::Trace::Close();
@@ -172,6 +175,7 @@ int main(int argc, char** argv) {
         bool realTime = presentation && !replay;
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
+        bool pausedFrameRun = false;
         while (!g_quit && (limit < 0 || frames < limit)) {
             if (presentation) {
                 presentation->PumpEvents();
@@ -181,7 +185,13 @@ int main(int argc, char** argv) {
                 // A run with a frame limit is scripted (tests, screenshots): it never waits for
                 // focus, which a window under a bare X server may lose to another test's window.
                 if (presentation->Paused() && limit < 0) {
-                    // Game time stands still and audio is paused until the window is back.
+                    // Game time stands still and audio is paused until the window is back; one
+                    // frame still runs so that the game can show its pause panel.
+                    if (!pausedFrameRun) {
+                        pausedFrameRun = true;
+                        world.Frame(0.0);
+                        ++frames;
+                    }
                     presentation->PresentLastFrame();
                     std::this_thread::sleep_for(std::chrono::milliseconds(50));
                     last = Clock::now();
@@ -205,6 +215,10 @@ int main(int argc, char** argv) {
             }
             world.Frame(dt);
             ++frames;
+            pausedFrameRun = false;
+            if (engine::Application::QuitRequested()) {
+                break; // the game's own quit (its pause panel)
+            }
         }
         if (presentation && !options.screenshotFile.empty() &&
             !presentation->SaveScreenshot(options.screenshotFile, error)) {

@@ -3,6 +3,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/CameraRig.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/haptics/HapticsBackend.h"
 #include "engine/haptics/HapticsSystem.h"
@@ -48,6 +49,7 @@ void EngineSubsystems::AddTo(World& world, std::unique_ptr<InputSource> input,
     world.AddSubsystem<CameraRig>();
     world.AddSubsystem<AudioSystem>(std::move(audio));
     world.AddSubsystem<HapticsSystem>(std::move(haptics));
+    world.AddSubsystem<Application>();
 }
 
 } // namespace engine

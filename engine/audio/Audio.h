@@ -10,7 +10,7 @@ class AudioClip;
 
 /// Sounds that belong to no AudioSource, played through the current world's AudioSystem. Without
 /// an audio system (a world built without one) these do nothing and return 0. Volumes are clamped
-/// to 0..1 (NaN counts as 0).
+/// to 0..MAX_VOLUME (NaN counts as 0); above 1 the clip is amplified.
 class Audio {
 public:
     /// A positional one-shot at a world point.

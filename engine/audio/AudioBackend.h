@@ -11,9 +11,17 @@ class AudioClip;
 /// Identifies one playing sound on a backend; 0 is "no voice".
 using VoiceId = uint32_t;
 
+/// The loudest a voice may be asked to play: a clip authored with headroom can be lifted above
+/// its own level (an engine start over the other one-shots).
+constexpr float MAX_VOLUME = 2.0f;
+
+/// Which of the player's switches a sound obeys: effects (one-shots, the interface channel,
+/// engine loops) or music.
+enum class AudioBus { Effects = 0, Music = 1 };
+
 /// What to play and how: everything a device needs to start a voice.
 struct VoicePlayback {
-    float volume = 1.0f;       ///< 0..1
+    float volume = 1.0f;       ///< 0..MAX_VOLUME; above 1 the sound is amplified
     bool loop = false;         ///< repeat until stopped
     glm::vec3 position{0.0f};  ///< world position of the sound
     float spatialBlend = 0.0f; ///< 0 = flat (no position), 1 = fully positional
@@ -33,7 +41,7 @@ public:
     virtual VoiceId Play(const AudioClip& clip, const VoicePlayback& playback) = 0;
     /// Stops a voice at once.
     virtual void Stop(VoiceId voice) = 0;
-    /// Changes a playing voice's volume (0..1).
+    /// Changes a playing voice's volume (0..MAX_VOLUME).
     virtual void SetVolume(VoiceId voice, float volume) = 0;
     /// Moves a playing positional voice.
     virtual void SetPosition(VoiceId voice, const glm::vec3& position) = 0;

@@ -12,6 +12,11 @@ namespace engine {
 CLEARWAY_REGISTER(AudioSource);
 
 namespace {
+const bool s_busRegistered = [] {
+    RegisterEnum<AudioBus>("AudioBus", {{"Effects", 0}, {"Music", 1}});
+    return true;
+}();
+
 float Clamp01(float v) {
     return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f;
 }
@@ -23,6 +28,8 @@ void AudioSource::Reflect(TypeBuilder<AudioSource>& t) {
     t.Field("_loop", &AudioSource::_loop);
     t.Field("_playOnAwake", &AudioSource::_playOnAwake);
     t.Field("_spatialBlend", &AudioSource::_spatialBlend).Range(0, 1);
+    t.Field("_bus", &AudioSource::_bus);
+    t.Field("_interface", &AudioSource::_interface);
 }
 
 void AudioSource::Play() {
@@ -65,7 +72,7 @@ void AudioSource::SetVolume(float volume) {
     _volume = Clamp01(volume);
     if (_voice != 0 && IsPlaying()) {
         if (AudioSystem* audio = AudioSystem::Current()) {
-            audio->Backend().SetVolume(_voice, _volume);
+            audio->ApplySourceVolume(*this);
         }
     }
 }

@@ -34,6 +34,13 @@ public:
     /// the next Play.
     void SetSpatialBlend(float blend);
     float SpatialBlend() const { return _spatialBlend; }
+    /// Which of the player's switches the source obeys (default Effects).
+    void SetBus(AudioBus bus) { _bus = bus; }
+    AudioBus Bus() const { return _bus; }
+    /// Whether the source plays on the reserved interface channel (never positional; it replaces
+    /// the interface sound still playing); applies from the next Play.
+    void SetInterface(bool interface) { _interface = interface; }
+    bool Interface() const { return _interface; }
     /// Whether the source plays when its object becomes active (default off).
     void SetPlayOnAwake(bool playOnAwake) { _playOnAwake = playOnAwake; }
     bool PlayOnAwake() const { return _playOnAwake; }
@@ -55,6 +62,8 @@ private:
     bool _loop = false;
     bool _playOnAwake = false;
     float _spatialBlend = 0.0f;
+    AudioBus _bus = AudioBus::Effects;
+    bool _interface = false;
 
     bool _playing = false;
     double _startTime = 0.0;

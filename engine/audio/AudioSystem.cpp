@@ -27,27 +27,44 @@ AudioSystem* AudioSystem::Current() {
 void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     _backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     _interfaceVoice = 0;
+    _interfaceSource.Reset();
     for (auto& ref : _playingSources) {
         if (AudioSource* source = ref.Get()) {
             source->_voice = 0;
         }
     }
-    if (_paused) {
+    if (_backendPaused) {
         _backend->PauseAll();
     }
 }
 
-VoiceId AudioSystem::Start(const AudioClip& clip, const VoicePlayback& playback, const Object* sender) {
+namespace {
+float ClampVolume(float volume) {
+    return std::isfinite(volume) ? std::clamp(volume, 0.0f, MAX_VOLUME) : 0.0f;
+}
+} // namespace
+
+VoiceId AudioSystem::Start(const AudioClip& clip, const VoicePlayback& playback, const Object* sender,
+                           bool muted) {
     Trace::Write("sound", [&](TraceRecord& r) {
         r.Set("clip", clip.AssetName());
         r.Set("position", playback.position);
         r.Set("volume", playback.volume);
         r.Set("channel", playback.interface ? "interface" : "world");
+        r.Set("loop", playback.loop);
+        if (muted) {
+            r.Set("muted", true);
+        }
         if (sender) {
             Trace::SetSender(r, sender);
         }
     });
-    return _backend->Play(clip, playback);
+    if (!muted) {
+        return _backend->Play(clip, playback);
+    }
+    VoicePlayback silent = playback;
+    silent.volume = 0.0f;
+    return _backend->Play(clip, silent);
 }
 
 VoiceId AudioSystem::PlayClipAtPoint(const AudioClip& clip, const glm::vec3& position, float volume) {
@@ -55,33 +72,85 @@ VoiceId AudioSystem::PlayClipAtPoint(const AudioClip& clip, const glm::vec3& pos
         Log::Warning("Audio: one-shot '" + clip.AssetName() + "' refused: its position is not finite");
         return 0;
     }
+    if (BusMuted(AudioBus::Effects)) {
+        return 0;
+    }
     VoicePlayback playback;
-    playback.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    playback.volume = ClampVolume(volume);
     playback.position = position;
     playback.spatialBlend = 1.0f;
-    return Start(clip, playback, nullptr);
+    return Start(clip, playback, nullptr, false);
 }
 
 VoiceId AudioSystem::PlayInterface(const AudioClip& clip, float volume) {
-    if (_interfaceVoice != 0) {
-        _backend->Stop(_interfaceVoice);
+    if (BusMuted(AudioBus::Effects)) {
+        return 0;
     }
+    StopInterface();
     VoicePlayback playback;
-    playback.volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
+    playback.volume = ClampVolume(volume);
     playback.interface = true;
-    _interfaceVoice = Start(clip, playback, nullptr);
+    _interfaceVoice = Start(clip, playback, nullptr, false);
     return _interfaceVoice;
 }
 
-void AudioSystem::SetPaused(bool paused) {
-    if (paused == _paused) {
+void AudioSystem::StopInterface() {
+    if (_interfaceVoice == 0) {
         return;
     }
+    _backend->Stop(_interfaceVoice);
+    if (AudioSource* source = _interfaceSource.Get(); source && source->_voice == _interfaceVoice) {
+        source->_playing = false;
+        source->_voice = 0;
+    }
+    _interfaceVoice = 0;
+    _interfaceSource.Reset();
+}
+
+void AudioSystem::SetPaused(bool paused) {
     _paused = paused;
-    if (paused) {
+    ApplyPause();
+}
+
+void AudioSystem::SetFocusLost(bool lost) {
+    _focusLost = lost;
+    ApplyPause();
+}
+
+void AudioSystem::ApplyPause() {
+    bool hold = _paused || _focusLost;
+    if (hold == _backendPaused) {
+        return;
+    }
+    _backendPaused = hold;
+    if (hold) {
         _backend->PauseAll();
     } else {
         _backend->ResumeAll();
+    }
+}
+
+void AudioSystem::SetBusMuted(AudioBus bus, bool muted) {
+    int index = static_cast<int>(bus);
+    if (index < 0 || index > 1 || _busMuted[index] == muted) {
+        return;
+    }
+    _busMuted[index] = muted;
+    if (muted && bus == AudioBus::Effects && _interfaceVoice != 0 && !_interfaceSource) {
+        _backend->Stop(_interfaceVoice); // a one-shot; an interface source only falls silent
+        _interfaceVoice = 0;
+    }
+    for (auto& ref : _playingSources) {
+        AudioSource* source = ref.Get();
+        if (source && source->_bus == bus && source->_voice != 0 && source->IsPlaying()) {
+            ApplySourceVolume(*source);
+        }
+    }
+}
+
+void AudioSystem::ApplySourceVolume(AudioSource& source) {
+    if (source._voice != 0) {
+        _backend->SetVolume(source._voice, BusMuted(source._bus) ? 0.0f : source._volume);
     }
 }
 
@@ -94,8 +163,16 @@ VoiceId AudioSystem::StartSource(AudioSource& source) {
     playback.volume = source._volume;
     playback.loop = source._loop;
     playback.position = source.GetTransform().Position();
-    playback.spatialBlend = source._spatialBlend;
-    VoiceId voice = Start(*clip, playback, &source);
+    playback.spatialBlend = source._interface ? 0.0f : source._spatialBlend;
+    playback.interface = source._interface;
+    if (source._interface) {
+        StopInterface();
+    }
+    VoiceId voice = Start(*clip, playback, &source, BusMuted(source._bus));
+    if (source._interface) {
+        _interfaceVoice = voice;
+        _interfaceSource.Reset(&source);
+    }
     bool known = std::any_of(_playingSources.begin(), _playingSources.end(),
                              [&](const Ref<AudioSource>& r) { return r.Get() == &source; });
     if (!known) {

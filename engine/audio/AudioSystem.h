@@ -14,7 +14,8 @@ class AudioListener;
 class AudioSource;
 
 /// The world's audio: owns the device backend, starts one-shots and AudioSource voices, keeps the
-/// reserved interface channel (a new interface sound replaces the one before), follows the
+/// reserved interface channel (a new interface sound, from a one-shot or from an interface
+/// AudioSource, replaces the one before), mutes the effects and music buses, follows the
 /// listener and moving sources after the camera rig, and writes every sound started to the
 /// `--events` trace (whatever the backend, so a run traces the same with or without a device).
 /// Without a backend given it uses a SilentAudioBackend.
@@ -37,9 +38,22 @@ public:
     /// A sound on the interface channel, stopping the interface sound still playing.
     VoiceId PlayInterface(const AudioClip& clip, float volume);
 
-    /// Pauses every voice (window focus lost) or resumes them.
+    /// Pauses every voice (the game's pause) or resumes them.
     void SetPaused(bool paused);
     bool Paused() const { return _paused; }
+    /// Pauses every voice while the window has lost focus, whatever the game's pause says; the
+    /// voices resume only when neither holds them.
+    void SetFocusLost(bool lost);
+    bool FocusLost() const { return _focusLost; }
+
+    /// The player's switch of a bus. A muted bus starts no one-shots or interface sounds (nothing
+    /// is traced for them); its sources keep playing at volume 0, so a loop is heard again, in
+    /// step, as soon as the bus is switched back on.
+    void SetBusMuted(AudioBus bus, bool muted);
+    bool BusMuted(AudioBus bus) const {
+        int index = static_cast<int>(bus);
+        return index >= 0 && index < 2 && _busMuted[index];
+    }
 
     /// Follows the listener and the positions of playing spatial sources.
     void OnAfterLateTick(double deltaTime) override;
@@ -49,18 +63,27 @@ public:
     VoiceId StartSource(AudioSource& source);
     /// Stops one voice (0 does nothing).
     void StopVoice(VoiceId voice);
+    /// Gives a playing source's voice its volume (0 while its bus is muted).
+    void ApplySourceVolume(AudioSource& source);
     /// An enabled listener; the one added last is used.
     void AddListener(AudioListener& listener);
     void RemoveListener(AudioListener& listener);
 
 private:
-    VoiceId Start(const AudioClip& clip, const VoicePlayback& playback, const Object* sender);
+    VoiceId Start(const AudioClip& clip, const VoicePlayback& playback, const Object* sender, bool muted);
+    void ApplyPause();
+    /// Stops the interface channel's sound; a source that was playing it stops too.
+    void StopInterface();
 
     std::unique_ptr<AudioBackend> _backend;
     std::vector<Ref<AudioSource>> _playingSources;
     std::vector<Ref<AudioListener>> _listeners;
     VoiceId _interfaceVoice = 0;
+    Ref<AudioSource> _interfaceSource; ///< the source whose sound is on the interface channel
     bool _paused = false;
+    bool _focusLost = false;
+    bool _backendPaused = false;
+    bool _busMuted[2] = {false, false};
 };
 
 } // namespace engine

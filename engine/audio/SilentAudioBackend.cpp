@@ -5,7 +5,14 @@
 
 namespace engine {
 
+SilentAudioBackend::SilentAudioBackend() {
+    _records.reserve(MAX_RECORDS);
+}
+
 VoiceId SilentAudioBackend::Play(const AudioClip& clip, const VoicePlayback& playback) {
+    if (_records.size() >= MAX_RECORDS) {
+        _records.erase(_records.begin(), _records.begin() + MAX_RECORDS / 2);
+    }
     Record r;
     r.voice = _nextVoice++;
     r.clip = clip.AssetName();

@@ -9,9 +9,14 @@ namespace engine {
 
 /// The backend used without a sound device (tests, headless runs, no audio hardware). It plays
 /// nothing and keeps a record of every sound started: which clip, where, how loud, on which
-/// channel and when.
+/// channel and when. The record is bounded (a long headless run must not grow without end, nor
+/// allocate per sound): once MAX_RECORDS are kept the older half is forgotten.
 class SilentAudioBackend : public AudioBackend {
 public:
+    static constexpr size_t MAX_RECORDS = 4096;
+
+    SilentAudioBackend();
+
     /// One sound started on this backend.
     struct Record {
         VoiceId voice = 0;
@@ -34,7 +39,7 @@ public:
     void PauseAll() override { _paused = true; }
     void ResumeAll() override { _paused = false; }
 
-    /// Every sound started, in order.
+    /// Every sound started, in order (the latest MAX_RECORDS at most).
     const std::vector<Record>& Records() const { return _records; }
     /// The record of a voice, or null.
     const Record* Find(VoiceId voice) const;

@@ -32,8 +32,12 @@ void HapticsSystem::Impact(HapticImpact impact) {
     if (!_enabled) {
         return;
     }
-    Trace::Write("haptic", [&](TraceRecord& r) { r.Set("impact", HapticImpactName(impact)); });
-    _backend->Play(impact, HapticPulse::For(impact));
+    const HapticPulse pulse = HapticPulse::For(impact);
+    Trace::Write("haptic", [&](TraceRecord& r) {
+        r.Set("impact", HapticImpactName(impact));
+        r.Set("seconds", pulse.seconds);
+    });
+    _backend->Play(impact, pulse);
 }
 
 void HapticsSystem::SetEnabled(bool enabled) {

@@ -1,25 +1,23 @@
 #pragma once
 
+#include "engine/audio/AudioSource.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/event/Event.h"
-
-namespace engine {
-class AudioSource;
-}
 
 namespace game {
 
 class PlayerPathFollower;
 
-/// Plays the vehicle's engine sound (the AudioSource on this object, with its clip and looping)
-/// while the vehicle follows its path.
+/// The vehicle's running engine: the audio source on this object plays (its authored clip, usually
+/// a loop) while the vehicle follows its path and stops when it stops.
 class CarAudio : public engine::Component {
 public:
     void OnCreate() override;
     void OnFirstFrame() override;
     void OnDestroy() override;
-    static void Reflect(engine::TypeBuilder<CarAudio>& t) {}
+    bool OnValidate(std::string& problem) const override;
+    static void Reflect(engine::TypeBuilder<CarAudio>& t);
 
 private:
     engine::Ref<PlayerPathFollower> _playerPathFollower;

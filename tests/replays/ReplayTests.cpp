@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,8 @@ struct ReplayRun {
     std::string hash;
 };
 
-/// Plays a recorded session from a fresh install, headless, and collects what it left behind.
-/// `extraArgs` go to the game as they stand (e.g. "--scene 4" to start at a level).
-ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
-    TempDir dir;
+/// Plays a recorded session headless with the saved data in `dir`, and collects what it left behind.
+ReplayRun PlayIn(const TempDir& dir, const std::string& replay, const std::string& extraArgs = "") {
     ReplayRun run;
     run.process =
         RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
@@ -34,6 +33,13 @@ ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
         run.hash = m[1];
     }
     return run;
+}
+
+/// Plays a recorded session from a fresh install, headless, and collects what it left behind.
+/// `extraArgs` go to the game as they stand (e.g. "--scene 4" to start at a level).
+ReplayRun Play(const std::string& replay, const std::string& extraArgs = "") {
+    TempDir dir;
+    return PlayIn(dir, replay, extraArgs);
 }
 
 bool Has(const std::string& text, const std::string& piece) {
@@ -244,6 +250,89 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 700)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 6)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
+}
+
+/// The trace lines of one kind ("sound", "haptic"), in order.
+std::vector<std::string> Lines(const std::string& trace, const std::string& kind) {
+    std::vector<std::string> out;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        if (Has(line, "\"kind\":\"" + kind + "\"")) {
+            out.push_back(line);
+        }
+    }
+    return out;
+}
+
+TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
+    ReplayRun run = Play("level1-solution.replay.json");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> sounds = Lines(run.trace, "sound");
+    // Each expected sound in its order, with where it plays and how loud.
+    const std::vector<std::vector<std::string>> expected = {
+        {R"("clip":"EngineStart")", R"("volume":1.2)", R"("channel":"world")"},
+        {R"("clip":"DoorClose")", R"("volume":1.0)", R"("channel":"world")"},
+        {R"("clip":"CarBrake")", R"("position":[0.0,1.0,26.5])", R"("channel":"world")"},
+        {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
+        {R"("clip":"EngineStart")"},
+        {R"("clip":"Victory")", R"("volume":0.5)", R"("channel":"interface")"},
+    };
+    size_t at = 0;
+    for (const auto& pieces : expected) {
+        while (at < sounds.size() && !Has(sounds[at], pieces[0])) {
+            ++at;
+        }
+        ASSERT_LT(at, sounds.size()) << pieces[0] << " missing or out of order:\n" << run.trace;
+        for (const auto& piece : pieces) {
+            EXPECT_TRUE(Has(sounds[at], piece)) << sounds[at];
+        }
+        ++at;
+    }
+    EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
+    EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
+    // The vehicle stops at the bridge and at the finish, and the level is completed.
+    EXPECT_EQ(Lines(run.trace, "haptic").size(), 3u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+}
+
+TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
+    TempDir dir;
+    ReplayRun first = PlayIn(dir, "settings-all-off.replay.json");
+    ASSERT_EQ(first.process.exitCode, 0) << first.process.output;
+    for (const char* key : {R"("SoundStatus": 0)", R"("MusicStatus": 0)", R"("VibrationStatus": 0)"}) {
+        EXPECT_TRUE(Has(first.prefs, key)) << first.prefs;
+    }
+    EXPECT_FALSE(Has(first.trace, R"("name":"OnLevelStart")")) << "the taps worked the settings only";
+
+    ReplayRun second = PlayIn(dir, "level1-solution.replay.json");
+    ASSERT_EQ(second.process.exitCode, 0) << second.process.output;
+    EXPECT_TRUE(Has(second.trace, R"("name":"OnLevelComplete")"));
+    for (const std::string& line : Lines(second.trace, "sound")) {
+        EXPECT_TRUE(Has(line, R"("muted":true)")) << "only muted loops, kept in step: " << line;
+    }
+    EXPECT_TRUE(Lines(second.trace, "haptic").empty());
+    EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
+}
+
+TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
+    // The gate arm (level 3) and the rotating bridge (level 4) hold the vehicle with their own
+    // brake volumes and are worked with the lever.
+    for (auto [replay, scene] : {std::pair{"level3-solution.replay.json", "--scene 5"},
+                                 std::pair{"level4-solution.replay.json", "--scene 6"}}) {
+        SCOPED_TRACE(replay);
+        ReplayRun run = Play(replay, scene);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        std::string sounds;
+        for (const std::string& line : Lines(run.trace, "sound")) {
+            sounds += line + "\n";
+        }
+        size_t brake = sounds.find(R"("clip":"CarBrake")");
+        size_t lever = sounds.find(R"("clip":"Lever")");
+        ASSERT_NE(brake, std::string::npos) << sounds;
+        ASSERT_NE(lever, std::string::npos) << sounds;
+        EXPECT_LT(brake, lever) << "held first, then the lever";
+        EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
+    }
 }
 
 } // namespace

@@ -17,10 +17,27 @@ struct MixerAudio::Impl {
     };
     Channel channels[CHANNELS];
     uint32_t nextVoice = 1;
+    /// Extra gain of a channel asked to play louder than its clip (1 = none).
+    float gain[CHANNELS] = {};
+    bool deviceIsS16 = false;
     glm::vec3 listenerPosition{0.0f};
     glm::quat listenerRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool audioInitialised = false;
 };
+
+namespace {
+
+/// Lifts a channel above its clip's level (an effect runs on the channel's own samples, before
+/// they are mixed), saturating instead of wrapping.
+void GainEffect(int, void* stream, int length, void* userData) {
+    float gain = *static_cast<float*>(userData);
+    auto* samples = static_cast<Sint16*>(stream);
+    for (int i = 0; i < length / 2; ++i) {
+        samples[i] = static_cast<Sint16>(std::clamp(std::lround(samples[i] * gain), -32768L, 32767L));
+    }
+}
+
+} // namespace
 
 MixerAudio::MixerAudio() : _impl(std::make_unique<Impl>()) {}
 
@@ -35,13 +52,17 @@ bool MixerAudio::Open(std::string& error) {
         return false;
     }
     _impl->audioInitialised = true;
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, DEVICE_BUFFER_FRAMES) != 0) {
         error = fmt::format("cannot open the audio device ({})", Mix_GetError());
         Close();
         return false;
     }
     Mix_AllocateChannels(CHANNELS);
     Mix_ReserveChannels(1); // channel 0: the interface channel, never picked for one-shots
+    int frequency = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    _impl->deviceIsS16 = Mix_QuerySpec(&frequency, &format, &channels) != 0 && format == AUDIO_S16SYS;
     _open = true;
     return true;
 }
@@ -114,6 +135,17 @@ void MixerAudio::Spatialize(const glm::vec3& point, const glm::vec3& listener, c
     distance = static_cast<uint8_t>(std::clamp(d / MAX_DISTANCE * 255.0f, 0.0f, 255.0f));
 }
 
+void MixerAudio::ApplyVolume(int channel, float volume) {
+    volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, MAX_VOLUME) : 0.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME)));
+    // The mixer may or may not drop effects when a sound ends: start from none every time.
+    Mix_UnregisterEffect(channel, GainEffect);
+    _impl->gain[channel] = _impl->deviceIsS16 ? std::max(volume, 1.0f) : 1.0f;
+    if (_impl->gain[channel] > 1.0f) {
+        Mix_RegisterEffect(channel, GainEffect, nullptr, &_impl->gain[channel]);
+    }
+}
+
 void MixerAudio::ApplyPosition(int channel) {
     const Impl::Channel& c = _impl->channels[channel];
     if (!c.positional) {
@@ -166,8 +198,7 @@ uint32_t MixerAudio::Play(const void* clipKey, std::span<const float> samples, i
     c.positional = playback.positional && !playback.interface;
     c.position = playback.position;
     ApplyPosition(channel);
-    float volume = std::isfinite(playback.volume) ? std::clamp(playback.volume, 0.0f, 1.0f) : 0.0f;
-    Mix_Volume(channel, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+    ApplyVolume(channel, playback.volume);
     if (Mix_PlayChannel(channel, chunk, playback.loop ? -1 : 0) < 0) {
         c.voice = 0;
         return 0;
@@ -196,8 +227,7 @@ void MixerAudio::Stop(uint32_t voice) {
 
 void MixerAudio::SetVolume(uint32_t voice, float volume) {
     if (int ch = ChannelOf(voice); ch >= 0) {
-        volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-        Mix_Volume(ch, static_cast<int>(std::lround(volume * MIX_MAX_VOLUME)));
+        ApplyVolume(ch, volume);
     }
 }
 

@@ -28,6 +28,11 @@ public:
     static constexpr int INTERFACE_CHANNEL = 0;
     /// Distance (world units) at which a positional sound has faded to the mixer's quietest.
     static constexpr float MAX_DISTANCE = 60.0f;
+    /// Sample frames of the device buffer: a sound started in a frame is heard at most this long
+    /// (23 ms at 44.1 kHz) after the mixer takes it.
+    static constexpr int DEVICE_BUFFER_FRAMES = 1024;
+    /// Loudest volume asked for; above 1 the channel is amplified by an effect.
+    static constexpr float MAX_VOLUME = 2.0f;
 
     MixerAudio();
     ~MixerAudio();
@@ -68,6 +73,7 @@ public:
 private:
     struct Impl;
     void ApplyPosition(int channel);
+    void ApplyVolume(int channel, float volume);
     std::unique_ptr<Impl> _impl;
     bool _open = false;
     std::vector<std::pair<const void*, void*>> _chunks; // clip key → Mix_Chunk

@@ -33,6 +33,7 @@ const std::array<KeyCode, PlatformInputState::KEY_COUNT>& KeyTable() {
             {SDL_SCANCODE_RIGHT, KeyCode::RightArrow},
             {SDL_SCANCODE_SPACE, KeyCode::Space},
             {SDL_SCANCODE_ESCAPE, KeyCode::Escape},
+            {SDL_SCANCODE_AC_BACK, KeyCode::Escape}, // a phone's Back works as Escape
             {SDL_SCANCODE_RETURN, KeyCode::Return},
             {SDL_SCANCODE_KP_ENTER, KeyCode::Return},
             {SDL_SCANCODE_TAB, KeyCode::Tab},

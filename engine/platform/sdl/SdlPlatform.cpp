@@ -233,12 +233,6 @@ void SdlPlatform::PumpEvents() {
                 break;
             }
             break;
-        case SDL_KEYDOWN:
-            if (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) {
-                _quitRequested = true;
-            }
-            _impl->input.Handle(e, _windowSize, _drawableSize);
-            break;
         default:
             _impl->input.Handle(e, _windowSize, _drawableSize);
             break;

@@ -19,7 +19,8 @@ struct PlatformSettings {
 };
 
 /// The SDL2 window, its OpenGL context and the event pump. Focus loss and minimising pause the
-/// game, restoring resumes it; closing the window or Escape asks to quit.
+/// game, restoring resumes it; closing the window asks to quit (Escape and Back are keys the game
+/// reads: they open its pause panel).
 class SdlPlatform {
 public:
     SdlPlatform();
@@ -39,7 +40,7 @@ public:
     /// Shows the frame drawn into the window's back buffer.
     void Present();
 
-    /// The window was closed or Escape was pressed.
+    /// The window was closed.
     bool QuitRequested() const { return _quitRequested; }
     void RequestQuit() { _quitRequested = true; }
     /// The window lost focus or is minimised (the app stops game time and silences audio).

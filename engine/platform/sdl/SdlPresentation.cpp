@@ -2,6 +2,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/input/InputSystem.h"
@@ -107,6 +108,7 @@ bool SdlPresentation::Open(const PresentationSettings& settings, std::string& er
         return false;
     }
     _impl->opened = true;
+    _reportFocus = settings.reportFocus;
     glm::ivec2 size = _impl->platform.DrawableSize();
     Screen::SetSize(size.x, size.y);
 
@@ -147,7 +149,10 @@ void SdlPresentation::PumpEvents() {
 void SdlPresentation::ApplyPause(bool paused) {
     _pausedApplied = paused;
     if (auto* audio = _world.GetSubsystem<AudioSystem>()) {
-        audio->SetPaused(paused);
+        audio->SetFocusLost(paused);
+    }
+    if (auto* app = _world.GetSubsystem<Application>(); app && _reportFocus) {
+        app->SetFocus(!paused);
     }
     if (auto* haptics = _world.GetSubsystem<HapticsSystem>(); haptics && paused) {
         haptics->Backend().StopAll();

@@ -21,6 +21,9 @@ struct PresentationSettings {
     bool audio = true;        ///< open the sound device (else the silent backend stays)
     bool haptics = true;      ///< use controller rumble when a controller is attached
     bool input = true;        ///< feed the input system from the window (off: a replay feeds it)
+    /// Tell the game when the window loses focus (it pauses). Off for scripted runs, which must
+    /// play out the same whichever window the X server gives the focus to.
+    bool reportFocus = true;
 };
 
 /// The windowed presentation of a world: the SDL window and its input, the OpenGL renderer that
@@ -40,7 +43,7 @@ public:
 
     /// Handles window events and input. Call once before each frame (and while paused).
     void PumpEvents();
-    /// The player closed the window or pressed Escape.
+    /// The player closed the window.
     bool QuitRequested() const;
     /// The window lost focus or was minimised. Entering and leaving it pauses and resumes audio
     /// and stops rumble; the app stops calling World::Frame meanwhile.
@@ -81,6 +84,7 @@ private:
     bool _overlay = false;
     bool _drawing = true;
     bool _pausedApplied = false;
+    bool _reportFocus = true;
     double _gatherMs = 0.0;
     double _renderMs = 0.0;
     double _renderCpuMs = 0.0;

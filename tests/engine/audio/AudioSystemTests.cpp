@@ -162,7 +162,7 @@ TEST_F(AudioSystemTest, OneShotsAreRecordedWithPositionVolumeAndTime) {
     EXPECT_FALSE(a.interface);
     EXPECT_NEAR(a.time, 0.5, 1e-6);
     EXPECT_EQ(backend->Records()[1].clip, "Click");
-    EXPECT_FLOAT_EQ(backend->Records()[1].volume, 1.0f) << "clamped";
+    EXPECT_FLOAT_EQ(backend->Records()[1].volume, MAX_VOLUME) << "clamped";
     EXPECT_TRUE(logs.Contains("not finite", LogLevel::Warning));
 }
 
@@ -184,6 +184,72 @@ TEST_F(AudioSystemTest, PauseAndResumeReachTheBackend) {
     EXPECT_TRUE(backend->Paused());
     Audio::SetPaused(false);
     EXPECT_FALSE(backend->Paused());
+}
+
+TEST_F(AudioSystemTest, VoicesStayHeldWhileEitherTheGameOrTheWindowHoldsThem) {
+    audio->SetFocusLost(true);
+    Audio::SetPaused(true); // the game shows its pause panel when focus goes
+    audio->SetFocusLost(false);
+    EXPECT_TRUE(backend->Paused()) << "focus is back but the game is still paused";
+    Audio::SetPaused(false);
+    EXPECT_FALSE(backend->Paused());
+    audio->SetFocusLost(true);
+    Audio::SetPaused(true);
+    Audio::SetPaused(false);
+    EXPECT_TRUE(backend->Paused()) << "resumed in the game, but the window is still away";
+    audio->SetFocusLost(false);
+    EXPECT_FALSE(backend->Paused());
+}
+
+TEST_F(AudioSystemTest, AnInterfaceSourceSharesTheChannelWithInterfaceOneShots) {
+    AudioSource* channel = MakeSource({5, 5, 5});
+    channel->SetInterface(true);
+    channel->SetSpatialBlend(1.0f);
+    channel->Play();
+    const auto first = backend->Records().back();
+    EXPECT_TRUE(first.interface);
+    EXPECT_FLOAT_EQ(first.spatialBlend, 0.0f) << "never positional";
+    VoiceId ui = Audio::PlayInterface(*click, 1.0f);
+    EXPECT_TRUE(backend->Find(first.voice)->stopped);
+    EXPECT_FALSE(channel->IsPlaying()) << "the source knows its sound was replaced";
+    channel->Play();
+    EXPECT_TRUE(backend->Find(ui)->stopped) << "and the other way round";
+}
+
+TEST_F(AudioSystemTest, AMutedBusStartsNoOneShotsAndKeepsItsLoopsInStepAtVolumeZero) {
+    AudioSource* engineLoop = MakeSource({0, 0, 0});
+    engineLoop->SetLoop(true);
+    engineLoop->SetVolume(0.6f);
+    AudioSource* music = MakeSource({0, 0, 0});
+    music->SetBus(AudioBus::Music);
+    music->SetLoop(true);
+    engineLoop->Play();
+    music->Play();
+
+    audio->SetBusMuted(AudioBus::Effects, true);
+    EXPECT_FLOAT_EQ(backend->Find(engineLoop->Voice())->volume, 0.0f);
+    EXPECT_FLOAT_EQ(backend->Find(music->Voice())->volume, 1.0f) << "the music has its own switch";
+    size_t before = backend->Records().size();
+    EXPECT_EQ(Audio::PlayClipAtPoint(*click, {}, 1.0f), 0u);
+    EXPECT_EQ(Audio::PlayInterface(*click, 1.0f), 0u);
+    EXPECT_EQ(backend->Records().size(), before);
+    engineLoop->SetVolume(0.3f);
+    EXPECT_FLOAT_EQ(backend->Find(engineLoop->Voice())->volume, 0.0f) << "a volume change keeps it muted";
+    AudioSource* late = MakeSource({0, 0, 0});
+    late->Play();
+    EXPECT_FLOAT_EQ(backend->Records().back().volume, 0.0f) << "a source started while muted starts silent";
+
+    audio->SetBusMuted(AudioBus::Effects, false);
+    EXPECT_FLOAT_EQ(backend->Find(engineLoop->Voice())->volume, 0.3f);
+    EXPECT_TRUE(engineLoop->IsPlaying());
+}
+
+TEST_F(AudioSystemTest, TheSilentRecordStaysBoundedOverALongRun) {
+    for (size_t i = 0; i < SilentAudioBackend::MAX_RECORDS + 10; ++i) {
+        Audio::PlayClipAtPoint(*click, {}, 1.0f);
+    }
+    EXPECT_LE(backend->Records().size(), SilentAudioBackend::MAX_RECORDS);
+    EXPECT_GT(backend->Records().back().voice, SilentAudioBackend::MAX_RECORDS) << "the newest are kept";
 }
 
 TEST_F(AudioSystemTest, EverySoundIsWrittenToTheEventTrace) {

@@ -1,6 +1,9 @@
 #include "engine/platform/sdl/MixerAudio.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
@@ -97,6 +100,45 @@ TEST_F(MixerDevice, InterfaceSoundReplacesTheOldOneAndOneShotsUseOtherChannels) 
     mixer.Stop(a);
     EXPECT_EQ(mixer.ChannelOf(a), -1);
     EXPECT_GE(mixer.ChannelOf(b), 1);
+}
+
+/// The loudest sample the mixer put out since the last reset (its post-mix hook).
+std::atomic<int> g_mixPeak{0};
+void CapturePeak(void*, Uint8* stream, int length) {
+    auto* samples = reinterpret_cast<Sint16*>(stream);
+    int peak = g_mixPeak.load();
+    for (int i = 0; i < length / 2; ++i) {
+        peak = std::max(peak, std::abs(static_cast<int>(samples[i])));
+    }
+    g_mixPeak = peak;
+}
+
+TEST_F(MixerDevice, AVolumeAboveOneLiftsTheSoundAndBelowOneLowersIt) {
+    std::vector<float> level(44100, 0.2f); // a steady 0.2 for a second
+    int clip = 0;
+    Mix_SetPostMix(CapturePeak, nullptr);
+    auto peakAt = [&](float volume) {
+        MixerPlayback p;
+        p.volume = volume;
+        uint32_t voice = mixer.Play(&clip, level, 44100, p);
+        EXPECT_NE(voice, 0u);
+        // The mixer's own thread mixes it; a loaded machine may take a while to get round to it.
+        SDL_Delay(30);
+        g_mixPeak = 0;
+        for (int waited = 0; g_mixPeak.load() == 0 && waited < 3000; waited += 10) {
+            SDL_Delay(10);
+        }
+        int peak = g_mixPeak.load();
+        mixer.Stop(voice);
+        return peak / 32767.0f;
+    };
+    float normal = peakAt(1.0f);
+    float louder = peakAt(1.5f);
+    float quieter = peakAt(0.5f);
+    Mix_SetPostMix(nullptr, nullptr);
+    EXPECT_NEAR(normal, 0.2f, 0.02f);
+    EXPECT_NEAR(louder, 0.3f, 0.03f) << "amplified above the clip's own level";
+    EXPECT_NEAR(quieter, 0.1f, 0.02f);
 }
 
 TEST(MixerAudioErrors, NoDeviceIsAnErrorNotACrash) {

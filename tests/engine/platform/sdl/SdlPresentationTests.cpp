@@ -1,7 +1,8 @@
-// The window's moments: focus loss pauses (audio included), restoring resumes, Escape and closing
-// ask to quit, F1 toggles the overlay.
+// The window's moments: focus loss pauses (audio included), restoring resumes, closing asks to quit,
+// Escape is left to the game, F1 toggles the overlay.
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/Application.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/Screen.h"
 #include "engine/platform/sdl/SdlPresentation.h"
@@ -29,12 +30,14 @@ protected:
         }
         TestWorld::SetUp();
         audio = &world->AddSubsystem<AudioSystem>();
+        world->AddSubsystem<Application>();
         presentation = &world->AddSubsystem<SdlPresentation>(*world);
         PresentationSettings settings;
         settings.platform.width = 96;
         settings.platform.height = 160;
         settings.platform.hidden = true;
         settings.audio = false;
+        Adjust(settings);
         std::string error;
         ASSERT_TRUE(presentation->Open(settings, error)) << error;
         presentation->PumpEvents(); // whatever the window system said on opening
@@ -43,6 +46,7 @@ protected:
         TestWorld::TearDown();
         Screen::Reset();
     }
+    virtual void Adjust(PresentationSettings&) {}
     static void PushWindow(Uint8 what) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
@@ -66,22 +70,24 @@ TEST_F(SdlPresentationTest, FocusAndMinimisePauseAndResumeWithAudio) {
     PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
     presentation->PumpEvents();
     EXPECT_TRUE(presentation->Paused());
-    EXPECT_TRUE(audio->Paused());
+    EXPECT_TRUE(audio->FocusLost());
+    EXPECT_FALSE(Application::HasFocus()) << "the game hears of it, to show its pause panel";
     PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
     presentation->PumpEvents();
     EXPECT_FALSE(presentation->Paused());
-    EXPECT_FALSE(audio->Paused());
+    EXPECT_FALSE(audio->FocusLost());
+    EXPECT_TRUE(Application::HasFocus());
 
     PushWindow(SDL_WINDOWEVENT_MINIMIZED);
     presentation->PumpEvents();
-    EXPECT_TRUE(audio->Paused());
+    EXPECT_TRUE(audio->FocusLost());
     PushWindow(SDL_WINDOWEVENT_RESTORED);
     presentation->PumpEvents();
-    EXPECT_FALSE(audio->Paused());
+    EXPECT_FALSE(audio->FocusLost());
     EXPECT_FALSE(presentation->QuitRequested());
 }
 
-TEST_F(SdlPresentationTest, EscapeAndCloseAskToQuitAndF1TogglesTheOverlay) {
+TEST_F(SdlPresentationTest, EscapeIsTheGamesKeyAndF1TogglesTheOverlay) {
     PushKey(SDL_SCANCODE_F1);
     presentation->PumpEvents();
     EXPECT_TRUE(presentation->OverlayVisible());
@@ -94,7 +100,22 @@ TEST_F(SdlPresentationTest, EscapeAndCloseAskToQuitAndF1TogglesTheOverlay) {
 
     PushKey(SDL_SCANCODE_ESCAPE);
     presentation->PumpEvents();
-    EXPECT_TRUE(presentation->QuitRequested());
+    EXPECT_FALSE(presentation->QuitRequested()) << "Escape opens the game's pause panel instead";
+}
+
+/// The window of a scripted run (a replay, a run with a frame limit).
+class ScriptedSdlPresentationTest : public SdlPresentationTest {
+protected:
+    void Adjust(PresentationSettings& settings) override { settings.reportFocus = false; }
+};
+
+TEST_F(ScriptedSdlPresentationTest, FocusLossHoldsTheSoundButNeverPausesTheGame) {
+    PushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+    presentation->PumpEvents();
+    EXPECT_TRUE(audio->FocusLost()) << "the sound is still held";
+    EXPECT_TRUE(Application::HasFocus()) << "but the game is not paused";
+    PushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+    presentation->PumpEvents();
 }
 
 TEST_F(SdlPresentationTest, CloseAsksToQuit) {

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/audio/AudioClip.h"
+#include "engine/content/DataAsset.h"
+#include "engine/content/TypeRegistry.h"
+
+namespace game {
+
+/// The ten sound effects of the game, by what they accompany.
+class AudioClipRefsSO : public engine::DataAsset {
+public:
+    engine::Ref<engine::AudioClip> buttonPress;
+    engine::Ref<engine::AudioClip> leverPushed;
+    /// Played in a loop while the steering wheel is held.
+    engine::Ref<engine::AudioClip> steeringWheelTurned;
+    engine::Ref<engine::AudioClip> carDoorClose;
+    engine::Ref<engine::AudioClip> carEngineStart;
+    engine::Ref<engine::AudioClip> carHit;
+    engine::Ref<engine::AudioClip> carLand;
+    engine::Ref<engine::AudioClip> carBrake;
+    engine::Ref<engine::AudioClip> cranePickUp;
+    engine::Ref<engine::AudioClip> victory;
+
+    /// Every clip is needed: an unset one is an error naming its field.
+    bool OnLoaded(std::string& error) override;
+    static void Reflect(engine::TypeBuilder<AudioClipRefsSO>& t);
+};
+
+} // namespace game

@@ -1,0 +1,36 @@
+#include "game/audio/MusicLoop.h"
+
+#include "game/audio/SoundSettings.h"
+
+namespace game {
+
+CLEARWAY_REGISTER(MusicLoop);
+
+void MusicLoop::Reflect(engine::TypeBuilder<MusicLoop>&) {}
+
+bool MusicLoop::OnValidate(std::string& problem) const {
+    const engine::AudioSource* source = GetComponent<engine::AudioSource>();
+    if (!source) {
+        problem = "needs an AudioSource with the music on its own object";
+        return false;
+    }
+    if (source->Bus() != engine::AudioBus::Music || !source->Loop()) {
+        problem =
+            "its AudioSource must loop on the Music bus (\"_bus\": \"Music\", \"_loop\": true), so that "
+            "the music switch silences it";
+        return false;
+    }
+    return true;
+}
+
+void MusicLoop::OnCreate() {
+    SoundSettings::Apply();
+}
+
+void MusicLoop::OnFirstFrame() {
+    if (engine::AudioSource* source = GetComponent<engine::AudioSource>()) {
+        source->Play();
+    }
+}
+
+} // namespace game

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/audio/AudioSource.h"
+#include "engine/content/TypeRegistry.h"
+#include "engine/core/Component.h"
+
+namespace game {
+
+/// The background music of a scene: the looping audio source on this object (on the music bus)
+/// starts on the first frame, after the player's stored switches are applied, so music switched
+/// off stays silent from its first sample.
+class MusicLoop : public engine::Component {
+public:
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    bool OnValidate(std::string& problem) const override;
+    static void Reflect(engine::TypeBuilder<MusicLoop>& t);
+};
+
+} // namespace game
