@@ -37,10 +37,11 @@ void CarSiren::OnTick() {
         _currentToggleDelay -= engine::Time::DeltaTime();
         return;
     }
-    if (lightMaterialIndexArray.size() >= 2 && _onBaseColorArray.size() >= 2 && _offBaseColorArray.size() >= 2 &&
-        _emissionColorArray.size() >= 2) {
+    if (lightMaterialIndexArray.size() >= 2 && _onBaseColorArray.size() >= 2 &&
+        _offBaseColorArray.size() >= 2 && _emissionColorArray.size() >= 2) {
         StopEmitting(lightMaterialIndexArray[_offIndex], _offBaseColorArray[_offIndex]);
-        StartEmitting(lightMaterialIndexArray[_onIndex], _onBaseColorArray[_onIndex], _emissionColorArray[_onIndex]);
+        StartEmitting(lightMaterialIndexArray[_onIndex], _onBaseColorArray[_onIndex],
+                      _emissionColorArray[_onIndex]);
     }
     std::swap(_onIndex, _offIndex);
     // Reset, not carried over: toggles are the delay plus up to one frame apart.

@@ -7,7 +7,8 @@ namespace game {
 
 void SirenLightBar::OnCreate() {
     engine::MeshFilter* filter = GetGameObject().GetComponent<engine::MeshFilter>();
-    std::shared_ptr<engine::Mesh> lamp = engine::MeshFilter::BuildPrimitive(engine::PrimitiveType::Box, _lampSize, 4);
+    std::shared_ptr<engine::Mesh> lamp =
+        engine::MeshFilter::BuildPrimitive(engine::PrimitiveType::Box, _lampSize, 4);
     if (!filter || !lamp) {
         return;
     }

@@ -12,6 +12,7 @@ namespace game {
 class VehicleManager : public tools::Singleton<VehicleManager> {
 public:
     engine::Ref<VehicleClassSO> _vehicleClassToUse;
+    /// Optional: left empty, the first vehicle of the class in use is the default.
     engine::Ref<VehicleSO> _defaultVehicleSO;
     std::vector<VehicleRecordStruct> _vehicleRecordStructList;
 
@@ -19,7 +20,9 @@ public:
     /// catalogue has none. The record's own list: read it, do not keep it across scene loads.
     const std::vector<engine::Ref<VehicleSO>>* GetVehicleSOList() const;
     VehicleClassSO* GetCurrentVehicleClassSO() const { return _vehicleClassToUse.Get(); }
-    VehicleSO* GetDefaultVehicleSO() const { return _defaultVehicleSO.Get(); }
+    /// The vehicle that is always owned and picked when nothing is stored: `_defaultVehicleSO` when
+    /// it is a vehicle of the class in use, otherwise the class's first vehicle (null without any).
+    VehicleSO* GetDefaultVehicleSO() const;
 
     static void Reflect(engine::TypeBuilder<VehicleManager>& t);
 };

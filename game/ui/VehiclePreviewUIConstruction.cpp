@@ -39,15 +39,16 @@ void VehiclePreviewUIConstruction::OnCreate() {
 }
 
 void VehiclePreviewUIConstruction::OnEnable() {
-    _cardPicked = VehicleCardUI::OnCardPicked.Subscribe([this](VehicleCardUI*, const OnCardPickedEventArgs& args) {
-        const VehicleSO* vehicle = args.vehicleSO.Get();
-        _newSprite = vehicle ? vehicle->SpritePath() : std::string();
-        _isDisappearing = true;
-        _currentDuration = _duration;
-        _startValue = 1.0f;
-        _endValue = 0.0f;
-        _canToggleAppearance = true;
-    });
+    _cardPicked =
+        VehicleCardUI::OnCardPicked.Subscribe([this](VehicleCardUI*, const OnCardPickedEventArgs& args) {
+            const VehicleSO* vehicle = args.vehicleSO.Get();
+            _newSprite = vehicle ? vehicle->SpritePath() : std::string();
+            _isDisappearing = true;
+            _currentDuration = _duration;
+            _startValue = 1.0f;
+            _endValue = 0.0f;
+            _canToggleAppearance = true;
+        });
 }
 
 void VehiclePreviewUIConstruction::OnDisable() {

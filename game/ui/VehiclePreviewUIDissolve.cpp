@@ -24,10 +24,11 @@ void VehiclePreviewUIDissolve::OnCreate() {
 }
 
 void VehiclePreviewUIDissolve::OnEnable() {
-    _cardPicked = VehicleCardUI::OnCardPicked.Subscribe([this](VehicleCardUI*, const OnCardPickedEventArgs& args) {
-        const VehicleSO* vehicle = args.vehicleSO.Get();
-        UpdateImage(vehicle ? vehicle->SpritePath() : std::string());
-    });
+    _cardPicked =
+        VehicleCardUI::OnCardPicked.Subscribe([this](VehicleCardUI*, const OnCardPickedEventArgs& args) {
+            const VehicleSO* vehicle = args.vehicleSO.Get();
+            UpdateImage(vehicle ? vehicle->SpritePath() : std::string());
+        });
 }
 
 void VehiclePreviewUIDissolve::OnDisable() {

@@ -2,9 +2,12 @@
 
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/logging/DebugUtils.h"
 #include "game/player/VehicleManager.h"
 #include "game/ui/VehicleCardUI.h"
+
+#include <algorithm>
 
 namespace game {
 
@@ -30,6 +33,13 @@ void VehicleSelectionMenuUI::OnFirstFrame() {
             if (!card) {
                 continue;
             }
+            if (auto* rect = copy->GetComponent<engine::RectTransform>()) {
+                const int index = static_cast<int>(_vehicleCardUiList.size());
+                const int columns = std::max(1, _columns);
+                rect->SetAnchoredPosition(rect->AnchoredPosition() +
+                                          glm::vec2(static_cast<float>(index % columns) * _cardSpacing.x,
+                                                    -static_cast<float>(index / columns) * _cardSpacing.y));
+            }
             // Appended after binding: a pick inside SetVehicleSO deselects only the cards before it.
             card->SetVehicleSO(vehicle.Get());
             _vehicleCardUiList.emplace_back(card);
@@ -54,6 +64,8 @@ void VehicleSelectionMenuUI::Reflect(engine::TypeBuilder<VehicleSelectionMenuUI>
     t.Field("_container", &VehicleSelectionMenuUI::_container).Required();
     t.Field("_cardTemplate", &VehicleSelectionMenuUI::_cardTemplate).Required();
     t.Field("_backButton", &VehicleSelectionMenuUI::_backButton).Required();
+    t.Field("_columns", &VehicleSelectionMenuUI::_columns).Range(1, 16);
+    t.Field("_cardSpacing", &VehicleSelectionMenuUI::_cardSpacing);
 }
 
 CLEARWAY_REGISTER(VehicleSelectionMenuUI);

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/event/Event.h"
 
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace engine {
@@ -23,6 +24,10 @@ public:
     /// An active object carrying a VehicleCardUI; copied once per vehicle, never a card itself.
     engine::Ref<engine::GameObject> _cardTemplate;
     engine::Ref<engine::Button> _backButton;
+    /// Cards are laid out in rows of `_columns`, each `_cardSpacing` (x right, y down) from the
+    /// previous, starting at the template's own anchored position.
+    int _columns = 2;
+    glm::vec2 _cardSpacing{0.0f, 0.0f};
 
     /// Turns off the outline of every card.
     void DeselectAllCards();
