@@ -91,8 +91,16 @@ void VehicleCardUI::SetVehicleSO(VehicleSO* vehicle) {
     }
     const std::string selected =
         engine::Prefs::GetString(SelectionKey(*inUse), defaultVehicle ? defaultVehicle->AssetName() : "");
-    if (selected == vehicle->AssetName()) {
+    if (selected != vehicle->AssetName()) {
+        return;
+    }
+    // The stored selection only ever names a vehicle the player owns; one that is still locked
+    // (a hand-edited file) is not bought behind the player's back.
+    if (_isUnlocked) {
         PickCar();
+    } else {
+        tools::DebugUtils::LogError("The stored vehicle " + selected + " of " + inUse->KeyText() +
+                                    " is not owned; nothing is picked");
     }
 }
 

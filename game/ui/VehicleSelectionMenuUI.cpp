@@ -1,6 +1,7 @@
 #include "game/ui/VehicleSelectionMenuUI.h"
 
 #include "engine/core/World.h"
+#include "engine/prefs/Prefs.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "foundation/logging/DebugUtils.h"
@@ -43,6 +44,19 @@ void VehicleSelectionMenuUI::OnFirstFrame() {
             // Appended after binding: a pick inside SetVehicleSO deselects only the cards before it.
             card->SetVehicleSO(vehicle.Get());
             _vehicleCardUiList.emplace_back(card);
+        }
+    }
+    if (vehicles && manager) {
+        bool picked = false;
+        for (const engine::Ref<VehicleCardUI>& card : _vehicleCardUiList) {
+            picked = picked || (card && card->IsSelected());
+        }
+        const VehicleClassSO* inUse = manager->GetCurrentVehicleClassSO();
+        if (!picked && inUse) {
+            // The level still plays: the player vehicle keeps the model and speed it was authored with.
+            tools::DebugUtils::LogError("The stored vehicle selection \"" +
+                                        engine::Prefs::GetString(VehicleCardUI::SelectionKey(*inUse)) +
+                                        "\" of " + inUse->KeyText() + " picks no owned vehicle; nothing is picked");
         }
     }
     GetGameObject().SetActive(false);
