@@ -34,6 +34,10 @@ void VehicleSelectionMenuUI::OnFirstFrame() {
             if (!card) {
                 continue;
             }
+            if (vehicle) {
+                // Named after its vehicle, so traces and tests tell the cards apart.
+                copy->SetName("Card" + vehicle->AssetName());
+            }
             if (auto* rect = copy->GetComponent<engine::RectTransform>()) {
                 const int index = static_cast<int>(_vehicleCardUiList.size());
                 const int columns = std::max(1, _columns);
@@ -56,7 +60,8 @@ void VehicleSelectionMenuUI::OnFirstFrame() {
             // The level still plays: the player vehicle keeps the model and speed it was authored with.
             tools::DebugUtils::LogError("The stored vehicle selection \"" +
                                         engine::Prefs::GetString(VehicleCardUI::SelectionKey(*inUse)) +
-                                        "\" of " + inUse->KeyText() + " picks no owned vehicle; nothing is picked");
+                                        "\" of " + inUse->KeyText() +
+                                        " picks no owned vehicle; nothing is picked");
         }
     }
     GetGameObject().SetActive(false);

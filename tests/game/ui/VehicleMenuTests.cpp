@@ -120,7 +120,15 @@ TEST_F(VehicleMenuTest, FirstRunPicksTheDefaultVehicleOnceAndHidesTheMenu) {
         EXPECT_TRUE(Card(locked)->IsDisabled()) << locked;
         EXPECT_FALSE(Card(locked)->IsUnlocked()) << locked;
     }
-    EXPECT_FALSE(world->ActiveScene()->Find("HUD/VehicleMenu/Cards/VehicleCard/PriceSection") == nullptr);
+    EXPECT_FALSE(
+        world->ActiveScene()->Find("HUD/VehicleMenu/Cards/CardAmbulance/PriceSection")->ActiveSelf());
+    EXPECT_TRUE(
+        world->ActiveScene()->Find("HUD/VehicleMenu/Cards/CardMedicBuggy/PriceSection")->ActiveSelf());
+    EXPECT_EQ(world->ActiveScene()
+                  ->Find("HUD/VehicleMenu/Cards/CardMedicBuggy/PriceSection/Price")
+                  ->GetComponent<Text>()
+                  ->GetText(),
+              "700");
     EXPECT_EQ(Models(), std::vector<std::string>{"Ambulance"})
         << "the authored model was replaced by the picked one";
     EXPECT_FLOAT_EQ(Follower()->_topSpeed, 5.0f);
@@ -326,7 +334,8 @@ TEST_F(VehicleMenuTest, TheOpenButtonPulsesOncePerInstallationAndHidesAtTheStart
                            ->GetComponent<VehicleSelectionMenuButtonUI>();
         EXPECT_EQ(button->IsScaling(), c.pulses);
         EXPECT_EQ(prefs->GetInt("ShopHintStatus"), c.pulses ? 1 : c.hintStatus);
-        EXPECT_EQ(button->_carImage->Sprite(), "textures/vehicles/Ambulance.asset.json") << "the class picture";
+        EXPECT_EQ(button->_carImage->Sprite(), "textures/vehicles/Ambulance.asset.json")
+            << "the class picture";
         StepSeconds(0.25);
         EXPECT_EQ(button->GetTransform().LocalScale().x > 1.01f, c.pulses);
         if (c.pulses) {
