@@ -43,6 +43,13 @@ void VehiclePreviewUIConstruction::OnEnable() {
         VehicleCardUI::OnCardPicked.Subscribe([this](VehicleCardUI*, const OnCardPickedEventArgs& args) {
             const VehicleSO* vehicle = args.vehicleSO.Get();
             _newSprite = vehicle ? vehicle->SpritePath() : std::string();
+            const engine::Image* image = _previewImage.Get();
+            if (image && image->Sprite().empty()) {
+                // Nothing shown yet (the menu's first pick): there is nothing to take apart, so
+                // the new picture builds up at once.
+                UpdateImage();
+                return;
+            }
             _isDisappearing = true;
             _currentDuration = _duration;
             _startValue = 1.0f;
