@@ -123,7 +123,8 @@ void BM_Level1DrivingFrameCarLooks(benchmark::State& state) {
         g.world->Frame(1.0 / 60.0);
         if (++frames == 200) {
             state.PauseTiming();
-            auto* follower = g.world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
+            auto* follower =
+                g.world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
             follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
             follower->GetTransform().SetPosition({0, 0, 0});
             follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
