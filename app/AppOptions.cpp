@@ -1,5 +1,7 @@
 #include "AppOptions.h"
 
+#include "engine/content/JsonValue.h"
+
 #include <charconv>
 #include <fmt/core.h>
 #include <string_view>
@@ -115,6 +117,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
         } else if (a == "--pref") {
             auto v = value(a);
             if (!v) {
+                return std::nullopt;
+            }
+            if (!engine::IsValidUtf8(*v)) {
+                error = "--pref needs KEY=VALUE in UTF-8 text; this one has other bytes";
                 return std::nullopt;
             }
             size_t eq = v->find('=');

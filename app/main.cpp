@@ -50,7 +50,8 @@ bool IsInteger(const std::string& s) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+namespace {
+int Run(int argc, char** argv) {
     std::string error;
     auto parsed = app::ParseOptions(argc, argv, error);
     if (!parsed) {
@@ -100,6 +101,18 @@ int main(int argc, char** argv) {
 
         std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
+        if (prefs.ReadOnly()) {
+            fmt::print(
+                stderr,
+                "clearway: the saved progress in '{}' is in use by another copy of the game; this copy "
+                "will not save\n",
+                prefsDir);
+            if (options.resetProgress) {
+                fmt::print(stderr, "clearway: --reset-progress: nothing was cleared\n");
+                engine::Trace::Close();
+                return 1;
+            }
+        }
         if (options.resetProgress && !prefs.ResetKeepingCopy()) {
             fmt::print(stderr,
                        "clearway: --reset-progress: could not keep a copy of the saved progress; nothing was "
@@ -162,7 +175,12 @@ int main(int argc, char** argv) {
             engine::Trace::Close();
             return 2;
         }
-        world.LoadSceneImmediate(options.scene);
+        if (!world.LoadSceneImmediate(options.scene)) {
+            fmt::print(stderr, "clearway: scene {} did not load: {}\n", options.scene, world.LastLoadError());
+            engine::Trace::Close();
+            return 1;
+        }
+        bool loadFailed = false;
 
         long frames = 0;
         // A replay runs to its last frame unless --frames says otherwise.
@@ -215,10 +233,18 @@ int main(int argc, char** argv) {
             }
             world.Frame(dt);
             ++frames;
+            if (!world.LastLoadError().empty() && !loadFailed) {
+                // The game stays in the scene it had; the run still reports the failure.
+                fmt::print(stderr, "clearway: a scene did not load: {}\n", world.LastLoadError());
+                loadFailed = true;
+            }
             pausedFrameRun = false;
             if (engine::Application::QuitRequested()) {
                 break; // the game's own quit (its pause panel)
             }
+        }
+        if (loadFailed) {
+            exitCode = 1;
         }
         if (presentation && !options.screenshotFile.empty() &&
             !presentation->SaveScreenshot(options.screenshotFile, error)) {
@@ -235,4 +261,18 @@ int main(int argc, char** argv) {
     }
     engine::Trace::Close();
     return exitCode;
+}
+} // namespace
+
+int main(int argc, char** argv) {
+    // Nothing the command line or a file holds may end the program without a message.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "clearway: {}\n", e.what());
+    } catch (...) {
+        fmt::print(stderr, "clearway: unexpected error\n");
+    }
+    engine::Trace::Close();
+    return 2;
 }

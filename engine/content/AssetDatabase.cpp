@@ -2,13 +2,16 @@
 
 #include "engine/content/ContentLoader.h"
 #include "engine/content/JsonDocument.h"
+#include "engine/content/JsonValue.h"
 #include "engine/core/GameObject.h"
+#include "engine/log/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fmt/core.h>
 #include <fstream>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -40,6 +43,10 @@ std::optional<std::string> AssetDatabase::Normalize(std::string_view path, std::
         error = "empty asset path";
         return std::nullopt;
     }
+    if (!IsValidUtf8(path)) {
+        error = "asset path is not valid UTF-8";
+        return std::nullopt;
+    }
     fs::path p(std::string{path});
     if (p.is_absolute() || path.front() == '/' || path.front() == '\\' || p.has_root_name()) {
         error = fmt::format("asset path '{}' is absolute; paths are relative to the assets folder", path);
@@ -60,19 +67,52 @@ std::string AssetDatabase::FindFile(std::string_view path, std::string& error) c
         return {};
     }
     std::error_code ec;
+    std::string found;
     for (const char* ext : EXTENSIONS) {
         if (EndsWith(*normal, ext) && fs::is_regular_file(fs::path(_root) / *normal, ec)) {
-            return *normal;
+            found = *normal;
+            break;
         }
     }
     for (const char* ext : EXTENSIONS) {
+        if (!found.empty()) {
+            break;
+        }
         std::string candidate = *normal + ext;
         if (fs::is_regular_file(fs::path(_root) / candidate, ec)) {
-            return candidate;
+            found = candidate;
         }
     }
-    error = fmt::format("no asset '{}' in {}", path, _root);
-    return {};
+    if (found.empty()) {
+        error = fmt::format("no asset '{}' in {}", path, _root);
+        return {};
+    }
+    if (!InsideRoot(found, error)) {
+        return {};
+    }
+    return found;
+}
+
+bool AssetDatabase::InsideRoot(const std::string& relativePath, std::string& error) const {
+    // A symbolic link (to the file or to a folder on its way) must not lead out of the folder.
+    std::error_code ec;
+    fs::path root = fs::canonical(_root, ec);
+    if (ec) {
+        error = fmt::format("{}: cannot resolve the assets folder: {}", _root, ec.message());
+        return false;
+    }
+    fs::path real = fs::canonical(fs::path(_root) / relativePath, ec);
+    if (ec) {
+        error = fmt::format("{}: cannot resolve the file: {}", DisplayPath(relativePath), ec.message());
+        return false;
+    }
+    auto [rootEnd, realIt] = std::mismatch(root.begin(), root.end(), real.begin(), real.end());
+    if (rootEnd != root.end()) {
+        error = fmt::format("{}: leads outside the assets folder through a symbolic link (to {})",
+                            DisplayPath(relativePath), real.generic_string());
+        return false;
+    }
+    return true;
 }
 
 std::string AssetDatabase::DisplayPath(const std::string& relativePath) const {
@@ -80,14 +120,42 @@ std::string AssetDatabase::DisplayPath(const std::string& relativePath) const {
 }
 
 bool AssetDatabase::ReadText(const std::string& relativePath, std::string& out, std::string& error) const {
-    std::ifstream in(fs::path(_root) / relativePath, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot open the file", DisplayPath(relativePath));
+    fs::path file = fs::path(_root) / relativePath;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) {
+        error = fmt::format("{}: cannot open the file: {}", DisplayPath(relativePath),
+                            ec ? ec.message() : std::string("No such file or directory"));
         return false;
     }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
+    if (!InsideRoot(relativePath, error)) {
+        return false;
+    }
+    if (!fs::is_regular_file(file, ec)) {
+        error = fmt::format("{}: not a regular file", DisplayPath(relativePath));
+        return false;
+    }
+    uintmax_t size = fs::file_size(file, ec);
+    if (ec) {
+        error = fmt::format("{}: cannot read the file: {}", DisplayPath(relativePath), ec.message());
+        return false;
+    }
+    if (size > MAX_FILE_BYTES) {
+        error = fmt::format("{}:1:1: /: the file is {} bytes; content files are limited to {} MiB",
+                            DisplayPath(relativePath), size, MAX_FILE_BYTES / (1024 * 1024));
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: cannot open the file: {}", DisplayPath(relativePath), std::strerror(errno));
+        return false;
+    }
+    out.resize(static_cast<size_t>(size));
+    in.read(out.data(), static_cast<std::streamsize>(out.size()));
+    if (in.gcount() != static_cast<std::streamsize>(out.size())) {
+        error = fmt::format("{}: the file could not be read whole", DisplayPath(relativePath));
+        return false;
+    }
+    // A file still growing after the size was taken is read as far as that size.
     return true;
 }
 
@@ -135,6 +203,11 @@ Object* AssetDatabase::LoadAsset(std::string_view path, std::string& error) {
         _loading.pop_back();
         error = e.what();
         return nullptr;
+    } catch (...) {
+        // Anything else (out of memory) still unwinds the chain, or every later load would
+        // report a cycle.
+        _loading.pop_back();
+        throw;
     }
     _loading.pop_back();
     Object* result = entry->Get();
@@ -182,16 +255,47 @@ void AssetDatabase::Clear() {
     _cache.clear();
 }
 
-std::vector<std::string> AssetDatabase::ListFiles() const {
+std::vector<std::string> AssetDatabase::ListFiles(std::vector<std::string>* problems) const {
     std::vector<std::string> files;
     std::error_code ec;
     if (!fs::is_directory(_root, ec)) {
         return files;
     }
-    for (auto it = fs::recursive_directory_iterator(_root, ec); it != fs::recursive_directory_iterator();
-         ++it) {
-        if (it->is_regular_file(ec) && EndsWith(it->path().string(), ".json")) {
-            files.push_back(fs::relative(it->path(), _root, ec).generic_string());
+    auto report = [&](std::string problem) {
+        Log::Error(problem);
+        if (problems) {
+            problems->push_back(std::move(problem));
+        }
+    };
+    // Folders are walked one by one so that one that cannot be read is named and skipped.
+    // Symbolic links to folders are not followed (a link out of the folder is refused anyway).
+    std::vector<fs::path> pending{fs::path(_root)};
+    while (!pending.empty()) {
+        fs::path dir = std::move(pending.back());
+        pending.pop_back();
+        fs::directory_iterator it(dir, ec), end;
+        if (ec) {
+            report(fmt::format("{}: cannot read the folder: {}", dir.generic_string(), ec.message()));
+            ec.clear();
+            continue;
+        }
+        for (; it != end; it.increment(ec)) {
+            const fs::path& path = it->path();
+            std::error_code entryEc;
+            if (it->is_directory(entryEc) && !it->is_symlink(entryEc)) {
+                pending.push_back(path);
+            } else if (it->is_regular_file(entryEc) && EndsWith(path.string(), ".json")) {
+                std::string relative = fs::relative(path, _root, entryEc).generic_string();
+                if (!IsValidUtf8(relative)) {
+                    report(fmt::format("{}: the file name is not valid UTF-8", path.generic_string()));
+                } else {
+                    files.push_back(std::move(relative));
+                }
+            }
+        }
+        if (ec) {
+            report(fmt::format("{}: cannot read the folder: {}", dir.generic_string(), ec.message()));
+            ec.clear();
         }
     }
     std::sort(files.begin(), files.end());

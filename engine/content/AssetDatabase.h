@@ -47,13 +47,18 @@ public:
     void AddAsset(std::string path, std::unique_ptr<DataAsset> asset);
     /// Forgets every cached asset and template.
     void Clear();
-    /// Every content file under the folder (relative paths, sorted).
-    std::vector<std::string> ListFiles() const;
+    /// Every content file under the folder (relative paths, sorted). A sub-folder that cannot be
+    /// read or a file name that is not UTF-8 is logged as an error (and added to `problems`).
+    std::vector<std::string> ListFiles(std::vector<std::string>* problems = nullptr) const;
+    /// The largest content file the database reads.
+    static constexpr size_t MAX_FILE_BYTES = 32u * 1024 * 1024;
 
     /// The display form of a file for error messages: the assets folder joined with the path.
     std::string DisplayPath(const std::string& relativePath) const;
 
 private:
+    /// False (with `error`) when the file resolves, through symbolic links, outside the folder.
+    bool InsideRoot(const std::string& relativePath, std::string& error) const;
     struct Entry;
     std::string _root;
     std::map<std::string, std::unique_ptr<Entry>> _cache;

@@ -307,11 +307,17 @@ private:
             if (std::floor(d) != d) {
                 Fail(fmt::format("expected a whole number, found {}", d));
             }
-            if (d < static_cast<double>(lo) || d > static_cast<double>(hi)) {
+            // 2^63 itself rounds to the same double as INT64_MAX: compare against the exact powers
+            // of two before converting, then range-check the integer.
+            if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0)) {
+                Fail(fmt::format("{} is out of range for this integer", d));
+            }
+            int64_t whole = static_cast<int64_t>(d);
+            if (whole < lo || whole > hi) {
                 Fail(fmt::format("{} is out of range for this integer", d));
             }
             CheckRange(d);
-            return static_cast<int64_t>(d);
+            return whole;
         }
         if (!n.is_number_integer()) {
             Fail(fmt::format("expected an integer, found {}", KindOf(n)));
@@ -788,15 +794,30 @@ void ValidateTree(LoadContext& ctx, const GameObject& object, const std::string&
         if (!type) {
             continue;
         }
+        // A component written in this file is blamed where it was written; one that came from a
+        // prefab is blamed on the object that uses the prefab.
+        auto authored = std::lower_bound(
+            ctx.componentPointers.begin(), ctx.componentPointers.end(), c.get(),
+            [](const auto& entry, const Component* component) { return entry.first < component; });
+        bool inFile = authored != ctx.componentPointers.end() && authored->first == c.get();
+        const std::string& at = inFile ? authored->second : pointer;
         type->ForEachField([&](const FieldInfo& field, const TypeInfo& owner) {
             if (field.required && field.access->IsUnset(owner.fromObject(c.get()))) {
-                ctx.doc.Fail(pointer, fmt::format("'{}': {}.{} is required but not set", object.Name(),
-                                                  type->name, field.name));
+                ctx.doc.Fail(at, fmt::format("'{}': {}.{} is required but not set", object.Name(), type->name,
+                                             field.name));
             }
         });
         std::string problem;
         if (!c->OnValidate(problem)) {
-            ctx.doc.Fail(pointer, fmt::format("'{}': {}: {}", object.Name(), type->name, problem));
+            // "/field/...: message" names the value inside the component.
+            size_t split = problem.find(": ");
+            if (inFile && !problem.empty() && problem.front() == '/' && split != std::string::npos &&
+                problem.find(' ') > split) {
+                ctx.doc.Fail(
+                    at + problem.substr(0, split),
+                    fmt::format("'{}': {}: {}", object.Name(), type->name, problem.substr(split + 2)));
+            }
+            ctx.doc.Fail(at, fmt::format("'{}': {}: {}", object.Name(), type->name, problem));
         }
     }
     for (auto& child : object.Children()) {
@@ -819,7 +840,17 @@ void ContentLoader::CaptureSceneSources(std::function<void(std::unique_ptr<Scene
 }
 
 void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePath, Scene& scene) {
-    auto document = std::make_shared<JsonDocument>(ReadDocument(db, relativePath));
+    std::string text, error;
+    if (!db.ReadText(relativePath, text, error)) {
+        throw ContentError(error);
+    }
+    BuildSceneFromText(db, relativePath, std::move(text), scene);
+}
+
+void ContentLoader::BuildSceneFromText(AssetDatabase& db, const std::string& relativePath, std::string text,
+                                       Scene& scene) {
+    auto document =
+        std::make_shared<JsonDocument>(JsonDocument::Parse(db.DisplayPath(relativePath), std::move(text)));
     const JsonDocument& doc = *document;
     LoadContext ctx{db, doc, {}, {}, {}, {}};
     JsonPath path;
@@ -856,6 +887,8 @@ void ContentLoader::BuildScene(AssetDatabase& db, const std::string& relativePat
         doc.Fail(ctx.refs.front().pointer, "no object to refer to");
     }
     std::sort(ctx.objectPointers.begin(), ctx.objectPointers.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::sort(ctx.componentPointers.begin(), ctx.componentPointers.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& b : built) {
         ValidateTree(ctx, *b, "/objects");

@@ -20,6 +20,9 @@ class ContentLoader {
 public:
     /// Fills `scene` (which must be empty and not live) from a `*.scene.json` file.
     static void BuildScene(AssetDatabase& db, const std::string& relativePath, Scene& scene);
+    /// The same from text already in memory; `relativePath` names it in messages.
+    static void BuildSceneFromText(AssetDatabase& db, const std::string& relativePath, std::string text,
+                                   Scene& scene);
     /// Builds the template tree of a `*.prefab.json` file.
     static std::unique_ptr<GameObject> BuildPrefab(AssetDatabase& db, const std::string& relativePath);
     /// Builds a data asset from a `*.asset.json` file.

@@ -220,7 +220,11 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
         World::Settings settings;
         settings.assetsDir = assetsDir;
         World world(settings);
-        files = world.Assets().ListFiles();
+        std::vector<std::string> listProblems;
+        files = world.Assets().ListFiles(&listProblems);
+        // Folders that could not be read are problems of their own, not of the build list.
+        result.problems.insert(result.problems.end(), listProblems.begin(), listProblems.end());
+        sink.lines.clear();
         if (files.empty()) {
             result.problems.push_back(assetsDir + ": no content files here");
             return result;

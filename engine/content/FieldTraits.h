@@ -18,13 +18,6 @@ namespace engine {
 class GameObject;
 class Transform;
 
-/// A layer mask field: content gives it as a list of layer names or as an integer.
-struct LayerMask {
-    uint32_t value = 0;
-    bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
-    bool operator==(const LayerMask&) const = default;
-};
-
 /// Names of an enumeration's values, for content that writes them as strings.
 struct EnumInfo {
     std::string name;

@@ -219,13 +219,26 @@ JsonDocument JsonDocument::Parse(std::string file, std::string text) {
         throw ContentError(fmt::format("{}:1:1: /: the file is empty", doc.file));
     }
     size_t offset = 0;
-    std::string problem;
-    if (!doc.tree->Parse(*doc.text, offset, problem)) {
+    std::string problem, pointer;
+    if (!doc.tree->Parse(*doc.text, offset, problem, &pointer)) {
         size_t line, column;
         LineColumn(*doc.text, offset, line, column);
-        throw ContentError(fmt::format("{}:{}:{}: /: malformed JSON: {}", doc.file, line, column, problem));
+        throw ContentError(fmt::format("{}:{}:{}: {}: malformed JSON: {}", doc.file, line, column,
+                                       pointer.empty() ? "/" : Excerpt(pointer, 200), problem));
     }
     return doc;
+}
+
+std::string Excerpt(std::string_view text, size_t maxBytes) {
+    if (text.size() <= maxBytes) {
+        return std::string(text);
+    }
+    size_t cut = maxBytes;
+    // Never split a UTF-8 sequence.
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return fmt::format("{}... ({} bytes)", text.substr(0, cut), text.size());
 }
 
 std::string JsonDocument::Format(const std::string& pointer, const std::string& message) const {
@@ -233,7 +246,9 @@ std::string JsonDocument::Format(const std::string& pointer, const std::string& 
     size_t offset = locator.Find(SplitPointer(pointer));
     size_t line, column;
     LineColumn(*text, offset, line, column);
-    return fmt::format("{}:{}:{}: {}: {}", file, line, column, pointer.empty() ? "/" : pointer, message);
+    // Whatever the content put in a key or a value may come back in the message: keep it short.
+    return fmt::format("{}:{}:{}: {}: {}", file, line, column, pointer.empty() ? "/" : Excerpt(pointer, 200),
+                       Excerpt(message, 400));
 }
 
 } // namespace engine

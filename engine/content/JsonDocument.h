@@ -52,6 +52,9 @@ private:
 
 /// Escapes a key for a JSON pointer (~ → ~0, / → ~1).
 std::string EscapePointerSegment(std::string_view key);
+/// `text` cut to at most `maxBytes` (at a UTF-8 boundary) with its full length noted, for echoing
+/// content in messages.
+std::string Excerpt(std::string_view text, size_t maxBytes);
 /// Line and column (1-based) of a byte offset.
 void LineColumn(std::string_view text, size_t offset, size_t& line, size_t& column);
 

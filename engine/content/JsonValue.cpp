@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <unordered_set>
 
 namespace engine {
 
@@ -12,7 +13,59 @@ const JsonValue& NullValue() {
     return null;
 }
 constexpr int MAX_DEPTH = 256;
+// Objects with more members than this check duplicate keys through a hash set; smaller ones scan.
+constexpr size_t HASHED_KEY_CHECK_FROM = 16;
+
+/// Length of the UTF-8 sequence starting at `p` (1-4), or 0 when it is malformed: a stray
+/// continuation byte, an overlong form, a surrogate, a code point past U+10FFFF or a truncation.
+size_t Utf8SequenceLength(const unsigned char* p, const unsigned char* end) {
+    unsigned char c = p[0];
+    if (c < 0x80) {
+        return 1;
+    }
+    size_t n;
+    uint32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (static_cast<size_t>(end - p) < n) {
+        return 0;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            return 0;
+        }
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if ((n == 3 && cp < 0x800) || (n == 4 && cp < 0x10000) || cp > 0x10FFFF ||
+        (cp >= 0xD800 && cp <= 0xDFFF)) {
+        return 0;
+    }
+    return n;
+}
 } // namespace
+
+bool IsValidUtf8(std::string_view text) {
+    auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    auto* end = p + text.size();
+    while (p < end) {
+        size_t n = Utf8SequenceLength(p, end);
+        if (n == 0) {
+            return false;
+        }
+        p += n;
+    }
+    return true;
+}
 
 const JsonValue& JsonValue::operator[](size_t index) const {
     if (_type != Type::Array || index >= _count) {
@@ -53,11 +106,14 @@ class JsonParser {
 public:
     JsonParser(JsonTree& tree, std::string_view text) : _tree(tree), _t(text) {}
 
-    bool Run(size_t& errorOffset, std::string& message) {
+    bool Run(size_t& errorOffset, std::string& message, std::string* pointer) {
         SkipWs();
         if (!ParseValue(_tree._root, 0)) {
             errorOffset = _errorAt;
             message = _error;
+            if (pointer) {
+                *pointer = _errorPointer;
+            }
             return false;
         }
         SkipWs();
@@ -74,6 +130,17 @@ private:
         if (_error.empty()) {
             _errorAt = at;
             _error = message;
+            // The pointer of the value being read when the text went wrong.
+            for (const PathPart& part : _path) {
+                _errorPointer += '/';
+                if (part.index == NOT_AN_INDEX) {
+                    for (char c : part.key) {
+                        _errorPointer += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
+                    }
+                } else {
+                    _errorPointer += std::to_string(part.index);
+                }
+            }
         }
         return false;
     }
@@ -226,6 +293,19 @@ private:
         return true;
     }
 
+    /// Moves past one character of string text, refusing malformed UTF-8.
+    bool StepChar() {
+        auto* p = reinterpret_cast<const unsigned char*>(_t.data()) + _p;
+        size_t n = *p < 0x80
+                       ? 1
+                       : Utf8SequenceLength(p, reinterpret_cast<const unsigned char*>(_t.data()) + _t.size());
+        if (n == 0) {
+            return Fail(_p, "invalid UTF-8 in a string");
+        }
+        _p += n;
+        return true;
+    }
+
     bool ParseString(std::string_view& out) {
         size_t start = _p;
         ++_p; // opening quote
@@ -244,7 +324,12 @@ private:
             if (static_cast<unsigned char>(c) < 0x20) {
                 return Fail(_p, "control character in a string");
             }
-            ++_p;
+            if (!StepChar()) {
+                return false;
+            }
+            if (_p - runStart > JsonTree::MAX_STRING_BYTES) {
+                return Fail(start, "string longer than the limit of 1 MiB");
+            }
         }
         if (_p >= _t.size()) {
             return Fail(start, "unterminated string");
@@ -262,9 +347,15 @@ private:
             if (static_cast<unsigned char>(c) < 0x20) {
                 return Fail(_p, "control character in a string");
             }
+            if (buffer.size() > JsonTree::MAX_STRING_BYTES) {
+                return Fail(start, "string longer than the limit of 1 MiB");
+            }
             if (c != '\\') {
-                buffer += c;
-                ++_p;
+                size_t from = _p;
+                if (!StepChar()) {
+                    return false;
+                }
+                buffer.append(_t.data() + from, _p - from);
                 continue;
             }
             if (_p + 1 >= _t.size()) {
@@ -312,6 +403,9 @@ private:
                     } else {
                         return Fail(_p, "unpaired surrogate in \\u escape");
                     }
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    // A low surrogate on its own would become bytes that are not UTF-8.
+                    return Fail(_p, "unpaired surrogate in \\u escape");
                 }
                 if (cp < 0x80) {
                     buffer += static_cast<char>(cp);
@@ -353,9 +447,11 @@ private:
             SkipWs();
             _scratch.emplace_back();
             JsonValue element;
+            _path.push_back({{}, _scratch.size() - 1 - base});
             if (!ParseValue(element, depth + 1)) {
                 return false;
             }
+            _path.pop_back();
             _scratch[_scratch.size() - 1] = element;
             SkipWs();
             if (_p >= _t.size()) {
@@ -387,6 +483,7 @@ private:
         size_t open = _p;
         ++_p;
         size_t base = _members.size();
+        std::unique_ptr<std::unordered_set<std::string_view>> keys;
         SkipWs();
         if (_p < _t.size() && _t[_p] == '}') {
             ++_p;
@@ -404,8 +501,21 @@ private:
             if (!ParseString(key)) {
                 return false;
             }
-            for (size_t i = base; i < _members.size(); ++i) {
-                if (_members[i].key == key) {
+            size_t count = _members.size() - base;
+            if (count < HASHED_KEY_CHECK_FROM) {
+                for (size_t i = base; i < _members.size(); ++i) {
+                    if (_members[i].key == key) {
+                        return Fail(keyAt, "duplicate key");
+                    }
+                }
+            } else {
+                if (!keys) {
+                    keys = std::make_unique<std::unordered_set<std::string_view>>();
+                    for (size_t i = base; i < _members.size(); ++i) {
+                        keys->insert(_members[i].key);
+                    }
+                }
+                if (!keys->insert(key).second) {
                     return Fail(keyAt, "duplicate key");
                 }
             }
@@ -417,9 +527,11 @@ private:
             SkipWs();
             JsonMember member;
             member.key = key;
+            _path.push_back({key, NOT_AN_INDEX});
             if (!ParseValue(member.value, depth + 1)) {
                 return false;
             }
+            _path.pop_back();
             _members.push_back(member);
             SkipWs();
             if (_p >= _t.size()) {
@@ -453,14 +565,27 @@ private:
     std::vector<JsonMember> _members;
     size_t _errorAt = 0;
     std::string _error;
+    std::string _errorPointer;
+    static constexpr size_t NOT_AN_INDEX = ~size_t(0);
+    struct PathPart {
+        std::string_view key;
+        size_t index;
+    };
+    std::vector<PathPart> _path; // where the parser is, for the error's pointer
 };
 
-bool JsonTree::Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage) {
+bool JsonTree::Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage,
+                     std::string* errorPointer) {
     _blocks.clear();
     _used = _capacity = 0;
     _root = JsonValue();
+    if (text.size() > MAX_TEXT_BYTES) {
+        errorOffset = 0;
+        errorMessage = "the text is larger than the limit of 256 MiB";
+        return false;
+    }
     JsonParser parser(*this, text);
-    return parser.Run(errorOffset, errorMessage);
+    return parser.Run(errorOffset, errorMessage, errorPointer);
 }
 
 } // namespace engine

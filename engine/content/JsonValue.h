@@ -92,9 +92,15 @@ inline const JsonMember* JsonValue::MembersEnd() const {
 /// Owns the arena of a parsed document.
 class JsonTree {
 public:
+    /// The longest string value or key the reader accepts.
+    static constexpr size_t MAX_STRING_BYTES = 1024 * 1024;
+    /// The largest text the reader accepts (offsets are kept in 32 bits).
+    static constexpr size_t MAX_TEXT_BYTES = 256u * 1024 * 1024;
+
     /// Parses `text` (which must outlive the tree). On failure returns false and sets the byte
-    /// offset and message of the problem.
-    bool Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage);
+    /// offset and message of the problem, and the JSON pointer of the value being read when asked.
+    bool Parse(std::string_view text, size_t& errorOffset, std::string& errorMessage,
+               std::string* errorPointer = nullptr);
     const JsonValue& Root() const { return _root; }
 
 private:
@@ -105,5 +111,9 @@ private:
     size_t _capacity = 0;
     JsonValue _root;
 };
+
+/// True when `text` is well-formed UTF-8 (no overlong forms, surrogates or code points past
+/// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 
 } // namespace engine

@@ -28,6 +28,10 @@ size_t NameDistance(std::string_view a, std::string_view b) {
 }
 
 std::string ClosestNames(std::string_view wanted, const std::vector<std::string>& known, size_t count) {
+    // The distance costs the product of the lengths: a name from hostile content may be megabytes
+    // long, and a mistyped name is short, so only its start is compared.
+    constexpr size_t COMPARED_BYTES = 128;
+    wanted = wanted.substr(0, COMPARED_BYTES);
     std::vector<std::pair<size_t, const std::string*>> ranked;
     ranked.reserve(known.size());
     for (const std::string& name : known) {

@@ -82,8 +82,9 @@ std::unique_ptr<GameObject> CopyObjectTree(const GameObject& original) {
     for (auto& [from, to] : ctx.components) {
         const TypeInfo* type = registry.FindFor(*from);
         Object* fromObject = const_cast<Component*>(from);
+        auto* target = to; // clang 14 cannot capture a structured binding
         type->ForEachField([&](const FieldInfo& field, const TypeInfo& owner) {
-            field.access->Copy(owner.fromObject(to), owner.fromObject(fromObject), ctx);
+            field.access->Copy(owner.fromObject(target), owner.fromObject(fromObject), ctx);
         });
         to->OnCopiedFrom(*from);
     }

@@ -18,7 +18,11 @@ void GameObject::SetLayer(int layer) {
         Log::Error("SetLayer: layer " + std::to_string(layer) + " of '" + _name + "' is outside 0..31");
         return;
     }
-    _layer = layer;
+    if (_layer != layer) {
+        _layer = layer;
+        // Systems that mirror the object (physics filters by layer) pick the change up.
+        _transform.NoteChange();
+    }
 }
 
 void GameObject::SetActive(bool active) {

@@ -6,6 +6,14 @@
 
 namespace engine {
 
+/// A set of layers, one bit per layer. Content gives a layer mask field as a list of layer names or
+/// as an integer.
+struct LayerMask {
+    uint32_t value = 0;
+    bool Contains(int layer) const { return layer >= 0 && layer < 32 && (value >> layer) & 1u; }
+    bool operator==(const LayerMask&) const = default;
+};
+
 /// The one table of the 32 layer names. 0 "Default", 1 "TransparentFX", 2 "Ignore Raycast",
 /// 4 "Water" and 5 "UI" are built in; the project names its own from 6 on (assets/project.json).
 class Layers {

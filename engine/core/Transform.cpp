@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TransformChangeList.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 
@@ -44,10 +45,21 @@ glm::vec3 Transform::QuatToEuler(const glm::quat& q) {
     return {Wrap360(glm::degrees(x)), Wrap360(glm::degrees(y)), Wrap360(glm::degrees(z))};
 }
 
+Transform::~Transform() {
+    if (_changeList) {
+        _changeList->Unwatch(*this);
+    }
+}
+
+void Transform::NoteChangeSlow() {
+    _changeList->Push(*this);
+}
+
 void Transform::Invalidate() {
     ++s_changeCount;
     _dirty = true;
     _hasChanged = true;
+    NoteChange();
     for (auto& child : _gameObject->_children) {
         child->_transform.Invalidate();
     }

@@ -10,6 +10,7 @@
 namespace engine {
 
 class GameObject;
+class TransformChangeList;
 
 /// Reference frame of a transform operation.
 enum class Space { Self, World };
@@ -20,6 +21,7 @@ enum class Space { Self, World };
 class Transform final : public Object {
 public:
     explicit Transform(GameObject& owner) : _gameObject(&owner) {}
+    ~Transform() override;
 
     GameObject* OwnerObject() override { return _gameObject; }
     /// The game object this transform places.
@@ -106,8 +108,16 @@ public:
 
 private:
     friend class GameObject;
+    friend class TransformChangeList;
     friend struct ObjectBuilder;
     void Invalidate();
+    /// Tells the change list watching this transform, if any, that it needs a look.
+    void NoteChange() {
+        if (_changeList && !_listed) {
+            NoteChangeSlow();
+        }
+    }
+    void NoteChangeSlow();
     void Refresh() const;
 
     GameObject* _gameObject;
@@ -119,6 +129,10 @@ private:
     mutable glm::quat _worldRotation{1, 0, 0, 0};
     mutable bool _dirty = true;
     bool _hasChanged = true;
+    bool _listed = false; // on its change list now
+    TransformChangeList* _changeList = nullptr;
+    int _watchTag = -1;
+    int _watchIndex = -1;
     static inline uint64_t s_changeCount = 0;
 };
 

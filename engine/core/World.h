@@ -179,10 +179,13 @@ private:
     void DestroyCallbacks(GameObject& object);
     void ComponentDestroyCallbacks(Component& c);
     void Detach(GameObject& object, std::unique_ptr<GameObject>& owned);
+    void DestroyAllRoots(Scene& scene);
     void ProcessDestroyQueue();
     void PerformPendingLoad();
     bool DoLoad(int buildIndex, LoadSceneMode mode);
     Scene& PersistentScene();
+
+    static inline World* s_current = nullptr;
 
     Settings _settings;
     TimeState _time;

@@ -41,6 +41,12 @@ std::string InputRecorder::ToText() const {
 }
 
 bool InputRecorder::Save(const std::string& path, std::string& error) const {
+    if (_frameCount > ReplayData::MAX_FRAMES) {
+        // The reader would refuse the file: say so now rather than write it.
+        error = fmt::format("{}: the session has {} frames; a replay holds at most {}", path, _frameCount,
+                            ReplayData::MAX_FRAMES);
+        return false;
+    }
     const std::string temp = path + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);

@@ -15,7 +15,8 @@ namespace {
 
 constexpr const char* PHASE_NAMES[] = {"began", "moved", "stationary", "ended", "canceled"};
 // Guards against a typo such as "repeat": 1e9 turning into gigabytes of frames.
-constexpr int64_t MAX_REPEAT = 10'000'000;
+constexpr int64_t MAX_REPEAT = static_cast<int64_t>(ReplayData::MAX_FRAMES);
+constexpr size_t MAX_TOUCHES = 10;
 // Larger than any display; guards against a garbled size.
 constexpr int64_t MAX_SCREEN_SIDE = 65'536;
 
@@ -25,7 +26,8 @@ bool ReadVec2(const JsonValue& j, glm::vec2& out) {
     }
     double x = j[0].Number();
     double y = j[1].Number();
-    if (!std::isfinite(x) || !std::isfinite(y)) {
+    constexpr double LIMIT = 1e9; // far off any screen, and well inside a float
+    if (!(std::abs(x) <= LIMIT) || !(std::abs(y) <= LIMIT)) {
         return false;
     }
     out = {static_cast<float>(x), static_cast<float>(y)};
@@ -52,7 +54,8 @@ void ReadKeys(const JsonDocument& doc, const JsonValue& value, const std::string
 }
 
 uint32_t ReadButtonMask(const JsonDocument& doc, const JsonValue& value, const std::string& here) {
-    if (!value.is_number_integer() || value.Int() < 0 || value.Int() > 0xFFFFFFFFll) {
+    if (!value.is_number_integer() || value.is_number_unsigned() || value.Int() < 0 ||
+        value.Int() > 0xFFFFFFFFll) {
         doc.Fail(here, "expected a button bit mask (a non-negative integer)");
     }
     return static_cast<uint32_t>(value.UInt());
@@ -113,13 +116,16 @@ void ParseFrame(const JsonDocument& doc, const JsonValue& f, const std::string& 
             }
         } else if (key == "pointer") {
             if (!ReadVec2(value, state.pointer)) {
-                doc.Fail(here, "expected [x, y] with two finite numbers");
+                doc.Fail(here, "expected [x, y] with two numbers of at most 1e9");
             }
         } else if (key == "buttons") {
             state.buttons = ReadButtonMask(doc, value, here);
         } else if (key == "touches") {
             if (!value.is_array()) {
                 doc.Fail(here, "expected a list of touches");
+            }
+            if (value.size() > MAX_TOUCHES) {
+                doc.Fail(here, fmt::format("{} touches in one frame; at most {}", value.size(), MAX_TOUCHES));
             }
             state.touches.clear();
             for (size_t i = 0; i < value.size(); ++i) {
@@ -132,13 +138,14 @@ void ParseFrame(const JsonDocument& doc, const JsonValue& f, const std::string& 
                 for (auto& [tk, tv] : t.Members()) {
                     const std::string th = ti + "/" + EscapePointerSegment(tk);
                     if (tk == "id") {
-                        if (!tv.is_number_integer()) {
-                            doc.Fail(th, "expected an integer finger id");
+                        if (!tv.is_number_integer() || tv.is_number_unsigned() || tv.Int() < INT32_MIN ||
+                            tv.Int() > INT32_MAX) {
+                            doc.Fail(th, "expected an integer finger id (32 bits)");
                         }
-                        point.id = tv.Int();
+                        point.id = static_cast<int32_t>(tv.Int());
                     } else if (tk == "pos") {
                         if (!ReadVec2(tv, point.position)) {
-                            doc.Fail(th, "expected [x, y] with two finite numbers");
+                            doc.Fail(th, "expected [x, y] with two numbers of at most 1e9");
                         }
                     } else if (tk == "phase") {
                         bool found = false;
@@ -240,6 +247,12 @@ bool ParseReplay(std::string_view text, const std::string& fileName, ReplayData&
                              fmt::format("expected a whole number of frames from 1 to {}", MAX_REPEAT));
                 }
                 repeat = r.Int();
+            }
+            // The total is capped too, or many large repeats would add up to gigabytes.
+            if (static_cast<uint64_t>(repeat) > ReplayData::MAX_FRAMES - data.frames.size()) {
+                doc.Fail(
+                    frames[i].contains("repeat") ? at + "/repeat" : at,
+                    fmt::format("the replay is longer than the limit of {} frames", ReplayData::MAX_FRAMES));
             }
             for (int64_t k = 0; k < repeat; ++k) {
                 data.frames.push_back(state);

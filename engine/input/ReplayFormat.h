@@ -15,6 +15,10 @@ namespace engine {
 struct ReplayData {
     /// The format version this build writes (it reads 1 and 2).
     static constexpr int VERSION = 2;
+    /// The most frames a replay may hold in total (an hour at 60 frames a second).
+    static constexpr size_t MAX_FRAMES = 216'000;
+    /// The largest replay file the reader takes.
+    static constexpr size_t MAX_FILE_BYTES = 64u * 1024 * 1024;
     /// The version the data was read from.
     int version = VERSION;
     /// Seconds per frame: of every frame when `frameTimes` is empty (version 1, or a fixed step),

@@ -1,20 +1,36 @@
 #include "engine/input/ReplayInputSource.h"
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fmt/format.h>
 #include <fstream>
-#include <sstream>
 
 namespace engine {
 
 bool ReplayInputSource::Load(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("{}: cannot open the replay file", path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = fmt::format("{}: is a folder, not a replay file", path);
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return LoadText(text.str(), path, error);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("{}: cannot open the replay file: {}", path, std::strerror(errno));
+        return false;
+    }
+    // Read at most one byte past the limit, so a huge (or endless) file is refused early.
+    std::string text;
+    char buffer[64 * 1024];
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        text.append(buffer, static_cast<size_t>(in.gcount()));
+        if (text.size() > ReplayData::MAX_FILE_BYTES) {
+            error = fmt::format("{}: the replay file is larger than the limit of {} MiB", path,
+                                ReplayData::MAX_FILE_BYTES / (1024 * 1024));
+            return false;
+        }
+    }
+    return LoadText(text, path, error);
 }
 
 bool ReplayInputSource::LoadText(std::string_view text, const std::string& name, std::string& error) {

@@ -5,6 +5,8 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/log/Log.h"
 
+#include <fmt/core.h>
+
 namespace engine {
 
 CLEARWAY_REGISTER(MeshCollider);
@@ -13,6 +15,21 @@ void MeshCollider::Reflect(TypeBuilder<MeshCollider>& t) {
     t.Base<Collider>();
     t.Field("_vertices", &MeshCollider::_vertices);
     t.Field("_indices", &MeshCollider::_indices);
+}
+
+bool MeshCollider::OnValidate(std::string& problem) const {
+    if (_indices.size() % 3 != 0) {
+        problem = fmt::format("/_indices: {} indices is not a whole number of triangles", _indices.size());
+        return false;
+    }
+    for (size_t i = 0; i < _indices.size(); ++i) {
+        if (_indices[i] >= _vertices.size()) {
+            problem = fmt::format("/_indices/{}: index {} is past the {} vertices", i, _indices[i],
+                                  _vertices.size());
+            return false;
+        }
+    }
+    return true;
 }
 
 void MeshCollider::OnEnable() {

@@ -29,6 +29,9 @@ public:
     /// The shape family.
     ShapeKind Kind() const override { return ShapeKind::Mesh; }
 
+    /// Refuses indices past the vertices and a count that is not a whole number of triangles.
+    bool OnValidate(std::string& problem) const override;
+
     /// Content fields: _vertices, _indices (three per triangle).
     static void Reflect(TypeBuilder<MeshCollider>& t);
 

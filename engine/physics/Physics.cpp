@@ -3,6 +3,12 @@
 namespace engine {
 
 bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                      const QueryFilter& filter, RaycastHit& hit) {
+    PhysicsWorld* world = PhysicsWorld::Current();
+    return world && world->Raycast(origin, direction, maxDistance, filter, hit);
+}
+
+bool Physics::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                       LayerMask layerMask, RaycastHit& hit, QueryTriggers triggers) {
     PhysicsWorld* world = PhysicsWorld::Current();
     return world && world->Raycast(origin, direction, maxDistance, layerMask, hit, triggers);

@@ -11,6 +11,9 @@ public:
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                         LayerMask layerMask, RaycastHit& hit,
                         QueryTriggers triggers = QueryTriggers::UseGlobal);
+    /// The same with a full filter (layers, triggers, a body or collider left out).
+    static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                        const QueryFilter& filter, RaycastHit& hit);
     /// The same against every layer but "Ignore Raycast".
     static bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
                         RaycastHit& hit);

@@ -1,18 +1,13 @@
 #pragma once
 
+#include "engine/physics/QueryFilter.h"
+
 #include <glm/glm.hpp>
 
 namespace engine {
 
 class Collider;
 class Rigidbody;
-
-/// Whether a query reports trigger colliders.
-enum class QueryTriggers {
-    UseGlobal = 0, ///< follow PhysicsWorld::QueriesHitTriggers()
-    Ignore = 1,
-    Collide = 2,
-};
 
 /// One hit of a ray query.
 struct RaycastHit {

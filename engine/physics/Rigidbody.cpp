@@ -25,7 +25,7 @@ void Rigidbody::SetMass(float mass) {
     }
     _mass = mass;
     if (_physics) {
-        _physics->RefreshBody(*this);
+        _physics->RefreshBodyMass(*this);
     }
 }
 
@@ -35,7 +35,7 @@ void Rigidbody::SetUseGravity(bool useGravity) {
     }
     _useGravity = useGravity;
     if (_physics) {
-        _physics->RefreshBody(*this);
+        _physics->RefreshBodyGravity(*this);
     }
 }
 
@@ -71,8 +71,7 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
         _pendingImpulse += force * _mass;
         break;
     }
-    _hasPending = true;
-    WakeUp();
+    NotePending();
 }
 
 void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
@@ -93,8 +92,7 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
         _hasPendingAngularVelocity = true;
         break;
     }
-    _hasPending = true;
-    WakeUp();
+    NotePending();
 }
 
 glm::vec3 Rigidbody::Velocity() const {
@@ -111,8 +109,7 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
     }
     _pendingVelocity = velocity;
     _hasPendingVelocity = true;
-    _hasPending = true;
-    WakeUp();
+    NotePending();
 }
 
 glm::vec3 Rigidbody::AngularVelocity() const {
@@ -130,7 +127,14 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
     }
     _pendingAngularVelocity = velocity;
     _hasPendingAngularVelocity = true;
+    NotePending();
+}
+
+void Rigidbody::NotePending() {
     _hasPending = true;
+    if (_physics) {
+        _physics->QueuePending(*this);
+    }
     WakeUp();
 }
 

@@ -59,6 +59,8 @@ public:
 
 private:
     friend class PhysicsWorld;
+    // Queues the pending forces for the next step and wakes the body.
+    void NotePending();
 
     float _mass = 1.0f;
     bool _useGravity = true;

@@ -1,23 +1,14 @@
 #include "engine/prefs/Preferences.h"
 
+#include "engine/content/JsonDocument.h"
+#include "engine/content/JsonValue.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
+#include "engine/prefs/PrefsFileSystem.h"
 #include "engine/trace/Trace.h"
 
-#include <cerrno>
 #include <chrono>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <filesystem>
 #include <fmt/core.h>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
-#include <sys/stat.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace engine {
 
@@ -26,60 +17,37 @@ namespace {
 constexpr const char* FILE_NAME = "prefs.json";
 constexpr const char* BACKUP_SUFFIX = ".bak";
 constexpr const char* TEMP_SUFFIX = ".tmp";
+// Game keys are short names and values short strings; the limits keep every file readable again.
+constexpr size_t MAX_KEY_BYTES = 1024;
+constexpr size_t MAX_STRING_VALUE_BYTES = 64 * 1024;
 
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    return dir.empty() || dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
-bool FsyncDirectory(const std::string& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) {
-        return false;
-    }
-    bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-/// Writes `data` to `path` durably: temp file, fsync, rename, directory fsync.
-bool WriteDurably(const std::string& dir, const std::string& path, const std::string& data,
-                  std::string& problem) {
-    std::string temp = path + TEMP_SUFFIX;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        problem = fmt::format("cannot create '{}': {}", temp, std::strerror(errno));
-        return false;
-    }
-    if (!WriteAll(fd, data) || ::fsync(fd) != 0) {
-        problem = fmt::format("cannot write '{}': {}", temp, std::strerror(errno));
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    ::close(fd);
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        problem = fmt::format("cannot replace '{}': {}", path, std::strerror(errno));
-        ::unlink(temp.c_str());
-        return false;
-    }
-    FsyncDirectory(dir);
-    return true;
+long long Now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
 }
 
 } // namespace
 
-Preferences::Preferences(std::string directory) : _directory(std::move(directory)) {
+Preferences::Preferences(std::string directory)
+    : Preferences(std::move(directory), PrefsFileSystem::Posix()) {}
+
+Preferences::Preferences(std::string directory, std::unique_ptr<PrefsFileSystem> files)
+    : _directory(std::move(directory)), _files(std::move(files)) {
+    _files->MakeDirectories(_directory);
+    if (!_files->Lock(_directory)) {
+        _readOnly = true;
+        Log::Warning(
+            fmt::format("preferences: '{}' is in use by another copy of the game; this copy reads the "
+                        "saved progress but will not save",
+                        _directory));
+    } else {
+        RemoveLeftoverTemporaries();
+    }
     Load();
 }
 
@@ -87,6 +55,7 @@ Preferences::~Preferences() {
     if (_dirty) {
         Save();
     }
+    _files->Unlock();
 }
 
 Preferences* Preferences::Current() {
@@ -95,86 +64,79 @@ Preferences* Preferences::Current() {
 }
 
 std::string Preferences::FilePath() const {
-    return (fs::path(_directory) / FILE_NAME).string();
+    return JoinPath(_directory, FILE_NAME);
 }
 std::string Preferences::BackupPath() const {
     return FilePath() + BACKUP_SUFFIX;
 }
 
-bool Preferences::TryRead(const std::string& path, std::map<std::string, Value, std::less<>>& out,
-                          std::string& problem) const {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        problem = "missing";
-        return false;
-    }
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
-        problem = "empty";
-        return false;
-    }
-    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        problem = "not a valid preferences file";
-        return false;
-    }
-    std::map<std::string, Value, std::less<>> values;
-    for (auto it = j.begin(); it != j.end(); ++it) {
-        const auto& v = it.value();
-        if (v.is_number_integer() && v.get<int64_t>() >= INT32_MIN && v.get<int64_t>() <= INT32_MAX) {
-            values[it.key()] = static_cast<int>(v.get<int64_t>());
-        } else if (v.is_string()) {
-            values[it.key()] = v.get<std::string>();
-        } else {
-            problem = fmt::format("key '{}' holds neither an int nor a string", it.key());
-            return false;
+void Preferences::RemoveLeftoverTemporaries() {
+    // A save killed between creating its temporary file and renaming it leaves the temporary
+    // behind; the real file is untouched, so the temporary is only clutter.
+    for (const std::string& name : _files->List(_directory)) {
+        if (name == std::string(FILE_NAME) + TEMP_SUFFIX ||
+            name == std::string(FILE_NAME) + BACKUP_SUFFIX + TEMP_SUFFIX) {
+            if (_files->Remove(JoinPath(_directory, name))) {
+                Log::Info(fmt::format("preferences: removed '{}' left by an interrupted save", name));
+            }
         }
     }
-    out = std::move(values);
-    return true;
+}
+
+Preferences::ReadOutcome Preferences::TryRead(const std::string& path, PrefsValues& out, std::string& text,
+                                              std::string& problem) const {
+    switch (_files->Read(path, MAX_PREFS_FILE_BYTES, text)) {
+    case PrefsFileSystem::ReadResult::Missing:
+        problem = "missing";
+        return ReadOutcome::Missing;
+    case PrefsFileSystem::ReadResult::Unreadable:
+        problem = fmt::format("unreadable ({})", _files->Problem());
+        return ReadOutcome::Unreadable;
+    case PrefsFileSystem::ReadResult::Ok:
+        break;
+    }
+    return ParsePrefsText(text, out, problem) ? ReadOutcome::Ok : ReadOutcome::Bad;
 }
 
 void Preferences::KeepAside(const std::string& path) {
-    auto stamp =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-            .count();
+    if (_readOnly) {
+        return;
+    }
+    long long stamp = Now();
     std::string aside = fmt::format("{}.corrupt-{}", path, stamp);
-    for (int n = 1; fs::exists(aside); ++n) {
+    for (int n = 1; _files->Exists(aside); ++n) {
         aside = fmt::format("{}.corrupt-{}-{}", path, stamp, n);
     }
-    std::error_code ec;
-    fs::rename(path, aside, ec);
-    if (ec) {
-        Log::Warning(fmt::format("preferences: could not keep '{}' aside: {}", path, ec.message()));
+    if (!_files->Rename(path, aside)) {
+        Log::Warning(fmt::format("preferences: could not keep '{}' aside: {}", path, _files->Problem()));
     } else {
+        _files->SyncDirectory(_directory);
         Log::Warning(fmt::format("preferences: kept the unreadable file as '{}'", aside));
     }
 }
 
 void Preferences::Load() {
-    std::error_code ec;
-    fs::create_directories(_directory, ec);
-    std::string problem;
-    if (TryRead(FilePath(), _values, problem)) {
+    std::string text, problem;
+    ReadOutcome main = TryRead(FilePath(), _values, text, problem);
+    if (main == ReadOutcome::Ok) {
         return;
     }
-    bool mainExists = fs::exists(FilePath(), ec);
+    bool mainExists = main != ReadOutcome::Missing;
     if (mainExists) {
         Log::Warning(fmt::format("preferences: '{}' is {}; trying the backup", FilePath(), problem));
         KeepAside(FilePath());
     }
     std::string backupProblem;
-    if (TryRead(BackupPath(), _values, backupProblem)) {
+    ReadOutcome backup = TryRead(BackupPath(), _values, text, backupProblem);
+    if (backup == ReadOutcome::Ok) {
         if (mainExists) {
             Log::Warning(fmt::format("preferences: restored from the backup '{}'", BackupPath()));
         }
         // Put the good values back in place at the next save.
-        _dirty = true;
+        _dirty = !_readOnly;
         return;
     }
-    if (fs::exists(BackupPath(), ec)) {
+    if (backup != ReadOutcome::Missing) {
         Log::Warning(fmt::format("preferences: the backup '{}' is {} too; starting from defaults",
                                  BackupPath(), backupProblem));
         KeepAside(BackupPath());
@@ -182,6 +144,43 @@ void Preferences::Load() {
         Log::Warning("preferences: no backup; starting from defaults");
     }
     _values.clear();
+}
+
+bool Preferences::Writable(std::string_view what) {
+    if (!_readOnly) {
+        return true;
+    }
+    if (!_readOnlyReported) {
+        Log::Warning(fmt::format("preferences: not saving {}: '{}' is in use by another copy of the game",
+                                 what, _directory));
+        _readOnlyReported = true;
+    }
+    return false;
+}
+
+bool Preferences::WriteDurably(const std::string& path, const std::string& data, std::string& problem) {
+    // Temporary file, its data on the device, then the rename, then the folder entry on the device:
+    // a power cut at any point leaves the old file or the new one, never a torn one.
+    std::string temp = path + TEMP_SUFFIX;
+    int handle = _files->Create(temp);
+    if (handle < 0) {
+        problem = fmt::format("cannot create '{}': {}", temp, _files->Problem());
+        return false;
+    }
+    if (!_files->Write(handle, data) || !_files->Sync(handle)) {
+        problem = fmt::format("cannot write '{}': {}", temp, _files->Problem());
+        _files->Close(handle);
+        _files->Remove(temp);
+        return false;
+    }
+    _files->Close(handle);
+    if (!_files->Rename(temp, path)) {
+        problem = fmt::format("cannot replace '{}': {}", path, _files->Problem());
+        _files->Remove(temp);
+        return false;
+    }
+    _files->SyncDirectory(_directory);
+    return true;
 }
 
 int Preferences::GetInt(std::string_view key, int defaultValue) const {
@@ -221,7 +220,22 @@ void Preferences::Changed(std::string_view key, const Value& value) {
     });
 }
 
+namespace {
+bool AcceptableKey(std::string_view key) {
+    if (key.empty() || key.size() > MAX_KEY_BYTES || !IsValidUtf8(key)) {
+        Log::Warning(fmt::format("preferences: a key must be 1 to {} bytes of UTF-8 text; '{}' is not stored",
+                                 MAX_KEY_BYTES,
+                                 IsValidUtf8(key) ? Excerpt(key, 60) : std::string("(not UTF-8)")));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
 void Preferences::SetInt(std::string_view key, int value) {
+    if (!AcceptableKey(key)) {
+        return;
+    }
     auto it = _values.find(key);
     if (it != _values.end() && it->second == Value(value)) {
         return;
@@ -231,6 +245,15 @@ void Preferences::SetInt(std::string_view key, int value) {
 }
 
 void Preferences::SetString(std::string_view key, std::string_view value) {
+    if (!AcceptableKey(key)) {
+        return;
+    }
+    if (value.size() > MAX_STRING_VALUE_BYTES || !IsValidUtf8(value)) {
+        Log::Warning(
+            fmt::format("preferences: the value of '{}' must be at most {} bytes of UTF-8 text; not stored",
+                        Excerpt(key, 60), MAX_STRING_VALUE_BYTES));
+        return;
+    }
     auto it = _values.find(key);
     Value v = std::string(value);
     if (it != _values.end() && it->second == v) {
@@ -259,23 +282,33 @@ void Preferences::DeleteAll() {
 }
 
 bool Preferences::ResetKeepingCopy() {
-    std::error_code ec;
-    if (fs::exists(FilePath(), ec)) {
-        auto stamp = std::chrono::duration_cast<std::chrono::seconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    if (!Writable("the reset")) {
+        return false;
+    }
+    std::string text;
+    switch (_files->Read(FilePath(), MAX_PREFS_FILE_BYTES, text)) {
+    case PrefsFileSystem::ReadResult::Missing:
+        break;
+    case PrefsFileSystem::ReadResult::Unreadable:
+        Log::Warning(
+            fmt::format("preferences: could not keep a copy before the reset ({}); nothing was cleared",
+                        _files->Problem()));
+        return false;
+    case PrefsFileSystem::ReadResult::Ok: {
+        long long stamp = Now();
         std::string copy = fmt::format("{}.reset-{}", FilePath(), stamp);
-        for (int n = 1; fs::exists(copy, ec); ++n) {
+        for (int n = 1; _files->Exists(copy); ++n) {
             copy = fmt::format("{}.reset-{}-{}", FilePath(), stamp, n);
         }
-        fs::copy_file(FilePath(), copy, ec);
-        if (ec) {
-            Log::Warning(
-                fmt::format("preferences: could not keep a copy before the reset ({}); nothing was cleared",
-                            ec.message()));
+        std::string problem;
+        if (!WriteDurably(copy, text, problem)) {
+            Log::Warning(fmt::format(
+                "preferences: could not keep a copy before the reset ({}); nothing was cleared", problem));
             return false;
         }
         Log::Info(fmt::format("preferences: progress cleared; the previous file is kept as '{}'", copy));
+        break;
+    }
     }
     DeleteAll();
     return Save();
@@ -285,32 +318,28 @@ bool Preferences::Save() {
     if (!_dirty) {
         return true;
     }
-    std::error_code ec;
-    fs::create_directories(_directory, ec);
-    nlohmann::json j = nlohmann::json::object();
-    for (auto& [k, v] : _values) {
-        if (auto* i = std::get_if<int>(&v)) {
-            j[k] = *i;
-        } else {
-            j[k] = std::get<std::string>(v);
-        }
+    if (!Writable("the changes")) {
+        return false;
     }
-    std::string data = j.dump(2) + "\n";
+    _files->MakeDirectories(_directory);
+    std::string data = WritePrefsText(_values);
     std::string problem;
     bool ok = true;
+    if (data.size() > MAX_PREFS_FILE_BYTES) {
+        problem = fmt::format("the store would take {} bytes, over the limit of {}", data.size(),
+                              MAX_PREFS_FILE_BYTES);
+        ok = false;
+    }
     // The current good file becomes the backup before it is replaced.
-    {
-        std::map<std::string, Value, std::less<>> onDisk;
-        std::string readProblem;
-        if (TryRead(FilePath(), onDisk, readProblem)) {
-            std::ifstream in(FilePath(), std::ios::binary);
-            std::ostringstream ss;
-            ss << in.rdbuf();
-            ok = WriteDurably(_directory, BackupPath(), ss.str(), problem);
+    if (ok) {
+        PrefsValues onDisk;
+        std::string text, readProblem;
+        if (TryRead(FilePath(), onDisk, text, readProblem) == ReadOutcome::Ok) {
+            ok = WriteDurably(BackupPath(), text, problem);
         }
     }
     if (ok) {
-        ok = WriteDurably(_directory, FilePath(), data, problem);
+        ok = WriteDurably(FilePath(), data, problem);
     }
     if (!ok) {
         if (!_writeFailedReported) {

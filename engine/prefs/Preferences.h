@@ -1,14 +1,18 @@
 #pragma once
 
 #include "engine/core/Subsystem.h"
+#include "engine/prefs/PrefsText.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
 namespace engine {
+
+class PrefsFileSystem;
 
 /// The persisted key → int or string store (the game's only saved state).
 ///
@@ -18,10 +22,16 @@ namespace engine {
 /// the game: the backup (or the defaults) is loaded, a warning is logged, and an unreadable file is
 /// kept beside it under a new name. An unwritable directory is reported once; the game goes on with
 /// the values in memory and saving is retried at later frame ends.
+///
+/// The folder is locked while the store lives (a "prefs.lock" file): a second store on the same
+/// folder, in this process or another, reads the values but never writes, and says so. Temporary
+/// files a killed save left behind are removed when the lock is taken.
 class Preferences final : public Subsystem {
 public:
     /// Uses `directory` (created if missing) for "prefs.json" and "prefs.json.bak".
     explicit Preferences(std::string directory);
+    /// The same over another file layer (tests record and replay its calls).
+    Preferences(std::string directory, std::unique_ptr<PrefsFileSystem> files);
     ~Preferences() override;
 
     /// The value of `key`, or `defaultValue` when it is absent. A string stored under the key reads
@@ -45,6 +55,8 @@ public:
     bool Save();
     /// True when there are changes not yet on disk.
     bool Dirty() const { return _dirty; }
+    /// True when another store holds the folder: this one never writes.
+    bool ReadOnly() const { return _readOnly; }
     const std::string& Directory() const { return _directory; }
     std::string FilePath() const;
     std::string BackupPath() const;
@@ -56,17 +68,24 @@ public:
     static Preferences* Current();
 
 private:
-    using Value = std::variant<int, std::string>;
+    using Value = PrefsValue;
     void Load();
-    bool TryRead(const std::string& path, std::map<std::string, Value, std::less<>>& out,
-                 std::string& problem) const;
+    enum class ReadOutcome { Ok, Missing, Bad, Unreadable };
+    ReadOutcome TryRead(const std::string& path, PrefsValues& out, std::string& text,
+                        std::string& problem) const;
     void KeepAside(const std::string& path);
+    void RemoveLeftoverTemporaries();
+    bool WriteDurably(const std::string& path, const std::string& data, std::string& problem);
+    bool Writable(std::string_view what);
     void Changed(std::string_view key, const Value& value);
 
     std::string _directory;
-    std::map<std::string, Value, std::less<>> _values;
+    std::unique_ptr<PrefsFileSystem> _files;
+    PrefsValues _values;
     bool _dirty = false;
     bool _writeFailedReported = false;
+    bool _readOnly = false;
+    bool _readOnlyReported = false;
 };
 
 } // namespace engine

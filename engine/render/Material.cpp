@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fmt/core.h>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace engine {
 
@@ -86,17 +87,22 @@ bool Material::OnLoaded(std::string& error) {
         error = fmt::format("/_shader: unknown shader '{}' (one of {})", _shader, list);
         return false;
     }
-    std::vector<std::string> seen;
+    // A shader reads a handful of properties; the limit also keeps setting them linear.
+    constexpr size_t MAX_PROPERTIES = 256;
+    std::unordered_set<std::string_view> seen;
     auto claim = [&](const std::string& name, const char* list, size_t index) {
         if (name.empty()) {
             error = fmt::format("/{}/{}/name: a property needs a name", list, index);
             return false;
         }
-        if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
+        if (seen.size() >= MAX_PROPERTIES) {
+            error = fmt::format("/{}/{}: a material has at most {} properties", list, index, MAX_PROPERTIES);
+            return false;
+        }
+        if (!seen.insert(name).second) {
             error = fmt::format("/{}/{}/name: property '{}' is set twice", list, index, name);
             return false;
         }
-        seen.push_back(name);
         return true;
     };
     for (size_t i = 0; i < _floats.size(); ++i) {

@@ -196,7 +196,9 @@ bool Mesh::Validate(std::string& error) const {
 }
 
 void Mesh::RecalculateNormals() {
-    std::vector<glm::vec3> sums(_vertices.size(), glm::vec3(0.0f));
+    // Summed in place: a mesh rebuilt every frame keeps its normals' storage.
+    std::vector<glm::vec3>& sums = _normals;
+    sums.assign(_vertices.size(), glm::vec3(0.0f));
     for (auto& indices : _submeshes) {
         for (size_t t = 0; t + 2 < indices.size(); t += 3) {
             uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
@@ -217,7 +219,6 @@ void Mesh::RecalculateNormals() {
         float len = glm::length(s);
         s = (len > 1e-20f && std::isfinite(len)) ? s / len : glm::vec3(0, 1, 0);
     }
-    _normals = std::move(sums);
     MarkChanged();
 }
 

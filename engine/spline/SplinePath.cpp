@@ -134,6 +134,7 @@ float KnotInterval(const glm::vec3& a, const glm::vec3& b) {
 void SplinePath::Reflect(TypeBuilder<SplinePath>& t) {
     t.Field("_points", &SplinePath::_points);
     t.Field("_closed", &SplinePath::_closed);
+    t.Field("_straight", &SplinePath::_straight);
     t.Field("_samplesPerSegment", &SplinePath::_samplesPerSegment).Range(1, MAX_SAMPLES_PER_SEGMENT);
 }
 
@@ -156,6 +157,11 @@ void SplinePath::SetPoints(std::vector<glm::vec3> points) {
 
 void SplinePath::SetClosed(bool closed) {
     _closed = closed;
+    MarkChanged();
+}
+
+void SplinePath::SetStraight(bool straight) {
+    _straight = straight;
     MarkChanged();
 }
 
@@ -204,6 +210,21 @@ void SplinePath::RebuildLocal() const {
     }
 
     const size_t segments = _closed ? n : n - 1;
+    if (_straight) {
+        // Each segment's two ends, both facing along it: a corner is a sample pair of no length
+        // between two directions, so the rotation is constant along a segment and turns at once.
+        _localPositions.reserve(2 * segments);
+        _localTangents.reserve(2 * segments);
+        for (size_t seg = 0; seg < segments; ++seg) {
+            glm::vec3 a = pts[seg];
+            glm::vec3 b = pts[(seg + 1) % n];
+            _localPositions.push_back(a);
+            _localTangents.push_back(b - a);
+            _localPositions.push_back(b);
+            _localTangents.push_back(b - a);
+        }
+        return;
+    }
     const int s = std::clamp(_samplesPerSegment, 1, MAX_SAMPLES_PER_SEGMENT);
     _localPositions.reserve(segments * s + 1);
     _localTangents.reserve(segments * s + 1);

@@ -20,7 +20,9 @@ enum class PathEndMode {
 };
 
 /// A smooth path through control points (local space of its object), a centripetal Catmull-Rom
-/// curve that never overshoots into loops or cusps. The curve is sampled into an arc-length table,
+/// curve that never overshoots into loops or cusps; or, in straight mode, straight segments from
+/// point to point (corners stay sharp, the length is exact and rotations face along each segment,
+/// turning at the corner). The curve is sampled into an arc-length table,
 /// so every distance is measured along the path in world units; world samples are cached and
 /// rebuilt when the object's placement changes.
 ///
@@ -32,7 +34,8 @@ enum class PathEndMode {
 class SplinePath : public Component {
 public:
     /// Fields: `_points` (local control points), `_closed` (the last point joins the first),
-    /// `_samplesPerSegment` (1..256 samples between two control points).
+    /// `_samplesPerSegment` (1..256 samples between two control points of a curve), `_straight`
+    /// (straight segments instead of a curve).
     static void Reflect(TypeBuilder<SplinePath>& t);
 
     /// Takes the fields as content left them.
@@ -46,7 +49,11 @@ public:
     bool Closed() const { return _closed; }
     /// Opens or closes the path and raises OnPathChanged.
     void SetClosed(bool closed);
-    /// Samples between two control points.
+    /// True when the points are joined by straight segments.
+    bool Straight() const { return _straight; }
+    /// Switches between straight segments and the curve, and raises OnPathChanged.
+    void SetStraight(bool straight);
+    /// Samples between two control points (curves only: a straight segment needs none).
     int SamplesPerSegment() const { return _samplesPerSegment; }
     /// Sets the sampling density (clamped to 1..256) and raises OnPathChanged.
     void SetSamplesPerSegment(int samples);
@@ -83,6 +90,7 @@ private:
 
     std::vector<glm::vec3> _points;
     bool _closed = false;
+    bool _straight = false;
     int _samplesPerSegment = 16;
 
     // Local samples, rebuilt when the fields change.

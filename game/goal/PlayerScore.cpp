@@ -13,8 +13,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 namespace game {
+
+namespace {
+/// The total stays at the 32-bit limits instead of wrapping (it is saved as a 32-bit int).
+int SaturateToInt(int64_t value) {
+    return static_cast<int>(
+        std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+} // namespace
 
 void PlayerScore::OnCreate() {
     if (s_Instance) {
@@ -35,12 +45,12 @@ void PlayerScore::OnTick() {
 }
 
 void PlayerScore::AddScore(int value) {
-    _score += value;
+    _score = SaturateToInt(static_cast<int64_t>(_score) + value);
     Changed();
 }
 
 void PlayerScore::SubtractScore(int value) {
-    _score -= value;
+    _score = SaturateToInt(static_cast<int64_t>(_score) - value);
     Changed();
 }
 

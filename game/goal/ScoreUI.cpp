@@ -50,7 +50,9 @@ void ScoreUI::Step() {
     int shown;
     if (_currentScoreUpdateDuration > 0.0f) {
         float t = std::clamp(1.0f - _currentScoreUpdateDuration / _scoreUpdateDuration, 0.0f, 1.0f);
-        shown = static_cast<int>(std::floor(_lastScore + (_targetScore - _lastScore) * t));
+        // In double: the difference of two ints may not fit an int.
+        double from = _lastScore;
+        shown = static_cast<int>(std::floor(from + (static_cast<double>(_targetScore) - from) * t));
         _currentScoreUpdateDuration -= engine::Time::DeltaTime();
     } else {
         shown = _targetScore;

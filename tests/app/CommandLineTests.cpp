@@ -1,3 +1,4 @@
+#include "engine/prefs/Preferences.h"
 #include "support/RunProcess.h"
 #include "support/TestWorld.h"
 
@@ -25,7 +26,9 @@ TEST(CommandLineTest, BadOptionsExitWithCodeTwoAndSayWhy) {
           Case{"--scene -1", "--scene needs a whole number"},
           Case{"--pref NoEquals", "--pref needs KEY=VALUE"}, Case{"--size 10", "--size needs WIDTHxHEIGHT"},
           Case{"--events", "--events needs a value"},
-          Case{"--headless --scene 99 --frames 1", "--scene 99 is not in the build list"}}) {
+          Case{"--headless --scene 99 --frames 1", "--scene 99 is not in the build list"},
+          Case{"--headless --frames 1 --pref 'Name=caf\xFF'", "--pref needs KEY=VALUE in UTF-8 text"},
+          Case{"--headless --frames 1 --replay /", "is a folder, not a replay file"}}) {
         SCOPED_TRACE(c.args);
         ProcessResult r = RunProcess(App(c.args));
         EXPECT_EQ(r.exitCode, 2);
@@ -112,10 +115,9 @@ TEST(ValidatorTest, AMissingAuthoredReferenceFailsTheLevelAtLoad) {
         " {\"name\": \"Brake\", \"components\": [{\"type\": \"BridgeTrigger\"}]}]}");
     ProcessResult bad = RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path()));
     EXPECT_EQ(bad.exitCode, 1);
-    EXPECT_NE(
-        bad.output.find(
-            "A.scene.json:2:2: /objects/0: 'Bridge': BridgeStateManager._leftPart is required but not set"),
-        std::string::npos)
+    EXPECT_NE(bad.output.find("A.scene.json:2:36: /objects/0/components/0: 'Bridge': "
+                              "BridgeStateManager._leftPart is required but not set"),
+              std::string::npos)
         << bad.output;
 }
 
@@ -141,6 +143,61 @@ TEST(ValidatorTest, GoodContentPassesAndEveryErrorIsListed) {
     ProcessResult missing =
         RunProcess(ShellQuote(CLEARWAY_VALIDATE_PATH) + " " + ShellQuote(dir.Path() + "/nope"));
     EXPECT_EQ(missing.exitCode, 1) << missing.output;
+}
+
+TEST(CommandLineTest, HostileFilesEndTheRunWithAClearErrorAndNonZeroCode) {
+    TempDir dir;
+    auto repeats = [](const char* count) {
+        std::string frames;
+        for (int i = 0; i < 20; ++i) {
+            frames += std::string(i ? "," : "") + "{\"repeat\": " + count + "}";
+        }
+        return "{\"version\": 1, \"frames\": [" + frames + "]}";
+    };
+    // 300 bytes that would expand to 200 million frames; then entries each under the cap.
+    dir.Write("huge.replay.json", repeats("10000000"));
+    dir.Write("long.replay.json", repeats("100000"));
+    dir.Write("assets/build.json", R"({"scenes": ["scenes/Broken.scene.json"]})");
+    dir.Write("assets/scenes/Broken.scene.json",
+              "{\"objects\": [{\"name\": \"A\", \"components\": [{\"type\": \"Nope\"}]}]}");
+    struct Case {
+        std::string args;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"--headless --replay " + ShellQuote(dir.Path() + "/huge.replay.json"), 2,
+         "huge.replay.json:1:38: /frames/0/repeat: expected a whole number of frames from 1 to 216000"},
+        {"--headless --replay " + ShellQuote(dir.Path() + "/long.replay.json"), 2,
+         "/frames/2/repeat: the replay is longer than the limit of 216000 frames"},
+        {"--headless --frames 5 --assets " + ShellQuote(dir.Path() + "/assets"), 1, "scene 0 did not load: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ProcessResult r = RunProcess(App("--prefs-dir " + ShellQuote(dir.Path() + "/prefs") + " " + c.args));
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.output;
+        EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+    }
+}
+
+TEST(CommandLineTest, ASecondCopyOnTheSameProgressSaysSoAndDoesNotWrite) {
+    TempDir dir;
+    ASSERT_EQ(
+        RunProcess(App("--headless --frames 1 --pref TotalScore=5 --prefs-dir " + ShellQuote(dir.Path())))
+            .exitCode,
+        0);
+    std::string before = dir.Read("prefs.json");
+    ProcessResult second;
+    {
+        engine::Preferences running(dir.Path()); // the first copy, still playing
+        second = RunProcess(
+            App("--headless --frames 3 --pref TotalScore=99 --prefs-dir " + ShellQuote(dir.Path())));
+    }
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_NE(second.output.find("is in use by another copy of the game; this copy will not save"),
+              std::string::npos)
+        << second.output;
+    EXPECT_EQ(dir.Read("prefs.json"), before) << "the second copy wrote nothing";
 }
 
 } // namespace

@@ -231,24 +231,113 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
 }
 
+// Build indices of the crane levels.
+constexpr int CRANE_OVER_CHASM = 8;
+constexpr int ROCK_ON_THE_ROAD = 9;
+constexpr int CRANE_AND_BRIDGE = 10;
+
+std::string SceneArg(int index) {
+    return "--scene " + std::to_string(index);
+}
+
+std::string SceneLoad(int index) {
+    return R"("kind":"scene","index":)" + std::to_string(index) + ",";
+}
+
+TEST(LevelReplayTest, TheCraneCarriesTheVehicleOverTheChasmToTheHospital) {
+    ReplayRun run = Play("level6-solution.replay.json", SceneArg(CRANE_OVER_CHASM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // Held under the claw, picked, swung by the wheel, dropped on the far side, then on to the finish.
+    size_t braked = run.trace.find(R"("name":"OnCarBraked","sender":"PickUp")");
+    size_t picked = run.trace.find(R"("name":"OnCranePickedUp")");
+    size_t swung = run.trace.find(R"("name":"OnSteeringWheelRotated")");
+    size_t driving = run.trace.find(R"("name":"OnStartFollowing")", swung);
+    size_t complete = run.trace.find(R"("name":"OnLevelComplete")");
+    ASSERT_NE(braked, std::string::npos);
+    EXPECT_LT(braked, picked);
+    EXPECT_LT(picked, swung);
+    EXPECT_LT(swung, driving) << "the drop-off zone set it driving";
+    EXPECT_LT(driving, complete);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cranePosition":[5.0,0.0,24.0]})"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "the hospital and two coins: " << run.prefs;
+    EXPECT_EQ(Play("level6-solution.replay.json", SceneArg(CRANE_OVER_CHASM)).hash, run.hash);
+}
+
+TEST(LevelReplayTest, DroppingTheVehicleIntoTheChasmLosesTheRoadAndReloads) {
+    ReplayRun run = Play("level6-dropped-into-the-chasm.replay.json", SceneArg(CRANE_OVER_CHASM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCranePickedUp")"));
+    // No drop-off zone below: nothing gives it a path, and the road check fails it where it fell.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Road/ToChasm"})")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_OVER_CHASM)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheCraneLiftsTheRockOffTheRoadBeforeTheVehicleArrives) {
+    ReplayRun run = Play("level7-solution.replay.json", SceneArg(ROCK_ON_THE_ROAD));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnHit")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnCarBraked")")) << "no brake: the vehicle never waits";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << run.prefs;
+}
+
+TEST(LevelReplayTest, LeavingTheRockOnTheRoadWrecksTheVehicleAndTheFailureNamesTheRock) {
+    ReplayRun run = Play("level7-hit-by-the-rock.replay.json", SceneArg(ROCK_ON_THE_ROAD));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnHit","sender":"Rock")"), 1u) << "the rock hits once";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"Hit","by":"Rock"})")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(ROCK_ON_THE_ROAD)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheCranesTwoPressesLeaveTheBridgeRaisedAndAThirdLowersIt) {
+    ReplayRun run = Play("level8-solution.replay.json", SceneArg(CRANE_AND_BRIDGE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 3u);
+    size_t dropped =
+        run.trace.find(R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCranePickedUp")"));
+    size_t held = run.trace.find(R"("name":"OnCarBraked","sender":"Bridge/Brake")");
+    EXPECT_LT(dropped, held) << "the pick and the drop toggled the bridge twice: raised again on arrival";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "the prison and three coins: " << run.prefs;
+}
+
+TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
+    ReplayRun run = Play("level8-bridge-raised-under-vehicle.replay.json", SceneArg(CRANE_AND_BRIDGE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 4u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Bridge/)")) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
+}
+
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 5u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 8u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index : {3, 4, 5, 6, 7, 3}) {
+    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
     }
     // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
-    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 700)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 6)")) << run.prefs;
+    // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
+    // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1120)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 9)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 

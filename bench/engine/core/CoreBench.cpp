@@ -8,6 +8,7 @@
 #include "support/AllocationCounter.h"
 
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -181,3 +182,51 @@ void BM_CopyTemplate20Objects(benchmark::State& state) {
 BENCHMARK(BM_CopyTemplate20Objects)->Unit(benchmark::kMicrosecond);
 
 } // namespace bench_core
+
+namespace {
+
+// Budget: loading a scene of 100,000 empty objects ≤ 1 s; unloading it is linear too.
+std::string LargeSceneAssets() {
+    static const std::string dir = [] {
+        auto d = std::filesystem::temp_directory_path() /
+                 ("clearway-bench-large-" + std::to_string(std::random_device{}()));
+        std::filesystem::create_directories(d / "scenes");
+        std::ofstream out(d / "scenes/Large.scene.json");
+        out << "{\"objects\": [";
+        for (int i = 0; i < 100000; ++i) {
+            out << (i ? "," : "") << "{\"name\": \"O" << i << "\"}";
+        }
+        out << "]}";
+        std::ofstream(d / "scenes/Empty.scene.json") << "{\"objects\": []}";
+        std::ofstream(d / "build.json")
+            << "{\"scenes\": [\"scenes/Large.scene.json\", \"scenes/Empty.scene.json\"]}";
+        return d.string();
+    }();
+    return dir;
+}
+
+void BM_LoadAndUnload100kEmptyObjects(benchmark::State& state) {
+    Log::SetConsoleEnabled(false);
+    World::Settings settings;
+    settings.assetsDir = LargeSceneAssets();
+    World world(settings);
+    world.LoadBuildList();
+    double loadMs = 0.0, unloadMs = 0.0;
+    size_t objects = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        world.LoadSceneImmediate(0);
+        auto loaded = std::chrono::steady_clock::now();
+        objects = world.ActiveScene()->ObjectCount();
+        world.LoadSceneImmediate(1);
+        auto unloaded = std::chrono::steady_clock::now();
+        loadMs += std::chrono::duration<double, std::milli>(loaded - start).count();
+        unloadMs += std::chrono::duration<double, std::milli>(unloaded - loaded).count();
+    }
+    state.counters["objects"] = double(objects);
+    state.counters["load_ms"] = loadMs / double(state.iterations());
+    state.counters["unload_ms"] = unloadMs / double(state.iterations());
+}
+BENCHMARK(BM_LoadAndUnload100kEmptyObjects)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

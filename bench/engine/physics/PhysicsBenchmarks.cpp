@@ -10,7 +10,9 @@
 #include "engine/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
 
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -142,6 +144,134 @@ void BM_PhysicsStep_Settled(benchmark::State& state) {
 }
 BENCHMARK(BM_PhysicsStep_AllAwake)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PhysicsStep_Settled)->Unit(benchmark::kMicrosecond);
+
+/// The same scene and step written directly on Bullet: the floor BM_PhysicsStep_AllAwake is held
+/// against (budget: the engine's step ≤ 1.2 × this). Triggers are static objects moved by hand with
+/// their bounds updated; enters and exits come from the contact manifolds, as the engine does it.
+struct BareScene {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btBoxShape roadShape{btVector3(100, 0.5f, 100)};
+    btBoxShape pillarShape{btVector3(0.25f, 1, 0.25f)};
+    btBoxShape boxShape{btVector3(0.5f, 0.5f, 0.5f)};
+    btSphereShape sphereShape{0.5f};
+    btBoxShape zoneShape{btVector3(0.75f, 0.75f, 0.75f)};
+    std::vector<std::unique_ptr<btRigidBody>> objects;
+    std::vector<btRigidBody*> bodies;
+    std::vector<btRigidBody*> sweepers;
+    std::vector<uint64_t> current, previous;
+    uint64_t events = 0;
+    int frame = 0;
+
+    btRigidBody* Add(btCollisionShape* shape, float mass, const glm::vec3& p, int flags) {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) {
+            shape->calculateLocalInertia(mass, inertia);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform.setOrigin(btVector3(p.x, p.y, p.z));
+        auto body = std::make_unique<btRigidBody>(info);
+        body->setCollisionFlags(body->getCollisionFlags() | flags);
+        body->setUserIndex(int(objects.size()));
+        world.addRigidBody(body.get(), 1, -1);
+        objects.push_back(std::move(body));
+        return objects.back().get();
+    }
+
+    BareScene() {
+        world.setForceUpdateAllAabbs(false);
+        world.setInternalTickCallback(&BareScene::Tick, this);
+        Add(&roadShape, 0, {0, -0.5f, 0}, 0);
+        for (int i = 0; i < 99; ++i) {
+            Add(&pillarShape, 0, {float(i % 11) * 4.0f - 21.0f, 1.0f, float(i / 11) * 4.0f - 19.0f}, 0);
+        }
+        for (int i = 0; i < 200; ++i) {
+            bodies.push_back(Add(i % 2 ? static_cast<btCollisionShape*>(&boxShape) : &sphereShape, 1.0f,
+                                 {float(i % 20) * 2.0f - 19.0f, 0.5f, float(i / 20) * 2.0f - 9.0f}, 0));
+        }
+        for (int i = 0; i < 100; ++i) {
+            btRigidBody* zone =
+                Add(&zoneShape, 0, {float(i % 10) * 4.0f - 18.0f, 0.5f, float(i / 10) * 2.0f - 9.0f},
+                    btCollisionObject::CF_NO_CONTACT_RESPONSE);
+            if (i % 2) {
+                sweepers.push_back(zone);
+            }
+        }
+        current.reserve(1024);
+        previous.reserve(1024);
+        for (int i = 0; i < 240; ++i) {
+            Step();
+        }
+    }
+    ~BareScene() {
+        for (auto& o : objects) {
+            world.removeRigidBody(o.get());
+        }
+    }
+
+    static void Tick(btDynamicsWorld* w, btScalar) {
+        auto& self = *static_cast<BareScene*>(w->getWorldUserInfo());
+        for (int m = 0; m < self.dispatcher.getNumManifolds(); ++m) {
+            btPersistentManifold* manifold = self.dispatcher.getManifoldByIndexInternal(m);
+            const btCollisionObject* a = manifold->getBody0();
+            const btCollisionObject* b = manifold->getBody1();
+            if (a->hasContactResponse() && b->hasContactResponse()) {
+                continue;
+            }
+            for (int j = 0; j < manifold->getNumContacts(); ++j) {
+                if (manifold->getContactPoint(j).getDistance() <= 0) {
+                    int x = a->getUserIndex(), y = b->getUserIndex();
+                    self.current.push_back((uint64_t(std::min(x, y)) << 32) | uint32_t(std::max(x, y)));
+                    break;
+                }
+            }
+        }
+    }
+
+    void Step() {
+        ++frame;
+        for (size_t i = 0; i < sweepers.size(); ++i) {
+            btTransform t = sweepers[i]->getWorldTransform();
+            t.getOrigin().setX(t.getOrigin().x() + 0.1f * std::sin(frame * 0.05f + float(i)));
+            sweepers[i]->setWorldTransform(t);
+            world.updateSingleAabb(sweepers[i]);
+        }
+        current.clear();
+        world.stepSimulation(btScalar(1.0 / 60.0), 1, btScalar(1.0 / 60.0));
+        std::sort(current.begin(), current.end());
+        current.erase(std::unique(current.begin(), current.end()), current.end());
+        size_t i = 0, j = 0;
+        while (i < current.size() || j < previous.size()) {
+            if (j == previous.size() || (i < current.size() && current[i] < previous[j])) {
+                ++events, ++i;
+            } else if (i == current.size() || previous[j] < current[i]) {
+                ++events, ++j;
+            } else {
+                ++i, ++j;
+            }
+        }
+        previous.swap(current);
+    }
+};
+
+void BM_PhysicsStep_AllAwake_BareBullet(benchmark::State& state) {
+    BareScene scene;
+    uint64_t events = scene.events;
+    bench_support::AllocationScope allocations;
+    for (auto _ : state) {
+        for (btRigidBody* body : scene.bodies) {
+            body->activate(true);
+        }
+        scene.Step();
+    }
+    double steps = double(state.iterations());
+    state.counters["allocs_per_step"] = double(allocations.Count()) / steps;
+    state.counters["events_per_step"] = double(scene.events - events) / steps;
+}
+BENCHMARK(BM_PhysicsStep_AllAwake_BareBullet)->Unit(benchmark::kMicrosecond);
 
 void BM_PhysicsRaycast(benchmark::State& state) {
     BenchScene& scene = Scene();

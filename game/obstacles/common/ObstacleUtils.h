@@ -43,7 +43,7 @@ template <class Manager> void ForgetOnExit(engine::Collider& collider, Manager* 
 namespace game {
 
 template <class Manager> void ReleaseHeldVehicle(Manager& manager) {
-    if (PlayerPathFollower* follower = manager.GetPlayerPathFollower()) {
+    if (auto* follower = manager.GetPlayerPathFollower()) { // dependent, so the full type is needed only here
         manager.SetPlayerPathFollower(nullptr);
         follower->EnableFollowing();
     }

@@ -190,7 +190,8 @@ TEST_P(ContentBadInputTest, GivesOneLocatedErrorAndNoCrash) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ContentBadInputTest,
     ::testing::Values(
-        BadCase{"Malformed", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}", R"(:2:\d+: /: malformed JSON)"},
+        BadCase{"Malformed", "{\"objects\": [\n  {\"name\": \"A\",, }\n]}",
+                R"(:2:\d+: /objects/0: malformed JSON)"},
         BadCase{"Empty", "   ", "the file is empty"},
         BadCase{"WrongType", R"({"objects": [{"components": [{"type": "TestFields", "_speed": "fast"}]}]})",
                 R"(/objects/0/components/0/_speed: expected a number, found a string)"},

@@ -45,7 +45,8 @@ TEST(JsonValueTest, RejectsMalformedTextAtTheRightPlace) {
           Case{"{\"a\": 1, \"a\": 2}", 9, "duplicate key"}, Case{"\"abc", 0, "unterminated string"},
           Case{"[01]", 1, "leading zeros"}, Case{"{\"a\": tru}", 6, "unexpected character"},
           Case{"[1] x", 4, "unexpected text after"}, Case{"\"\\ud800\"", 7, "unpaired surrogate"},
-          Case{"[1e999]", 1, "out of range"}, Case{"// comment\n{}", 0, "unexpected character"}}) {
+          Case{"\"\\udddd\"", 7, "unpaired surrogate"}, Case{"[1e999]", 1, "out of range"},
+          Case{"// comment\n{}", 0, "unexpected character"}}) {
         SCOPED_TRACE(c.text);
         JsonTree tree;
         size_t at = 0;
@@ -63,6 +64,30 @@ TEST(JsonValueTest, DeepNestingIsAnErrorNotAStackOverflow) {
     std::string error;
     EXPECT_FALSE(tree.Parse(deep, at, error));
     EXPECT_NE(error.find("nested too deeply"), std::string::npos);
+}
+
+TEST(JsonValueTest, StringsMustBeWellFormedUtf8) {
+    struct Case {
+        std::string bytes; // the string's contents, between quotes
+        bool valid;
+    };
+    for (const Case& c :
+         {Case{"caf\xC3\xA9 \xF0\x9F\x9A\x91", true}, Case{"\xEF\xBF\xBF", true},
+          Case{"\xF4\x8F\xBF\xBF", true}, Case{"\x80", false}, Case{"\xC1\xBF", false},
+          Case{"\xE0\x9F\xBF", false}, Case{"\xED\xBF\xBF", false}, Case{"\xF4\x90\x80\x80", false},
+          Case{"\xF8\x88\x80\x80\x80", false}, Case{"ok\\n\xE2\x82", false}}) {
+        SCOPED_TRACE(c.bytes);
+        std::string text = "[\"" + c.bytes + "\"]";
+        JsonTree tree;
+        size_t at = 0;
+        std::string error;
+        EXPECT_EQ(tree.Parse(text, at, error), c.valid) << error;
+        EXPECT_EQ(IsValidUtf8(c.bytes), c.valid);
+        if (!c.valid) {
+            EXPECT_NE(error.find("invalid UTF-8"), std::string::npos) << error;
+            EXPECT_GE(at, 2u);
+        }
+    }
 }
 
 } // namespace

@@ -74,13 +74,13 @@ TEST_F(PersistentCallTest, UnknownMethodOrMissingTargetFailsTheLoadWithItsPlace)
         const char* onClick;
         const char* message;
     };
-    for (const Case& c :
-         {Case{R"([{"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScene"},
+    for (const Case& c : {Case{R"([{"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScene"},
                                     {"target": {"ref": "Panel:LevelPanel"}, "method": "LoadNextScen"}])",
-               "ui.scene.json:3:17: /objects/0/children/0: 'Next': Button: _onClick[1]: LevelPanel on "
-               "'Panel' has no method \"LoadNextScen\" (callable: LoadNextScene, Close)"},
-          Case{R"([{"method": "LoadNextScene"}])",
-               "_onClick[0]: the target of \"LoadNextScene\" is missing"}}) {
+                               "ui.scene.json:6:21: /objects/0/children/0/components/2: 'Next': Button: "
+                               "_onClick[1]: LevelPanel on "
+                               "'Panel' has no method \"LoadNextScen\" (callable: LoadNextScene, Close)"},
+                          Case{R"([{"method": "LoadNextScene"}])",
+                               "_onClick[0]: the target of \"LoadNextScene\" is missing"}}) {
         SCOPED_TRACE(c.onClick);
         EXPECT_FALSE(Load(c.onClick, false));
         EXPECT_NE(world->LastLoadError().find(c.message), std::string::npos) << world->LastLoadError();

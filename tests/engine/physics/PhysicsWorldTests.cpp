@@ -475,4 +475,187 @@ TEST_F(PhysicsWorldTest, BodyRestsOnMeshGround) {
     EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
 }
 
+// ---- what changes, and only that ----
+
+TEST_F(PhysicsWorldTest, TriggersHearWhatMovesThroughThemWhileTheyStayStill) {
+    // Nothing here is awake to the simulation: a static collider or a resting body meets a
+    // trigger only because code moved one of them.
+    enum class Mover { StaticCollider, TriggerOverRestingBody, ParentOfAStaticCollider };
+    for (Mover mover :
+         {Mover::StaticCollider, Mover::TriggerOverRestingBody, Mover::ParentOfAStaticCollider}) {
+        SCOPED_TRACE(int(mover));
+        Road();
+        GameObject* zone = Object("Zone", {0, 1.5f, 0}); // clear of the road
+        Box(zone, {2, 2, 2}, true);
+        auto* log = zone->AddComponent<CallbackRecorder>();
+        Transform* moved = nullptr;
+        if (mover == Mover::TriggerOverRestingBody) {
+            GameObject* crate = Object("Crate", {6, 0.5f, 0});
+            Body(crate);
+            Box(crate, {1, 1, 1});
+            StepSeconds(3); // asleep on the road
+            ASSERT_TRUE(crate->GetComponent<Rigidbody>()->IsSleeping());
+            moved = &zone->GetTransform();
+        } else if (mover == Mover::StaticCollider) {
+            GameObject* post = Object("Crate", {-6, 1, 0});
+            Box(post, {1, 1, 1});
+            moved = &post->GetTransform();
+        } else {
+            GameObject* rig = Object("Rig", {-6, 0, 0});
+            GameObject* post = Object("Crate", {0, 1, 0}, rig);
+            post->GetTransform().SetLocalPosition({0, 1, 0});
+            Box(post, {1, 1, 1});
+            moved = &rig->GetTransform();
+        }
+        Step(5);
+        EXPECT_TRUE(log->calls.empty());
+        glm::vec3 start = moved->Position();
+        const glm::vec3 across(6, 0, 0);
+        moved->SetPosition(start + across);
+        Step(5);
+        EXPECT_EQ(log->calls, (Calls{"Enter:Crate"}));
+        moved->SetPosition(start + 2.0f * across);
+        Step(5);
+        EXPECT_EQ(log->calls, (Calls{"Enter:Crate", "Exit:Crate"}));
+        // The next case starts from an empty scene.
+        while (!world->ActiveScene()->Roots().empty()) {
+            world->DestroyImmediate(world->ActiveScene()->Roots().back().get());
+        }
+    }
+}
+
+TEST_F(PhysicsWorldTest, CollisionMatrixSetInOneCallEndsAndStartsPairs) {
+    GameObject* zone = Object("Zone", {0, 0, 0});
+    zone->SetLayer(9);
+    Box(zone, {4, 4, 4}, true);
+    auto* log = zone->AddComponent<CallbackRecorder>();
+    GameObject* car = Object("Car", {0, 0, 0});
+    car->SetLayer(7);
+    Body(car, true);
+    Box(car, {1, 1, 1});
+    Step();
+    ASSERT_EQ(log->calls, (Calls{"Enter:Car"}));
+
+    LayerCollisionMatrix matrix;
+    matrix.Clear();
+    matrix.Set(9, 8, true); // triggers see the player only
+    EXPECT_FALSE(matrix.Set(9, 40, true)) << "layers outside 0..31 are refused";
+    physics->SetLayerCollisionMatrix(matrix);
+    EXPECT_FALSE(physics->GetLayerCollision(7, 9));
+    EXPECT_TRUE(physics->GetLayerCollision(8, 9));
+    EXPECT_TRUE(physics->GetLayerCollision(9, 8)) << "the matrix is symmetric";
+    Step();
+    EXPECT_EQ(log->calls, (Calls{"Enter:Car", "Exit:Car"}));
+
+    // Neither object moves: the pair the new matrix allows is found all the same.
+    matrix.Set(7, 9, true);
+    physics->SetLayerCollisionMatrix(matrix);
+    Step();
+    EXPECT_EQ(log->calls, (Calls{"Enter:Car", "Exit:Car", "Enter:Car"}));
+    EXPECT_EQ(physics->LayerCollisions(), matrix);
+}
+
+TEST_F(PhysicsWorldTest, RayLeavesOutTheBodyOrColliderItIsToldTo) {
+    GameObject* nearCar = Object("Near", {0, 0, 5});
+    Rigidbody* nearBody = Body(nearCar, true);
+    Box(nearCar, {1, 1, 1});
+    GameObject* farWall = Object("Far", {0, 0, 10});
+    BoxCollider* farBox = Box(farWall, {1, 1, 1});
+    GameObject* back = Object("Back", {0, 0, 15});
+    Box(back, {1, 1, 1});
+    struct Case {
+        const char* name;
+        const Rigidbody* ignoreBody;
+        const Collider* ignoreCollider;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing left out", nullptr, nullptr, "Near"},
+        {"the near car's body", nearBody, nullptr, "Far"},
+        {"the far wall's collider too", nearBody, farBox, "Back"},
+        {"only the far wall", nullptr, farBox, "Near"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueryFilter filter;
+        filter.ignoreBody = c.ignoreBody;
+        filter.ignoreCollider = c.ignoreCollider;
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 50, filter, hit));
+        EXPECT_EQ(hit.collider->Name(), c.expected);
+        std::vector<RaycastHit> hits;
+        int count = physics->RaycastAll({0, 0, 0}, {0, 0, 1}, 50, filter, hits);
+        ASSERT_GT(count, 0);
+        EXPECT_EQ(hits[0].collider->Name(), c.expected);
+    }
+}
+
+TEST_F(PhysicsWorldTest, EachRaySeesTheMoveJustBeforeIt) {
+    // The pattern of a line of cars: move one, cast the next one's ray, and so on.
+    std::vector<GameObject*> cars;
+    for (int i = 0; i < 8; ++i) {
+        GameObject* car = Object("Car" + std::to_string(i), {float(i) * 10.0f, 0, 0});
+        Body(car, true);
+        Box(car, {1, 1, 1});
+        cars.push_back(car);
+    }
+    Step();
+    for (int i = 0; i < 8; ++i) {
+        cars[i]->GetTransform().SetPosition({float(i) * 10.0f, 0, 3});
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast({float(i) * 10.0f, 0, 0}, {0, 0, 1}, 10, hit)) << i;
+        EXPECT_EQ(&hit.collider->GetGameObject(), cars[i]);
+        EXPECT_NEAR(hit.distance, 2.5f, 1e-4f);
+        // The ones not yet moved are still where they were.
+        if (i + 1 < 8) {
+            EXPECT_FALSE(Physics::Raycast({float(i + 1) * 10.0f, 0, 1}, {0, 0, 1}, 10, hit));
+        }
+    }
+    // A collider that left the world and is then moved is no longer mirrored (and nothing breaks).
+    cars[0]->GetComponent<BoxCollider>()->SetEnabled(false);
+    cars[0]->GetTransform().SetPosition({0, 0, 6});
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, 10, hit));
+    world->DestroyImmediate(cars[1]);
+    EXPECT_TRUE(Physics::Raycast({20, 0, 0}, {0, 0, 1}, 10, hit));
+    Step();
+}
+
+TEST_F(PhysicsWorldTest, ObjectConfiguredInactiveJoinsAsConfigured) {
+    Road();
+    GameObject* car = Object("Car", {0, 3, 0});
+    car->SetActive(false);
+    car->SetLayer(7);
+    Box(car, {2, 1, 4});
+    Rigidbody* body = Body(car, true);
+    body->SetUseGravity(false);
+    EXPECT_EQ(physics->BodyCount(), 0) << "nothing joins while the object is inactive";
+    EXPECT_EQ(physics->ColliderCount(), 1);
+    car->SetActive(true);
+    EXPECT_EQ(physics->BodyCount(), 1);
+    EXPECT_EQ(physics->ColliderCount(), 2);
+    EXPECT_EQ(car->GetComponent<BoxCollider>()->AttachedRigidbody(), body);
+    StepSeconds(0.5);
+    EXPECT_NEAR(car->GetTransform().Position().y, 3.0f, 1e-5f) << "kinematic, so it does not fall";
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 3, 10}, {0, 0, -1}, 20, LayerMask{1u << 7}, hit));
+    EXPECT_NEAR(hit.distance, 8.0f, 1e-4f) << "its collider has its configured size";
+}
+
+TEST_F(PhysicsWorldTest, MassAndGravityChangeInFlightWithoutLosingTheMotion) {
+    GameObject* ball = Object("Ball", {0, 50, 0});
+    Rigidbody* body = Body(ball);
+    ball->AddComponent<SphereCollider>();
+    StepSeconds(0.5);
+    glm::vec3 falling = body->Velocity();
+    ASSERT_LT(falling.y, -4.0f);
+    body->SetUseGravity(false);
+    body->SetMass(5.0f);
+    StepSeconds(0.5);
+    EXPECT_NEAR(body->Velocity().y, falling.y, 1e-3f) << "no gravity: it keeps its speed";
+    body->SetUseGravity(true);
+    StepSeconds(0.5);
+    EXPECT_LT(body->Velocity().y, falling.y - 4.0f) << "gravity again: it speeds up";
+}
+
 } // namespace

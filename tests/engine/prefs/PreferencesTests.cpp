@@ -1,4 +1,5 @@
 #include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsText.h"
 #include "support/TestWorld.h"
 
 #include <filesystem>
@@ -111,7 +112,101 @@ TEST_F(PreferencesTest, DeleteAllKeepsTheOldFileAsBackup) {
     }
     EXPECT_FALSE(Preferences(dir.Path()).HasKey("TotalScore"));
     EXPECT_NE(dir.Read("prefs.json.bak").find("42"), std::string::npos);
-    EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.json", "prefs.json.bak"})) << "no temporaries left";
+    EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.json", "prefs.json.bak", "prefs.lock"}))
+        << "no temporaries left";
+}
+
+TEST_F(PreferencesTest, AnUnreadableFileIsReportedAsSuchAndTheBackupUsed) {
+    dir.Write("prefs.json.bak", "{\"TotalScore\": 7}\n");
+    // A folder where the file should be: opening works, reading fails (even for root).
+    fs::create_directories(dir.Path() + "/prefs.json/inner");
+    Preferences prefs(dir.Path());
+    EXPECT_EQ(prefs.GetInt("TotalScore"), 7);
+    EXPECT_TRUE(logs.Contains("is unreadable (Is a directory)", LogLevel::Warning));
+    EXPECT_FALSE(logs.Contains("is missing"));
+    ASSERT_TRUE(prefs.Save());
+    EXPECT_EQ(Preferences(dir.Path()).GetInt("TotalScore"), 7);
+}
+
+TEST_F(PreferencesTest, TemporariesOfAnInterruptedSaveAreRemovedAtStart) {
+    dir.Write("prefs.json", "{\"TotalScore\": 3}\n");
+    dir.Write("prefs.json.tmp", "{\"TotalScore\": 4");
+    dir.Write("prefs.json.bak.tmp", "");
+    dir.Write("prefs.json.corrupt-1", "kept: not a temporary");
+    Preferences prefs(dir.Path());
+    EXPECT_EQ(prefs.GetInt("TotalScore"), 3) << "a temporary is never taken for the store";
+    EXPECT_EQ(Files(), (std::vector<std::string>{"prefs.json", "prefs.json.corrupt-1", "prefs.lock"}));
+}
+
+TEST_F(PreferencesTest, ASecondStoreOnTheSameFolderReadsButNeverWrites) {
+    auto first = std::make_unique<Preferences>(dir.Path());
+    first->SetInt("TotalScore", 10);
+    ASSERT_TRUE(first->Save());
+    {
+        Preferences second(dir.Path());
+        EXPECT_TRUE(second.ReadOnly());
+        EXPECT_TRUE(logs.Contains("in use by another copy of the game", LogLevel::Warning));
+        EXPECT_EQ(second.GetInt("TotalScore"), 10);
+        second.SetInt("TotalScore", 99);
+        EXPECT_FALSE(second.Save());
+        EXPECT_FALSE(second.ResetKeepingCopy());
+        first->SetInt("Level", 2);
+        ASSERT_TRUE(first->Save());
+    } // the second store's destructor must not write either
+    first.reset();
+    Preferences after(dir.Path());
+    EXPECT_FALSE(after.ReadOnly()) << "the lock goes with the store that held it";
+    EXPECT_EQ(after.GetInt("TotalScore"), 10);
+    EXPECT_EQ(after.GetInt("Level"), 2) << "the first copy's update is not lost";
+}
+
+TEST_F(PreferencesTest, KeysAndValuesThatCouldNotBeReadBackAreRefused) {
+    Preferences prefs(dir.Path());
+    prefs.SetString("Name", "caf\xC3\xA9");
+    prefs.SetString("Bad\xFF", "x");
+    prefs.SetString("Value", "\xC0\x80");
+    prefs.SetInt(std::string(2000, 'k'), 1);
+    prefs.SetString("Huge", std::string(100000, 'x'));
+    prefs.SetString("Quotes", "a\"b\\c\n\x01");
+    ASSERT_TRUE(prefs.Save());
+    Preferences reread(dir.Path() + "/");
+    EXPECT_EQ(reread.GetString("Name"), "caf\xC3\xA9");
+    EXPECT_EQ(reread.GetString("Quotes"), "a\"b\\c\n\x01");
+    EXPECT_FALSE(reread.HasKey("Value"));
+    EXPECT_FALSE(reread.HasKey("Huge"));
+    int refused = 0;
+    for (auto& l : logs.lines) {
+        refused += l.message.find("not stored") != std::string::npos;
+    }
+    EXPECT_EQ(refused, 4);
+}
+
+TEST(PrefsTextTest, ReadsOnlyObjectsOfIntsAndStrings) {
+    struct Case {
+        const char* text;
+        const char* problem; // "" when the text is accepted
+    };
+    for (const Case& c :
+         {Case{"{\"a\": 1, \"b\": \"x\"}", ""}, Case{"{\"a\": -2147483648}", ""},
+          Case{"{\"a\": 2147483648}", "neither a 32-bit int"},
+          Case{"{\"a\": 18446744073709551615}", "neither a 32-bit int"}, Case{"{\"a\": 1.5}", "neither"},
+          Case{"{\"a\": [1]}", "neither"}, Case{"{\"a\": 1, \"a\": 2}", "duplicate key"},
+          Case{"[]", "not an object"}, Case{"{\"a\": \"\xFF\"}", "invalid UTF-8"}, Case{" \n", "empty"},
+          Case{"{\"a\": 1} x", "unexpected text"}}) {
+        SCOPED_TRACE(c.text);
+        PrefsValues values;
+        std::string problem;
+        bool ok = ParsePrefsText(c.text, values, problem);
+        EXPECT_EQ(ok, *c.problem == 0) << problem;
+        if (!ok) {
+            EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
+            EXPECT_TRUE(values.empty()) << "a refused file changes nothing";
+        } else {
+            PrefsValues again;
+            EXPECT_TRUE(ParsePrefsText(WritePrefsText(values), again, problem));
+            EXPECT_EQ(again, values);
+        }
+    }
 }
 
 } // namespace

@@ -91,4 +91,40 @@ TEST(BuildListTest, MissingOrBrokenBuildListIsReported) {
     Log::SetConsoleEnabled(true);
 }
 
+TEST(BuildListTest, EmptyListsAndEntriesThatAreNotScenesAreRefusedWithTheirPlace) {
+    Log::SetConsoleEnabled(false);
+    struct Case {
+        const char* buildList;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {R"({"scenes": []})", "build.json:1:12: /scenes: the build list is empty"},
+        {R"({"scenes": ["scenes/A", "prefabs/Car.prefab.json"]})",
+         "build.json:1:25: /scenes/1: 'prefabs/Car.prefab.json' is not a scene (scene files end in "
+         ".scene.json)"},
+        // Found by its bare name, the file is still a prefab.
+        {R"({"scenes": ["prefabs/Car"]})",
+         "build.json:1:13: /scenes/0: 'prefabs/Car.prefab.json' is not a scene"},
+        {R"({"scenes": ["data/Tuning"]})",
+         "build.json:1:13: /scenes/0: 'data/Tuning.asset.json' is not a scene"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.buildList);
+        RecordingLogSink logs;
+        ScopedLogSink scope(&logs);
+        TempDir dir;
+        dir.Write("scenes/A.scene.json", R"({"objects": []})");
+        dir.Write("prefabs/Car.prefab.json", R"({"name": "Car"})");
+        dir.Write("data/Tuning.asset.json", R"({"type": "Tuning"})");
+        dir.Write("build.json", c.buildList);
+        World::Settings settings;
+        settings.assetsDir = dir.Path();
+        World world(settings);
+        EXPECT_FALSE(world.LoadBuildList());
+        EXPECT_TRUE(logs.Contains(c.expected)) << (logs.lines.empty() ? "" : logs.lines.back().message);
+        EXPECT_TRUE(world.BuildList().empty()) << "a refused list leaves no half-read list behind";
+    }
+    Log::SetConsoleEnabled(true);
+}
+
 } // namespace

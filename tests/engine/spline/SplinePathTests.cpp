@@ -257,6 +257,47 @@ TEST_F(SplinePathTest, SamplerSpacesPosesEvenlyIncludingBothEnds) {
     EXPECT_TRUE(SampleSplineEvenly(*path, 0).empty());
 }
 
+TEST_F(SplinePathTest, StraightSegmentsAreExactBetweenThePoints) {
+    // A 3-4-5 right angle, then 12 more straight ahead: every distance lands on a segment exactly.
+    path->SetStraight(true);
+    path->SetPoints({{0, 0, 0}, {3, 0, 4}, {3, 0, 16}});
+    EXPECT_FLOAT_EQ(path->Length(), 17.0f);
+    struct Case {
+        float distance;
+        glm::vec3 point;
+        glm::vec3 facing;
+    };
+    const Case cases[] = {
+        {0.0f, {0, 0, 0}, {0.6f, 0, 0.8f}},
+        {2.5f, {1.5f, 0, 2}, {0.6f, 0, 0.8f}},
+        {4.999f, {2.9994f, 0, 3.9992f}, {0.6f, 0, 0.8f}}, // still facing the first segment
+        {5.0f, {3, 0, 4}, {0, 0, 1}},                     // the corner turns at once
+        {11.0f, {3, 0, 10}, {0, 0, 1}},
+        {17.0f, {3, 0, 16}, {0, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        glm::vec3 p;
+        glm::quat q;
+        path->GetPoseAtDistance(c.distance, PathEndMode::Stop, p, q);
+        ExpectNear(p, c.point, 1e-4f);
+        ExpectNear(q * glm::vec3(0, 0, 1), c.facing, 1e-4f);
+        ExpectNear(q * glm::vec3(0, 1, 0), {0, 1, 0}, 1e-4f);
+    }
+    // The closest point of a point off a corner is the corner, not a rounded curve near it.
+    ExpectNear(path->GetClosestPointOnPath({10, 0, 2}), {3, 0, 4}, 1e-4f);
+
+    // Closed: the way back from the last point to the first counts too (12 + 5 + 16 more).
+    path->SetClosed(true);
+    EXPECT_FLOAT_EQ(path->Length(), 17.0f + std::sqrt(9.0f + 256.0f));
+    ExpectNear(path->GetPointAtDistance(path->Length(), PathEndMode::Stop), {0, 0, 0}, 1e-4f);
+
+    // Back to a curve: the same points now bend smoothly, so the path is longer than its chords.
+    path->SetStraight(false);
+    path->SetClosed(false);
+    EXPECT_GT(path->Length(), 17.0f);
+}
+
 /// Loads the path from content, as a level does.
 class SplinePathContentTest : public testing_support::TestWorld {
 protected:
@@ -283,6 +324,21 @@ TEST_F(SplinePathContentTest, FieldsAndEndModeNamesLoadFromContent) {
     const EnumInfo* modes = EnumRegistry::Find(typeid(PathEndMode));
     ASSERT_NE(modes, nullptr);
     EXPECT_STREQ(modes->NameOf(1), "Reverse");
+}
+
+TEST_F(SplinePathContentTest, StraightModeLoadsFromContent) {
+    dir.Write("prefabs/Lane.prefab.json", R"({"name": "Lane",
+        "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 10], [5, 0, 10]],
+                        "_straight": true}]})");
+    world->CreateScene("T");
+    std::string error;
+    GameObject* prefab = world->Assets().LoadPrefab("prefabs/Lane", error);
+    ASSERT_NE(prefab, nullptr) << error;
+    auto* loaded = world->Instantiate(*prefab)->GetComponent<SplinePath>();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->Straight());
+    EXPECT_FLOAT_EQ(loaded->Length(), 15.0f);
+    ExpectNear(loaded->GetPointAtDistance(12.0f, PathEndMode::Stop), {2, 0, 10}, 1e-5f);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "game/goal/ScoreUI.h"
 #include "support/GameTestWorld.h"
 
+#include <limits>
 #include <vector>
 
 using namespace engine;
@@ -173,6 +174,39 @@ TEST_F(ScoreTest, CollectablePaysOnceGrowsToTwiceItsSizeThenShrinksAwayAndOnlySc
     EXPECT_NEAR(peak, 2.0f, 0.01f);
     EXPECT_NEAR(peakAt - paidAt, 30, 1) << "grows for 0.5 s";
     EXPECT_NEAR(goneAt - paidAt, 60, 2) << "then shrinks for 0.5 s and is removed";
+}
+
+TEST_F(ScoreTest, TheTotalStopsAtThe32BitLimitsAndTheLabelCountsThere) {
+    struct Case {
+        int start;
+        int add; // AddScore when positive, SubtractScore of its magnitude when negative
+        int expected;
+    };
+    constexpr int MAX = std::numeric_limits<int>::max();
+    constexpr int MIN = std::numeric_limits<int>::min();
+    for (const Case& c : {Case{MAX - 10, 50, MAX}, Case{MAX, MAX, MAX}, Case{MIN + 5, -50, MIN},
+                          Case{MIN, -MAX, MIN}, Case{MAX, -MAX, 0}, Case{-20, 50, 30}}) {
+        SCOPED_TRACE(std::to_string(c.start) + " + " + std::to_string(c.add));
+        prefs->SetInt("TotalScore", c.start);
+        PlayerScore* score = MakePlayer();
+        if (c.add >= 0) {
+            score->AddScore(c.add);
+        } else {
+            score->SubtractScore(-c.add);
+        }
+        EXPECT_EQ(score->GetScore(), c.expected);
+        EXPECT_EQ(prefs->GetInt("TotalScore"), c.expected);
+    }
+    // The label counts from one limit to the other without overflowing on the way.
+    prefs->SetInt("TotalScore", MIN);
+    PlayerScore* score = MakePlayer();
+    MakeLabel();
+    Step();
+    score->AddScore(MAX);
+    score->AddScore(MAX);
+    score->AddScore(MAX);
+    std::vector<std::string> shown = Shown(8);
+    EXPECT_EQ(shown.back(), std::to_string(MAX));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <regex>
 #include <vector>
 
 using namespace engine;
@@ -409,7 +410,10 @@ TEST(LeverObstacleContentTest, AMissingAuthoredReferenceFailsTheLevelAtLoadWithI
         } catch (const ContentError& e) {
             error = e.what();
         }
-        EXPECT_NE(error.find("A.scene.json:3:2: /objects/1: 'Obstacle': "), std::string::npos) << error;
+        // The component that lacks the reference is named, at the place it was written.
+        EXPECT_TRUE(std::regex_search(
+            error, std::regex(R"(A\.scene\.json:3:\d+: /objects/1/components/\d: 'Obstacle': )")))
+            << error;
         EXPECT_NE(error.find(c.message), std::string::npos) << error;
     }
 }

@@ -201,7 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"BrakeWithoutBridge",
                   {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},
                        {"type": "BridgeTrigger"}]})"}},
-                  {R"(/objects/5: 'Brake': BridgeTrigger\._bridge is required but not set)"}},
+                  {R"(/objects/5/components/1: 'Brake': BridgeTrigger\._bridge is required but not set)"}},
         CheckCase{
             "BrakeAtThePrefabAsset",
             {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},

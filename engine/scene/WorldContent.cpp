@@ -1,0 +1,75 @@
+// The world's content side: its asset database, and copying templates into scenes.
+
+#include "engine/core/World.h"
+
+#include "engine/content/AssetDatabase.h"
+#include "engine/content/ObjectCopier.h"
+#include "engine/core/ObjectBuilder.h"
+#include "engine/log/Log.h"
+#include "engine/math/Random.h"
+
+namespace engine {
+
+World::World(Settings settings)
+    : _settings(std::move(settings)), _assets(std::make_unique<AssetDatabase>(_settings.assetsDir)) {
+    _time.fixedStep = _settings.fixedStep;
+    if (s_current) {
+        Log::Warning("a second World was created; it replaces the current one");
+    }
+    s_current = this;
+    Random::Seed(_settings.randomSeed);
+}
+
+World::~World() {
+    // Objects first (their OnDestroy may still use subsystems), then subsystems, then assets.
+    for (auto it = _scenes.rbegin(); it != _scenes.rend(); ++it) {
+        Scene& scene = **it;
+        while (!scene._roots.empty()) {
+            DestroyImmediate(scene._roots.back().get());
+        }
+    }
+    _scenes.clear();
+    _activeScene = nullptr;
+    _scheduler.Clear();
+    while (!_subsystems.empty()) {
+        _subsystems.pop_back();
+    }
+    _assets->Clear();
+    if (s_current == this) {
+        s_current = nullptr;
+    }
+}
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    std::unique_ptr<GameObject> copy = CopyObjectTree(original);
+    GameObject* raw = copy.get();
+    if (parent) {
+        ObjectBuilder::AdoptChild(parent->GetGameObject(), std::move(copy));
+    } else {
+        Scene* scene = _activeScene ? _activeScene : &CreateScene("Untitled");
+        ObjectBuilder::AddRoot(*scene, std::move(copy));
+    }
+    if (IsLive(*raw)) {
+        OnActiveChanged(*raw);
+    }
+    return raw;
+}
+
+GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position,
+                               const glm::quat& rotation, Transform* parent) {
+    std::unique_ptr<GameObject> copy = CopyObjectTree(original);
+    GameObject* raw = copy.get();
+    if (parent) {
+        ObjectBuilder::AdoptChild(parent->GetGameObject(), std::move(copy));
+    } else {
+        Scene* scene = _activeScene ? _activeScene : &CreateScene("Untitled");
+        ObjectBuilder::AddRoot(*scene, std::move(copy));
+    }
+    raw->GetTransform().SetPositionAndRotation(position, rotation);
+    if (IsLive(*raw)) {
+        OnActiveChanged(*raw);
+    }
+    return raw;
+}
+
+} // namespace engine
