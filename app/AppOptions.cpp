@@ -19,7 +19,8 @@ const char* HelpText() {
     return R"(Usage: clearway [options]
 
   --headless            run without a window, sound or vibration (fixed frame time)
-  --scene N             start at build index N instead of 0
+  --scene N|NAME        start at build index N instead of 0, or at the scene of that name
+                        (its file name without .scene.json, e.g. RunnerSandbox)
   --frames N            stop after N frames
   --frame-time SECONDS  the fixed frame time of a headless run (default 0.0166667)
   --assets DIR          the content folder (default: assets)
@@ -34,6 +35,14 @@ const char* HelpText() {
   --size WxH            window size (default 540x960)
   --gles                use an OpenGL ES 3.0 context
   --help                show this text
+
+Sandbox scenes (test drives of the other ways to move a vehicle) come after the levels in
+build.json, so their indices follow the last level; --help lists every index below when it can
+read the build list. By name:
+  PathFollowerSandbox   a cart follows its road and completes the level at the end
+  RunnerSandbox         a runner carried along a track: A/D, the arrows or a finger drag change lanes
+  JoystickSandbox       hold and drag anywhere like a joystick to drive on a plate
+  CarSandbox            a car on wheels held on a looping road: W/up drives, S/down reverses
 )";
 }
 
@@ -60,6 +69,11 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             auto v = value(a);
             if (!v) {
                 return std::nullopt;
+            }
+            if (a == "--scene" && !v->empty() && ((*v)[0] < '0' || (*v)[0] > '9') && (*v)[0] != '-' &&
+                (*v)[0] != '+') {
+                o.sceneName = *v;
+                continue;
             }
             long n = 0;
             if (!ParseLong(*v, n) || n < 0) {

@@ -12,6 +12,9 @@ struct AppOptions {
     bool headless = false;
     bool help = false;
     int scene = 0;
+    /// A scene named by its file name instead of an index ("RunnerSandbox"); resolved against the
+    /// build list once it is read.
+    std::string sceneName;
     long frames = -1; ///< -1: run until quit
     std::string assetsDir = "assets";
     std::string prefsDir;

@@ -48,6 +48,12 @@ bool IsInteger(const std::string& s) {
     return v >= INT32_MIN && v <= INT32_MAX;
 }
 
+/// "scenes/sandbox/RunnerSandbox.scene.json" → "RunnerSandbox".
+std::string SceneName(const std::string& file) {
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    return name.substr(0, name.find('.'));
+}
+
 } // namespace
 
 namespace {
@@ -61,6 +67,18 @@ int Run(int argc, char** argv) {
     const app::AppOptions& options = *parsed;
     if (options.help) {
         fmt::print("{}", app::HelpText());
+        // The indices as this content has them (quietly skipped when the build list is unreadable).
+        engine::Log::SetConsoleEnabled(false);
+        engine::World::Settings settings;
+        settings.assetsDir = options.assetsDir;
+        engine::World world(settings);
+        if (world.LoadBuildList()) {
+            fmt::print("\nScenes in {}/build.json (--scene N):\n", options.assetsDir);
+            for (size_t i = 0; i < world.BuildList().size(); ++i) {
+                fmt::print("  {:>3}  {}{}\n", i, SceneName(world.BuildList()[i]),
+                           world.IsSandbox(static_cast<int>(i)) ? "  (sandbox)" : "");
+            }
+        }
         return 0;
     }
     if (!options.eventsFile.empty() && !engine::Trace::Open(options.eventsFile, error)) {
@@ -169,14 +187,32 @@ int Run(int argc, char** argv) {
             engine::Trace::Close();
             return 1;
         }
-        if (options.scene >= static_cast<int>(world.BuildList().size())) {
+        int startScene = options.scene;
+        if (!options.sceneName.empty()) {
+            startScene = -1;
+            std::string names;
+            for (size_t i = 0; i < world.BuildList().size(); ++i) {
+                std::string name = SceneName(world.BuildList()[i]);
+                names += (names.empty() ? "" : ", ") + name;
+                if (name == options.sceneName && startScene < 0) {
+                    startScene = static_cast<int>(i);
+                }
+            }
+            if (startScene < 0) {
+                fmt::print(stderr, "clearway: --scene {}: no scene of that name in the build list ({})\n",
+                           options.sceneName, names);
+                engine::Trace::Close();
+                return 2;
+            }
+        }
+        if (startScene >= static_cast<int>(world.BuildList().size())) {
             fmt::print(stderr, "clearway: --scene {} is not in the build list (0..{})\n", options.scene,
                        static_cast<int>(world.BuildList().size()) - 1);
             engine::Trace::Close();
             return 2;
         }
-        if (!world.LoadSceneImmediate(options.scene)) {
-            fmt::print(stderr, "clearway: scene {} did not load: {}\n", options.scene, world.LastLoadError());
+        if (!world.LoadSceneImmediate(startScene)) {
+            fmt::print(stderr, "clearway: scene {} did not load: {}\n", startScene, world.LastLoadError());
             engine::Trace::Close();
             return 1;
         }

@@ -6,6 +6,7 @@
 #include "engine/core/World.h"
 #include "engine/input/ReplayInputSource.h"
 #include "engine/log/Log.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerPathFollower.h"
@@ -81,6 +82,7 @@ void BM_Level1DrivingFrame(benchmark::State& state) {
         g.world->Frame(1.0 / 60.0); // warm up: pools, first frames, tween slots
     }
     bench_support::AllocationScope allocations;
+    const uint64_t physicsBefore = PhysicsWorld::LibraryAllocationCount();
     int frames = 0;
     for (auto _ : state) {
         g.world->Frame(1.0 / 60.0);
@@ -98,6 +100,10 @@ void BM_Level1DrivingFrame(benchmark::State& state) {
     }
     state.counters["allocs/frame"] =
         static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
+    // The physics library's own allocator (malloc, not operator new), counted apart.
+    state.counters["physics_allocs/frame"] =
+        static_cast<double>(PhysicsWorld::LibraryAllocationCount() - physicsBefore) /
+        static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_Level1DrivingFrame)->Unit(benchmark::kMicrosecond);
 

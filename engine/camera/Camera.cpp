@@ -37,6 +37,7 @@ void Camera::Reflect(TypeBuilder<Camera>& t) {
     t.Field("_fieldOfView", &Camera::_fieldOfView).Range(0.01, 179.0);
     t.Field("_orthographic", &Camera::_orthographic);
     t.Field("_orthographicSize", &Camera::_orthographicSize).Range(0.0001, 1e6);
+    t.Field("_orthographicMinAspect", &Camera::_orthographicMinAspect).Range(0.0, 100.0);
     t.Field("_nearClip", &Camera::_nearClip);
     t.Field("_farClip", &Camera::_farClip);
     t.Field("_viewport", &Camera::_viewport);
@@ -110,7 +111,13 @@ float Camera::EffectiveFieldOfView() const {
 }
 
 float Camera::EffectiveOrthographicSize() const {
-    return std::max(std::abs(FiniteOr(_orthographicSize, 5.0f)), 1e-4f);
+    float size = std::max(std::abs(FiniteOr(_orthographicSize, 5.0f)), 1e-4f);
+    float minAspect = std::clamp(FiniteOr(_orthographicMinAspect, 0.0f), 0.0f, 100.0f);
+    float aspect = Aspect();
+    if (minAspect > 0.0f && std::isfinite(aspect) && aspect > 0.0f && aspect < minAspect) {
+        size *= minAspect / aspect;
+    }
+    return size;
 }
 
 float Camera::EffectiveNearClip() const {

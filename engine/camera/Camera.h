@@ -40,6 +40,10 @@ public:
     /// Half the view's height in world units (orthographic).
     float OrthographicSize() const { return _orthographicSize; }
     void SetOrthographicSize(float size) { _orthographicSize = size; }
+    /// The narrowest width over height an orthographic view keeps its full width at (0: off). On a
+    /// narrower viewport (a tall phone) the size grows so the view is as wide as at this aspect.
+    float OrthographicMinAspect() const { return _orthographicMinAspect; }
+    void SetOrthographicMinAspect(float aspect) { _orthographicMinAspect = aspect; }
     float NearClip() const { return _nearClip; }
     float FarClip() const { return _farClip; }
     void SetClipPlanes(float nearClip, float farClip) {
@@ -63,6 +67,7 @@ public:
     /// Width over height of the pixel rectangle.
     float Aspect() const;
     float EffectiveFieldOfView() const;
+    /// The orthographic size, grown on a viewport narrower than the minimum aspect.
     float EffectiveOrthographicSize() const;
     float EffectiveNearClip() const;
     float EffectiveFarClip() const;
@@ -92,6 +97,7 @@ private:
     float _fieldOfView = 60.0f;
     bool _orthographic = false;
     float _orthographicSize = 5.0f;
+    float _orthographicMinAspect = 0.0f;
     float _nearClip = 0.3f;
     float _farClip = 1000.0f;
     glm::vec4 _viewport{0.0f, 0.0f, 1.0f, 1.0f};

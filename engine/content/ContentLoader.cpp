@@ -950,6 +950,15 @@ std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, cons
         }
         doc.Fail("", error);
     }
+    std::vector<std::string> warnings;
+    owned->CollectLoadWarnings(warnings);
+    for (const std::string& warning : warnings) {
+        size_t split = warning.find(": ");
+        bool located = !warning.empty() && warning.front() == '/' && split != std::string::npos &&
+                       warning.find(' ') > split;
+        Log::Warning(located ? doc.Format(warning.substr(0, split), warning.substr(split + 2))
+                             : doc.Format("", warning));
+    }
     return owned;
 }
 

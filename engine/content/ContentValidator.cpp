@@ -89,7 +89,7 @@ std::string PlaceLogged(const std::string& message, const SceneSource* source, c
 }
 
 void CheckScene(const std::string& root, const std::string& file, const std::vector<std::string>& buildList,
-                const std::string& prefsDir, ContentValidation& result) {
+                int sandboxStart, const std::string& prefsDir, ContentValidation& result) {
     ProblemSink sink;
     ScopedLogSink scoped(&sink);
     std::unique_ptr<SceneSource> source;
@@ -113,7 +113,7 @@ void CheckScene(const std::string& root, const std::string& file, const std::vec
         if (at == scenes.end()) {
             scenes.push_back(file);
         }
-        world.SetBuildList(std::move(scenes));
+        world.SetBuildList(std::move(scenes), sandboxStart);
         size_t before = sink.lines.size();
         bool loaded = false;
         try {
@@ -214,6 +214,7 @@ bool DescribeScenePaths(const std::string& assetsDir, const std::string& scenePa
 ContentValidation ValidateContent(const std::string& assetsDir) {
     ContentValidation result;
     std::vector<std::string> files, scenes, buildList;
+    int sandboxStart = -1;
     {
         ProblemSink sink;
         ScopedLogSink scoped(&sink);
@@ -231,6 +232,7 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
         }
         if (world.LoadBuildList()) {
             buildList = world.BuildList();
+            sandboxStart = world.SandboxStartIndex();
         }
         for (const std::string& line : sink.lines) {
             result.problems.push_back(
@@ -275,9 +277,17 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
     }
     ScratchPrefsDir prefs;
     for (const std::string& file : scenes) {
-        CheckScene(assetsDir, file, buildList, prefs.Path(), result);
+        CheckScene(assetsDir, file, buildList, sandboxStart, prefs.Path(), result);
         ++result.scenes;
     }
+    // A scene loads its assets again in its own world, so their warnings come twice: keep the first.
+    std::vector<std::string> unique;
+    for (std::string& problem : result.problems) {
+        if (std::find(unique.begin(), unique.end(), problem) == unique.end()) {
+            unique.push_back(std::move(problem));
+        }
+    }
+    result.problems = std::move(unique);
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "engine/core/Object.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -21,6 +22,9 @@ public:
     /// (the load then fails with that message). A message of the form "/json/pointer: problem" is
     /// reported at the line and column of the value the pointer names.
     virtual bool OnLoaded(std::string& error) { return true; }
+    /// Called after a successful OnLoaded: problems that leave the asset usable. Each message of
+    /// the form "/json/pointer: problem" is logged as a warning at the value the pointer names.
+    virtual void CollectLoadWarnings(std::vector<std::string>& warnings) const {}
 
     /// Used by loaders and tests that build assets in code.
     void SetAssetIdentity(std::string path, std::string name) {

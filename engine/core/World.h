@@ -77,7 +77,18 @@ public:
     // ---- scenes ----
     /// Build list: scene files relative to the assets folder, by build index.
     const std::vector<std::string>& BuildList() const { return _buildList; }
-    void SetBuildList(std::vector<std::string> scenes) { _buildList = std::move(scenes); }
+    /// Replaces the build list; scenes from `sandboxStart` on are sandboxes (-1: none are).
+    void SetBuildList(std::vector<std::string> scenes, int sandboxStart = -1) {
+        _buildList = std::move(scenes);
+        _sandboxStart = sandboxStart < 0 ? static_cast<int>(_buildList.size()) : sandboxStart;
+    }
+    /// The build index of the first sandbox scene (build.json's "sandboxes", listed after its
+    /// "scenes"); the build list's length when there are none. The game's scenes end here.
+    int SandboxStartIndex() const { return _sandboxStart; }
+    /// True when that build index is a sandbox scene.
+    bool IsSandbox(int buildIndex) const {
+        return buildIndex >= _sandboxStart && buildIndex < static_cast<int>(_buildList.size());
+    }
     /// Reads assets/project.json (the project's layer names; optional) and assets/build.json;
     /// false (and an error logged) when either is broken or the build list is missing.
     bool LoadBuildList();
@@ -197,6 +208,7 @@ private:
     Scene* _activeScene = nullptr;
     Scene* _building = nullptr;
     std::vector<std::string> _buildList;
+    int _sandboxStart = 0;
     PendingLoad _pendingLoad;
     std::string _lastLoadError;
 

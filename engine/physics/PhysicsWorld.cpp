@@ -1,6 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
-#include "engine/physics/PhysicsWorldImpl.h"
+#include "engine/physics/bullet/PhysicsWorldImpl.h"
 
 #include <fmt/core.h>
 

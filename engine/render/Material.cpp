@@ -64,9 +64,36 @@ const std::string& Material::IdToName(int id) {
 }
 
 const std::vector<std::string>& Material::KnownShaders() {
-    static const std::vector<std::string> shaders{"Lit", "UnlitTransparent", "ScrollingTexture",
-                                                  "UI",  "UIProgress",       "UIDissolve"};
+    static const std::vector<std::string> shaders{"Lit",        "UnlitTransparent", "ScrollingTexture", "UI",
+                                                  "UIProgress", "UIDissolve",       "VerticalFog"};
     return shaders;
+}
+
+const std::vector<std::string>& Material::ShaderProperties(std::string_view shader) {
+    // What GlSceneRenderer reads for each shader; keep the two in step.
+    static const std::vector<std::pair<std::string, std::vector<std::string>>> table{
+        {"Lit", {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_EmissionColor"}},
+        {"UnlitTransparent",
+         {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Color", "_Intensity"}},
+        {"ScrollingTexture",
+         {"_BaseColor", "_AlbedoColor", "_AlbedoMap", "_MainTex", "_Speed", "_BaseAlpha"}},
+        {"UI", {"_Color", "_MainTex"}},
+        {"UIProgress", {"_Color", "_MainTex", "_Progress"}},
+        {"UIDissolve", {"_Color", "_MainTex", "_DissolveAmount"}},
+        {"VerticalFog", {"_Color", "_Intensity", "_FogHeight"}},
+    };
+    static const std::vector<std::string> none;
+    for (const auto& [name, properties] : table) {
+        if (name == shader) {
+            return properties;
+        }
+    }
+    return none;
+}
+
+bool Material::ShaderHasProperty(std::string_view shader, std::string_view name) {
+    const auto& properties = ShaderProperties(shader);
+    return std::find(properties.begin(), properties.end(), name) != properties.end();
 }
 
 std::unique_ptr<Material> Material::Clone() const {

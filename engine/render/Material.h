@@ -87,6 +87,11 @@ public:
     static const std::string& IdToName(int id);
     /// The shader names the renderer provides.
     static const std::vector<std::string>& KnownShaders();
+    /// The property names a shader reads (empty for an unknown shader), so that authoring tools
+    /// can tell a designer that a value would have no effect.
+    static const std::vector<std::string>& ShaderProperties(std::string_view shader);
+    /// True when `shader` reads the property `name`.
+    static bool ShaderHasProperty(std::string_view shader, std::string_view name);
 
     const std::string& Shader() const { return _shader; }
     void SetShader(std::string shader) { _shader = std::move(shader); }

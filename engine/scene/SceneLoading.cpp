@@ -79,36 +79,49 @@ bool World::LoadBuildList() {
             doc.Fail("", "the build list must be an object with a \"scenes\" list");
         }
         for (const JsonMember& m : doc.Root().Members()) {
-            if (m.key != "scenes") {
+            if (m.key != "scenes" && m.key != "sandboxes") {
                 doc.Fail("/" + EscapePointerSegment(m.key),
-                         "unknown key '" + std::string(m.key) + "' (use scenes)");
+                         "unknown key '" + std::string(m.key) + "' (use scenes and sandboxes)");
             }
         }
-        std::vector<std::string> scenes;
-        const JsonValue& list = doc.Root()["scenes"];
-        if (list.size() == 0) {
+        if (doc.Root()["scenes"].size() == 0) {
             // A game with no scenes has nothing to start with: say so here, not at the first load.
             doc.Fail("/scenes", "the build list is empty (list the scenes, the first one starts the game)");
         }
-        for (size_t i = 0; i < list.size(); ++i) {
-            std::string pointer = "/scenes/" + std::to_string(i);
-            if (!list[i].is_string()) {
-                doc.Fail(pointer, "a scene entry must be a path string");
-            }
-            std::string file = _assets->FindFile(list[i].String(), error);
-            if (file.empty()) {
-                doc.Fail(pointer, error);
-            }
-            constexpr std::string_view SCENE_EXTENSION = ".scene.json";
-            if (file.size() < SCENE_EXTENSION.size() ||
-                file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(), SCENE_EXTENSION) !=
-                    0) {
-                doc.Fail(pointer,
-                         fmt::format("'{}' is not a scene (scene files end in {})", file, SCENE_EXTENSION));
-            }
-            scenes.push_back(file);
+        if (doc.Root().contains("sandboxes") && !doc.Root()["sandboxes"].is_array()) {
+            doc.Fail("/sandboxes", "\"sandboxes\" must be a list of scene paths");
         }
-        _buildList = std::move(scenes);
+        // Sandboxes follow the game's scenes, so adding a level never moves the level range.
+        std::vector<std::string> scenes;
+        int sandboxStart = -1;
+        for (const char* key : {"scenes", "sandboxes"}) {
+            if (std::string_view(key) == "sandboxes") {
+                sandboxStart = static_cast<int>(scenes.size());
+                if (!doc.Root().contains(key)) {
+                    break;
+                }
+            }
+            const JsonValue& list = doc.Root()[key];
+            for (size_t i = 0; i < list.size(); ++i) {
+                std::string pointer = "/" + std::string(key) + "/" + std::to_string(i);
+                if (!list[i].is_string()) {
+                    doc.Fail(pointer, "a scene entry must be a path string");
+                }
+                std::string file = _assets->FindFile(list[i].String(), error);
+                if (file.empty()) {
+                    doc.Fail(pointer, error);
+                }
+                constexpr std::string_view SCENE_EXTENSION = ".scene.json";
+                if (file.size() < SCENE_EXTENSION.size() ||
+                    file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(),
+                                 SCENE_EXTENSION) != 0) {
+                    doc.Fail(pointer, fmt::format("'{}' is not a scene (scene files end in {})", file,
+                                                  SCENE_EXTENSION));
+                }
+                scenes.push_back(file);
+            }
+        }
+        SetBuildList(std::move(scenes), sandboxStart);
     } catch (const ContentError& e) {
         Log::Error(e.what());
         return false;

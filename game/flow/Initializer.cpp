@@ -19,7 +19,7 @@ namespace {
 /// completion wraps as usual.
 int LevelToOpen(int stored, int firstLevel) {
     const engine::World* world = engine::World::Current();
-    const int sceneCount = world ? static_cast<int>(world->BuildList().size()) : 0;
+    const int sceneCount = world ? world->SandboxStartIndex() : 0;
     if (stored >= firstLevel && stored < sceneCount) {
         return stored;
     }
@@ -34,7 +34,8 @@ int LevelToOpen(int stored, int firstLevel) {
 void Initializer::OnCreate() {
     engine::DontDestroyOnLoad(&GetGameObject());
     engine::World* world = engine::World::Current();
-    int sceneCount = world ? static_cast<int>(world->BuildList().size()) : 0;
+    // The level range ends where the sandboxes begin: the level cycle never runs into them.
+    int sceneCount = world ? world->SandboxStartIndex() : 0;
     engine::Prefs::SetInt(ConstUtils::TOTAL_SCENE_COUNT, sceneCount);
     engine::Prefs::SetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX, _firstLevelSceneIndex);
     if (engine::Prefs::GetInt(ConstUtils::FIRST_TIME_PLAYING, 0) != 0) {

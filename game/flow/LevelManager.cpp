@@ -1,5 +1,6 @@
 #include "game/flow/LevelManager.h"
 
+#include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/ConstUtils.h"
 
@@ -14,6 +15,11 @@ void LevelManager::OnAwake() {
 }
 
 int LevelManager::GetNextSceneIndex() {
+    // A sandbox is a test drive, not part of the campaign: it starts over and the progress stays.
+    engine::World* world = engine::World::Current();
+    if (world && world->IsSandbox(world->ActiveSceneIndex())) {
+        return world->ActiveSceneIndex();
+    }
     int last = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
                                      ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
     int count =

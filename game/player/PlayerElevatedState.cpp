@@ -13,11 +13,4 @@ void PlayerElevatedState::EnterState(PlayerStateManager& player) {
 
 void PlayerElevatedState::UpdateState(PlayerStateManager&) {}
 
-void PlayerJumpState::EnterState(PlayerStateManager&) {}
-void PlayerJumpState::UpdateState(PlayerStateManager& player) {
-    if (auto* follower = player.GetPlayerPathFollower()) {
-        follower->FollowPath();
-    }
-}
-
 } // namespace game

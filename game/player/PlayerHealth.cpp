@@ -28,8 +28,11 @@ void PlayerHealth::Wreck(float forceValue, const engine::GameObject* hazard) {
     if (_hasCollided) {
         return;
     }
+    // A vehicle that lost its road is failing the level already: it is thrown, but fails once.
+    bool failing = false;
     if (auto* follower = _playerPathFollower.Get()) {
-        follower->DisableFollowing();
+        failing = follower->IsStoppedForGood();
+        follower->StopForGood();
     }
     if (CMManager* cm = CMManager::Instance(); tools::ComponentExtensions::IsNotNull(cm, "CMManager")) {
         if (CMCameraController* cam = cm->PlayerCam()) {
@@ -48,6 +51,10 @@ void PlayerHealth::Wreck(float forceValue, const engine::GameObject* hazard) {
         body->AddForce(GetTransform().Up() * forceValue, engine::ForceMode::Impulse);
         body->AddTorque(GetTransform().Right() * forceValue, engine::ForceMode::Impulse);
     }
+    _hasCollided = true;
+    if (failing) {
+        return;
+    }
     // The hazard's path is taken now: a traffic car may be gone when the level fails.
     Invoke(_deathEffectDuration, [reason = LevelFailReason::Of(LevelFailCause::Hit, hazard)] {
         if (GameManager* gm = GameManager::Instance();
@@ -55,7 +62,6 @@ void PlayerHealth::Wreck(float forceValue, const engine::GameObject* hazard) {
             gm->LevelFail(reason);
         }
     });
-    _hasCollided = true;
 }
 
 void PlayerHealth::Reflect(engine::TypeBuilder<PlayerHealth>& t) {

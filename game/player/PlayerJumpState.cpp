@@ -3,4 +3,14 @@
 #include "game/player/PlayerPathFollower.h"
 #include "game/player/PlayerStateManager.h"
 
-namespace game {} // namespace game
+namespace game {
+
+void PlayerJumpState::EnterState(PlayerStateManager&) {}
+
+void PlayerJumpState::UpdateState(PlayerStateManager& player) {
+    if (auto* follower = player.GetPlayerPathFollower()) {
+        follower->FollowPath();
+    }
+}
+
+} // namespace game

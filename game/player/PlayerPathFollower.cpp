@@ -49,6 +49,9 @@ void PlayerPathFollower::PlaceOnPath() {
 }
 
 void PlayerPathFollower::EnableFollowing() {
+    if (_stoppedForGood) {
+        return;
+    }
     _canFollow = true;
     OnStartFollowing.Raise(this);
     OnEngineStart.Raise(this);
@@ -59,6 +62,11 @@ void PlayerPathFollower::DisableFollowing() {
     _currentSpeed = 0.0f;
     OnStopFollowing.Raise(this);
     OnEngineStop.Raise(this);
+}
+
+void PlayerPathFollower::StopForGood() {
+    _stoppedForGood = true;
+    DisableFollowing();
 }
 
 void PlayerPathFollower::SetNewPath(engine::SplinePath* path, engine::PathEndMode endOfPathInstruction) {

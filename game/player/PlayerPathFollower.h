@@ -25,8 +25,13 @@ public:
 
     /// The per-frame step: accelerate, advance the distance, place the vehicle on the path.
     void FollowPath();
+    /// Starts following; does nothing once the vehicle is stopped for good.
     void EnableFollowing();
     void DisableFollowing();
+    /// Disables following for the rest of the level (a wreck, a lost road): a brake that lets go
+    /// or a ramp that hands a new path later cannot start a lost vehicle again.
+    void StopForGood();
+    bool IsStoppedForGood() const { return _stoppedForGood; }
     /// Follows `path` from its point closest to where the vehicle is now; speed and state are kept.
     void SetNewPath(engine::SplinePath* path, engine::PathEndMode endOfPathInstruction);
     void RemoveCurrentPath();
@@ -48,6 +53,7 @@ private:
     float _currentSpeed = 0.0f;
     float _distanceTravelled = 0.0f;
     bool _canFollow = false;
+    bool _stoppedForGood = false;
     engine::Subscription _levelStart;
 };
 

@@ -18,6 +18,11 @@ void PlayerRaycast::CheckPlacementValidity() {
     if (_isPathInvalid) {
         return;
     }
+    // A wrecked vehicle is already failing the level; thrown off the road it is not "road lost".
+    if (const PlayerPathFollower* follower = _playerPathFollower.Get();
+        follower && follower->IsStoppedForGood()) {
+        return;
+    }
     glm::vec3 origin = _raycastPoint ? _raycastPoint->Position() : GetTransform().Position();
     engine::RaycastHit hit;
     if (engine::Physics::Raycast(origin, glm::vec3(0, -1, 0), _rayDistance, _pathLayer, hit)) {
@@ -27,7 +32,7 @@ void PlayerRaycast::CheckPlacementValidity() {
         return;
     }
     if (auto* follower = _playerPathFollower.Get()) {
-        follower->DisableFollowing();
+        follower->StopForGood();
     }
     if (CMManager* cm = CMManager::Instance(); tools::ComponentExtensions::IsNotNull(cm, "CMManager")) {
         if (CMCameraController* cam = cm->PlayerCam()) {

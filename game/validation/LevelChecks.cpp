@@ -17,6 +17,11 @@
 #include "game/obstacles/bridge/BridgeStateManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/obstacles/common/PathTrigger.h"
+#include "game/obstacles/ramp/RampEndTrigger.h"
+#include "game/obstacles/ramp/RampStartTrigger.h"
+#include "game/obstacles/trafficlight/TrafficCarMovement.h"
+#include "game/obstacles/trafficlight/TrafficCarSpawner.h"
+#include "game/obstacles/trafficlight/TrafficLightStateManager.h"
 #include "game/player/PlayerPathFollower.h"
 #include "game/player/PlayerRaycast.h"
 #include "game/validation/RoadGap.h"
@@ -41,11 +46,13 @@ struct VehiclePath {
     engine::SplinePath* path;
     const engine::Component* owner;
     float from;
+    const char* field; // the owner's field that hands the path
 };
 
 std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
     std::vector<VehiclePath> paths;
-    auto add = [&](engine::SplinePath* path, const engine::Component& owner, float from) {
+    auto add = [&](engine::SplinePath* path, const engine::Component& owner, float from,
+                   const char* field = "_path") {
         if (!path) {
             return;
         }
@@ -55,7 +62,7 @@ std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
                 return;
             }
         }
-        paths.push_back({path, &owner, from});
+        paths.push_back({path, &owner, from, field});
     };
     ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& f) {
         // The vehicle starts at the path's point closest to it and, stopping at the end, never drives
@@ -67,6 +74,11 @@ std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
         add(path, f, start);
     });
     ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
+    ctx.ForEach<RampStartTrigger>([&](RampStartTrigger& t) {
+        add(t._jumpPath.Get(), t, 0.0f, "_jumpPath");
+        add(t._flatPath.Get(), t, 0.0f, "_flatPath");
+    });
+    ctx.ForEach<RampEndTrigger>([&](RampEndTrigger& t) { add(t._landPath.Get(), t, 0.0f, "_landPath"); });
     return paths;
 }
 
@@ -172,6 +184,51 @@ void CheckTriggers(SceneCheckContext& ctx) {
     RequireTriggerCollider<FinishLineStartTrigger>(ctx, "FinishLineStartTrigger");
     RequireTriggerCollider<FinishLineEndTrigger>(ctx, "FinishLineEndTrigger");
     RequireTriggerCollider<Collectable>(ctx, "Collectable");
+    RequireTriggerCollider<RampStartTrigger>(ctx, "RampStartTrigger");
+    RequireTriggerCollider<RampEndTrigger>(ctx, "RampEndTrigger");
+    auto pathOfScene = [&](const engine::Component& trigger, const engine::SplinePath* path,
+                           const char* field, const char* typeName) {
+        if (path && !InScene(*path, ctx)) {
+            ctx.Report(ctx.Source().At(
+                trigger, field,
+                fmt::format("'{}': {}.{} is not a path of this scene (a prefab asset?); refer to the path in "
+                            "the scene with {{\"ref\": ...}}",
+                            trigger.Name(), typeName, field)));
+        }
+    };
+    ctx.ForEach<RampStartTrigger>([&](RampStartTrigger& t) {
+        pathOfScene(t, t._jumpPath.Get(), "_jumpPath", "RampStartTrigger");
+        pathOfScene(t, t._flatPath.Get(), "_flatPath", "RampStartTrigger");
+    });
+    ctx.ForEach<RampEndTrigger>(
+        [&](RampEndTrigger& t) { pathOfScene(t, t._landPath.Get(), "_landPath", "RampEndTrigger"); });
+    // The cars' look-ahead ray must see the stop volume: a trigger with the light's tag on a layer
+    // the cars look at, or the light holds no traffic.
+    ctx.ForEach<TrafficCarSpawner>([&](TrafficCarSpawner& spawner) {
+        TrafficLightStateManager* light = spawner._trafficLight.Get();
+        engine::Collider* stop = light ? light->TrafficLightTrigger() : nullptr;
+        if (!stop) {
+            return;
+        }
+        for (const auto& car : spawner._trafficCars) {
+            const auto* movement = car ? car->GetComponent<TrafficCarMovement>() : nullptr;
+            if (!movement) {
+                continue;
+            }
+            const engine::GameObject& volume = stop->GetGameObject();
+            if (!stop->IsTrigger() || !volume.CompareTag(TrafficCarMovement::TRAFFIC_LIGHT_TAG) ||
+                !movement->_trafficLayer.Contains(volume.Layer())) {
+                ctx.Report(ctx.Source().At(
+                    *light, "_trafficLightTrigger",
+                    fmt::format(
+                        "'{}': the stop volume '{}' must be a trigger tagged \"{}\" on a layer in "
+                        "the cars' _trafficLayer ({}), or the cars of '{}' never stop at the red light",
+                        light->Name(), volume.Name(), TrafficCarMovement::TRAFFIC_LIGHT_TAG,
+                        LayerNames(movement->_trafficLayer), spawner.Name())));
+                return;
+            }
+        }
+    });
     ctx.ForEach<BridgeTrigger>([&](BridgeTrigger& trigger) {
         BridgeStateManager* bridge = trigger._bridge.Get();
         if (!bridge) {
@@ -231,7 +288,7 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
             glm::vec3 where{0.0f};
             auto report = [&](float end) {
                 ctx.Report(ctx.Source().At(
-                    *vp.owner, "_path",
+                    *vp.owner, vp.field,
                     fmt::format(
                         "'{}': no road on layer {} within {:g} below the vehicle's road check from {:.1f} "
                         "to {:.1f} along path '{}' (near {:.1f}, {:.1f}, {:.1f}), so the level fails "

@@ -27,6 +27,8 @@ TEST(CommandLineTest, BadOptionsExitWithCodeTwoAndSayWhy) {
           Case{"--pref NoEquals", "--pref needs KEY=VALUE"}, Case{"--size 10", "--size needs WIDTHxHEIGHT"},
           Case{"--events", "--events needs a value"},
           Case{"--headless --scene 99 --frames 1", "--scene 99 is not in the build list"},
+          Case{"--headless --scene Nowhere --frames 1",
+               "--scene Nowhere: no scene of that name in the build list"},
           Case{"--headless --frames 1 --pref 'Name=caf\xFF'", "--pref needs KEY=VALUE in UTF-8 text"},
           Case{"--headless --frames 1 --replay /", "is a folder, not a replay file"}}) {
         SCOPED_TRACE(c.args);

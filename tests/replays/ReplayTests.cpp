@@ -1,7 +1,9 @@
 #include "support/RunProcess.h"
 #include "support/TestWorld.h"
 
+#include <cctype>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -235,6 +237,10 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
 constexpr int CRANE_OVER_CHASM = 8;
 constexpr int ROCK_ON_THE_ROAD = 9;
 constexpr int CRANE_AND_BRIDGE = 10;
+// Build indices of the traffic and ramp levels.
+constexpr int TWO_CROSSINGS = 11;
+constexpr int RAMP_OVER_CHASM = 12;
+constexpr int CROSSING_AND_BRIDGE = 13;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -319,25 +325,130 @@ TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
     EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
 }
 
+/// A level of crossing traffic, the ramp, or both, played from its recorded solution: what the
+/// player does and what the level pays.
+struct SolutionCase {
+    const char* replay;
+    int scene;
+    size_t presses;
+    std::vector<const char*> events; // each must be in the trace
+    const char* score;               // the stored total
+};
+
+void PrintTo(const SolutionCase& c, std::ostream* os) {
+    *os << c.replay;
+}
+
+class TrafficAndRampSolutionTest : public testing::TestWithParam<SolutionCase> {};
+
+TEST_P(TrafficAndRampSolutionTest, CompletesTheLevelWithoutAHit) {
+    const SolutionCase& c = GetParam();
+    ReplayRun run = Play(c.replay, SceneArg(c.scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), c.presses);
+    for (const char* event : c.events) {
+        EXPECT_TRUE(Has(run.trace, event)) << event;
+    }
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnHit")")) << "no traffic car touched the vehicle";
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, c.score)) << run.prefs;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, TrafficAndRampSolutionTest,
+    testing::Values(
+        // The first light starts red, the second green: one press once past the first crossing.
+        SolutionCase{"level9-solution.replay.json", TWO_CROSSINGS, 1, {}, R"("TotalScore": 130)"},
+        // One press raises the ramp before the chasm; the vehicle lands once, past the gap.
+        SolutionCase{"level10-solution.replay.json",
+                     RAMP_OVER_CHASM,
+                     1,
+                     {R"("name":"OnLand","sender":null,"args":{"playerPosition":[)"},
+                     R"("TotalScore": 180)"},
+        // The first press stops the traffic and raises the bridge; the second, at the brake, lowers it.
+        SolutionCase{"level11-solution.replay.json",
+                     CROSSING_AND_BRIDGE,
+                     2,
+                     {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
+                     R"("TotalScore": 130)"}),
+    [](const testing::TestParamInfo<SolutionCase>& info) {
+        std::string name = info.param.replay;
+        name = name.substr(0, name.find('-'));
+        name[0] = static_cast<char>(std::toupper(name[0]));
+        return name;
+    });
+
+/// A recorded failure of one of those levels and the reason the level gives for it.
+struct FailureCase {
+    const char* replay;
+    int scene;
+    const char* reason; // the start of OnLevelFail's arguments
+    size_t hits;        // OnHit of the traffic cars
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.replay;
+}
+
+class TrafficAndRampFailureTest : public testing::TestWithParam<FailureCase> {};
+
+TEST_P(TrafficAndRampFailureTest, FailsOnceForItsReasonAndReloads) {
+    const FailureCase& c = GetParam();
+    ReplayRun run = Play(c.replay, SceneArg(c.scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnHit")"), c.hits);
+    EXPECT_EQ(Count(run.trace,
+                    R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause")"),
+              1u)
+        << "the level fails once";
+    EXPECT_TRUE(Has(run.trace, c.reason)) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLand")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(c.scene)), 2u) << "reloaded after the fade";
+    EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << "failing keeps the player on the level";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Levels, TrafficAndRampFailureTest,
+    testing::Values(
+        // Pressed before the first crossing: its light turns green in front of the vehicle.
+        FailureCase{"level9-pressed-before-the-first-crossing.replay.json", TWO_CROSSINGS,
+                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // No press: the ramp stays lowered and the flat path runs into the chasm.
+        FailureCase{"level10-ramp-lowered-at-the-gap.replay.json", RAMP_OVER_CHASM,
+                    R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
+        // A second press before the crossing lets the traffic go again.
+        FailureCase{"level11-pressed-again-before-the-crossing.replay.json", CROSSING_AND_BRIDGE,
+                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1}),
+    [](const testing::TestParamInfo<FailureCase>& info) {
+        std::string name = info.param.replay;
+        name = name.substr(0, name.find('-'));
+        name[0] = static_cast<char>(std::toupper(name[0]));
+        return name;
+    });
+
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 8u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 11u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, 3}) {
+    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
+                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
     }
     // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
     // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
-    // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1120)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 9)")) << run.prefs;
+    // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
+    // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1560)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 12)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
@@ -495,6 +606,53 @@ TEST(VehicleReplayTest, ABoughtVehicleIsStillTheSelectionAfterARestart) {
     EXPECT_EQ(PickedVehicle(again.trace, 0), "RapidResponseVan") << "the stored selection drives";
     EXPECT_TRUE(Has(again.trace, R"("name":"OnLevelComplete")"));
     EXPECT_TRUE(Has(again.prefs, R"("TotalScore": 420)")) << "not charged again: " << again.prefs;
+// The sandboxes are started by name: their indices follow the last level.
+TEST(SandboxReplayTest, ThePathFollowerCompletesItsLevelAtTheEndOfTheRoadAndLeavesTheCampaignAlone) {
+    ReplayRun run = Play("sandbox-path-follower.replay.json", "--scene PathFollowerSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete","sender":"Managers")"), 1u) << run.trace;
+    size_t start = run.trace.find(R"("name":"OnLevelStart")");
+    ASSERT_NE(start, std::string::npos);
+    EXPECT_GT(run.trace.find(R"("name":"OnLevelComplete")"), start);
+    // A test drive neither advances the level counters nor adds to the score.
+    EXPECT_FALSE(Has(run.prefs, "InGameLevelCount")) << run.prefs;
+    EXPECT_FALSE(Has(run.prefs, "LastPlayedSceneIndex")) << run.prefs;
+}
+
+TEST(SandboxReplayTest, TheRunnerChangesLanesToPassBothGates) {
+    ReplayRun run = Play("sandbox-runner.replay.json", "--scene RunnerSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // The gates stand in the left and the right lane, clear of the middle the runner starts in.
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"LeftGate")"), 1u) << run.trace;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"RightGate")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")")) << "carried to the end of the track";
+    EXPECT_LT(run.trace.find(R"("sender":"LeftGate")"), run.trace.find(R"("sender":"RightGate")"));
+}
+
+TEST(SandboxReplayTest, TheJoystickDriverDrivesALoopThroughTheFourGatesOnTheGround) {
+    ReplayRun run = Play("sandbox-joystick.replay.json", "--scene JoystickSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // North first, then round clockwise and back north: the gates stand on the plate, so only a
+    // driver that stays on the ground passes them.
+    std::vector<std::string> order;
+    std::regex passed(R"re("name":"OnCheckpointPassed","sender":"(\w+)")re");
+    for (std::sregex_iterator it(run.trace.begin(), run.trace.end(), passed), end; it != end; ++it) {
+        order.push_back((*it)[1]);
+    }
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"GateNorth", "GateEast", "GateSouth", "GateWest", "GateNorth"}))
+        << run.trace;
+    EXPECT_EQ(Play("sandbox-joystick.replay.json", "--scene JoystickSandbox").hash, run.hash);
+}
+
+TEST(SandboxReplayTest, TheWheelCarDrivesRoundItsLoopingPathOnItsWheels) {
+    ReplayRun run = Play("sandbox-car.replay.json", "--scene CarSandbox");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // It starts in the north gate; holding "up" takes it round the loop more than once.
+    for (const char* gate : {"GateEast", "GateSouth", "GateWest"}) {
+        EXPECT_GE(Count(run.trace, std::string(R"("sender":")") + gate + "\""), 2u) << gate << run.trace;
+    }
+    EXPECT_GE(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"GateNorth")"), 3u);
 }
 
 } // namespace

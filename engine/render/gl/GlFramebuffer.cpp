@@ -1,7 +1,7 @@
 #include "engine/render/gl/GlFramebuffer.h"
 
+#include "engine/render/gl/GlApi.h"
 #include <algorithm>
-#include <epoxy/gl.h>
 
 namespace engine {
 

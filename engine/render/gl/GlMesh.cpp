@@ -1,8 +1,8 @@
 #include "engine/render/gl/GlMesh.h"
 
+#include "engine/render/gl/GlApi.h"
 #include <algorithm>
 #include <cstddef>
-#include <epoxy/gl.h>
 
 namespace engine {
 

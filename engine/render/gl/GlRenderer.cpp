@@ -4,9 +4,9 @@
 #include "engine/render/gl/GlMesh.h"
 #include "engine/render/gl/GlShaderSources.h"
 
+#include "engine/render/gl/GlApi.h"
 #include <algorithm>
 #include <cmath>
-#include <epoxy/gl.h>
 #include <fmt/core.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -111,6 +111,7 @@ bool GlRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::string
         {_lit, "Lit", gl_sources::MESH_VERTEX, gl_sources::LIT_FRAGMENT},
         {_unlit, "Unlit", gl_sources::MESH_VERTEX, gl_sources::UNLIT_FRAGMENT},
         {_scroll, "ScrollingTexture", gl_sources::MESH_VERTEX, gl_sources::SCROLL_FRAGMENT},
+        {_fog, "VerticalFog", gl_sources::MESH_VERTEX, gl_sources::VERTICAL_FOG_FRAGMENT},
         {_shadow, "ShadowDepth", gl_sources::SHADOW_VERTEX, gl_sources::SHADOW_FRAGMENT},
         {_ui, "UI", gl_sources::UI_VERTEX, gl_sources::UI_FRAGMENT},
     };
@@ -249,6 +250,7 @@ void GlRenderer::ApplyMaterial(const GlShader& s, const DrawMaterial& m, const C
     SetVec4(s, GlUniform::Emission, m.emission);
     SetVec2(s, GlUniform::Speed, m.speed);
     SetFloat(s, GlUniform::BaseAlpha, m.baseAlpha);
+    SetFloat(s, GlUniform::FogHeight, m.fogHeight);
     (m.albedo ? m.albedo : &_white)->Bind(0);
 }
 
@@ -259,9 +261,10 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
     int receiving = -1;
     for (const Sorted& entry : order) {
         const DrawItem& item = items[entry.index];
-        const GlShader* shader = item.material.kind == GlShaderKind::Unlit    ? _unlit.get()
-                                 : item.material.kind == GlShaderKind::Scroll ? _scroll.get()
-                                                                              : _lit.get();
+        const GlShader* shader = item.material.kind == GlShaderKind::Unlit         ? _unlit.get()
+                                 : item.material.kind == GlShaderKind::Scroll      ? _scroll.get()
+                                 : item.material.kind == GlShaderKind::VerticalFog ? _fog.get()
+                                                                                   : _lit.get();
         if (shader != current) {
             current = shader;
             shader->Use();

@@ -95,7 +95,7 @@ private:
     float _time = 0.0f;
     GlFramebuffer _target;
     int _msaa = 4;
-    std::unique_ptr<GlShader> _lit, _unlit, _scroll, _shadow, _ui;
+    std::unique_ptr<GlShader> _lit, _unlit, _scroll, _fog, _shadow, _ui;
     GlTexture _white;
     GlTexture _particleTexture;
     unsigned _shadowFbo = 0;

@@ -40,6 +40,7 @@ struct PropertyIds {
     int baseAlpha = Material::PropertyToId("_BaseAlpha");
     int progress = Material::PropertyToId("_Progress");
     int dissolve = Material::PropertyToId("_DissolveAmount");
+    int fogHeight = Material::PropertyToId("_FogHeight");
 };
 
 const PropertyIds& Ids() {
@@ -166,6 +167,9 @@ void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm
         } else if (shader == "ScrollingTexture") {
             m.kind = GlShaderKind::Scroll;
             m.transparent = true;
+        } else if (shader == "VerticalFog") {
+            m.kind = GlShaderKind::VerticalFog;
+            m.transparent = true;
         } else if (shader.rfind("UI", 0) == 0) {
             m.kind = GlShaderKind::Unlit; // a UI material on a mesh: drawn flat
             m.transparent = true;
@@ -178,6 +182,7 @@ void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm
         glm::vec4 speed = ColorOr(r, slot, ids.speed, glm::vec4(0.0f));
         m.speed = glm::vec2(speed);
         m.baseAlpha = FloatOr(r, slot, ids.baseAlpha, 1.0f);
+        m.fogHeight = FloatOr(r, slot, ids.fogHeight, 4.0f);
         const Texture* tex = r.ResolveTexture(slot, ids.albedoMap);
         m.albedo = TextureFor(tex ? tex : r.ResolveTexture(slot, ids.mainTex));
         if (m.kind == GlShaderKind::Lit && m.baseColor.a < 0.999f) {

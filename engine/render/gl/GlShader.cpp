@@ -1,6 +1,6 @@
 #include "engine/render/gl/GlShader.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 #include <fmt/core.h>
 #include <vector>
 
@@ -9,10 +9,10 @@ namespace engine {
 namespace {
 
 const char* UNIFORM_NAMES[] = {
-    "uModel",     "uViewProj",  "uNormalMatrix", "uLightViewProj", "uBaseColor",    "uTint",
-    "uIntensity", "uEmission",  "uAlbedoMap",    "uShadowMap",     "uLightDir",     "uLightColor",
-    "uAmbient",   "uCameraPos", "uFogColor",     "uFogParams",     "uShadowParams", "uTime",
-    "uSpeed",     "uBaseAlpha", "uProgress",     "uDissolve",      "uFill",         "uTextMode",
+    "uModel",    "uViewProj",  "uNormalMatrix", "uLightViewProj", "uBaseColor",  "uTint",      "uIntensity",
+    "uEmission", "uAlbedoMap", "uShadowMap",    "uLightDir",      "uLightColor", "uAmbient",   "uCameraPos",
+    "uFogColor", "uFogParams", "uShadowParams", "uTime",          "uSpeed",      "uBaseAlpha", "uProgress",
+    "uDissolve", "uFill",      "uTextMode",     "uFogHeight",
 };
 static_assert(sizeof(UNIFORM_NAMES) / sizeof(UNIFORM_NAMES[0]) == static_cast<size_t>(GlUniform::COUNT));
 

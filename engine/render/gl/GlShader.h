@@ -32,6 +32,7 @@ enum class GlUniform {
     Dissolve,
     Fill,
     TextMode,
+    FogHeight,
     COUNT
 };
 

@@ -122,6 +122,45 @@ void main() {
 }
 )";
 
+// A fog layer drawn on its surface (a plane or a box over water or a chasm). The view ray runs
+// `uFogHeight` down through the layer, longer the flatter it looks, so the fog thickens towards the
+// horizon; slowly drifting noise breaks it into wisps. Colour `_Color`, density `_Intensity`.
+const char* const VERTICAL_FOG_FRAGMENT = R"(
+in vec3 vWorldPos;
+in vec2 vUv;
+in vec4 vColor;
+layout(location = 0) out vec4 oColor;
+uniform vec4 uTint;
+uniform float uIntensity;
+uniform float uFogHeight;
+uniform float uTime;
+)" FOG_FUNCTION R"(
+float FogHash(vec2 p) {
+    return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453);
+}
+float FogNoise(vec2 p) {
+    vec2 i = floor(p);
+    vec2 f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    float a = FogHash(i);
+    float b = FogHash(i + vec2(1.0, 0.0));
+    float c = FogHash(i + vec2(0.0, 1.0));
+    float d = FogHash(i + vec2(1.0, 1.0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+}
+void main() {
+    vec3 toFragment = vWorldPos - uCameraPos;
+    float len = length(toFragment);
+    float down = len > 0.0001 ? abs(toFragment.y) / len : 1.0;
+    float through = max(uFogHeight, 0.0) / max(down, 0.08);
+    vec2 p = vWorldPos.xz * 0.35 + vec2(uTime * 0.15, uTime * 0.05);
+    float n = 0.6 * FogNoise(p) + 0.4 * FogNoise(p * 2.3 + vec2(7.0, 3.0));
+    float density = max(uIntensity, 0.0) * (0.75 + 0.5 * n);
+    float alpha = clamp((1.0 - exp(-density * through)) * uTint.a, 0.0, 1.0);
+    oColor = vec4(ApplyFog(uTint.rgb * vColor.rgb, vWorldPos), alpha);
+}
+)";
+
 const char* const SHADOW_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;

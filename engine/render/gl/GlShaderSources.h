@@ -7,6 +7,7 @@ extern const char* const MESH_VERTEX;
 extern const char* const LIT_FRAGMENT;
 extern const char* const UNLIT_FRAGMENT;
 extern const char* const SCROLL_FRAGMENT;
+extern const char* const VERTICAL_FOG_FRAGMENT;
 extern const char* const SHADOW_VERTEX;
 extern const char* const SHADOW_FRAGMENT;
 extern const char* const UI_VERTEX;

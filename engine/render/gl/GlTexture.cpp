@@ -1,6 +1,6 @@
 #include "engine/render/gl/GlTexture.h"
 
-#include <epoxy/gl.h>
+#include "engine/render/gl/GlApi.h"
 #include <fmt/core.h>
 
 namespace engine {

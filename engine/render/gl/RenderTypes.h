@@ -10,9 +10,10 @@ class GlTexture;
 
 /// Which program draws a material.
 enum class GlShaderKind {
-    Lit = 0,    ///< directional light + shadow map, ambient, fog, emission
-    Unlit = 1,  ///< colour × tint, alpha × intensity, fog (transparent effects, particles, lines)
-    Scroll = 2, ///< a texture scrolling at a speed, with a base alpha
+    Lit = 0,         ///< directional light + shadow map, ambient, fog, emission
+    Unlit = 1,       ///< colour × tint, alpha × intensity, fog (transparent effects, particles, lines)
+    Scroll = 2,      ///< a texture scrolling at a speed, with a base alpha
+    VerticalFog = 3, ///< a fog layer: colour × intensity, thicker where the view runs through more of it
 };
 
 /// The resolved shader values of one material slot.
@@ -25,6 +26,7 @@ struct DrawMaterial {
     const GlTexture* albedo = nullptr; ///< "_AlbedoMap" (null: white)
     glm::vec2 speed{0.0f};             ///< "_Speed" in texture units per second (scroll)
     float baseAlpha = 1.0f;            ///< "_BaseAlpha" (scroll)
+    float fogHeight = 4.0f;            ///< "_FogHeight": depth of the fog layer below its surface
     bool transparent = false;          ///< drawn in the sorted, blended pass
 };
 

@@ -78,6 +78,41 @@ TEST_F(CameraTest, CentreOfScreenLooksAlongForwardAndTopEdgeMatchesFieldOfView) 
     EXPECT_NEAR(cam->ScreenToWorldPoint({1080, 960, 10}).x, 4.0f * 1080 / 1920, 1e-4f);
 }
 
+// A dashboard camera authored for one screen shape keeps its width on taller, narrower screens and
+// is unchanged on wider ones; clicks map through the same grown view.
+TEST_F(CameraTest, OrthographicMinimumAspectKeepsTheWidthOnNarrowScreens) {
+    struct Case {
+        int width, height;
+        float minAspect;
+        float halfHeight; // expected, world units
+    };
+    // The viewport is the lower 30% of the screen; size 2 is half its height.
+    const Case cases[] = {
+        {540, 960, 1.875f, 2.0f},   // the authored shape: 540 × 288
+        {1080, 1920, 1.875f, 2.0f}, // the same shape, denser
+        {1200, 1000, 1.875f, 2.0f}, // wider: more to the sides, no change
+        {1071, 2379, 1.875f, 2.0f * 1.875f / (1071.0f / (0.3f * 2379.0f))}, // a tall phone
+        {1071, 2379, 0.0f, 2.0f},                                           // off
+    };
+    Camera* cam = MakeCamera("Dashboard");
+    cam->SetOrthographic(true);
+    cam->SetOrthographicSize(2.0f);
+    cam->SetViewport({0.0f, 0.0f, 1.0f, 0.3f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " min aspect " << c.minAspect);
+        Screen::SetSize(c.width, c.height);
+        cam->SetOrthographicMinAspect(c.minAspect);
+        EXPECT_NEAR(cam->EffectiveOrthographicSize(), c.halfHeight, 1e-4f);
+        glm::vec4 px = cam->PixelRect();
+        glm::vec3 right = cam->ScreenToWorldPoint({px.x + px.z, px.y + px.w * 0.5f, 5.0f});
+        EXPECT_NEAR(right.x, c.halfHeight * cam->Aspect(), 1e-3f);
+        if (c.minAspect > 0.0f) {
+            EXPECT_GE(right.x, 2.0f * c.minAspect - 1e-3f) << "at least the authored half width shows";
+        }
+        ExpectNear(cam->WorldToScreenPoint(right), {px.x + px.z, px.y + px.w * 0.5f, 5.0f}, 0.05f);
+    }
+}
+
 TEST_F(CameraTest, ScreenPointToRayHitsGroundPlaneWhereThePointProjects) {
     Camera* cam = MakeCamera("Cam");
     cam->GetTransform().SetPosition({0, 10, -10});

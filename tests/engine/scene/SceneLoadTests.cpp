@@ -91,6 +91,44 @@ TEST(BuildListTest, MissingOrBrokenBuildListIsReported) {
     Log::SetConsoleEnabled(true);
 }
 
+TEST(BuildListTest, SandboxesFollowTheScenesAndABadSandboxListIsLocated) {
+    Log::SetConsoleEnabled(false);
+    RecordingLogSink logs;
+    ScopedLogSink scope(&logs);
+    TempDir dir;
+    for (const char* name : {"A", "B", "Try"}) {
+        dir.Write(std::string("scenes/") + name + ".scene.json", R"({"objects": []})");
+    }
+    World::Settings settings;
+    settings.assetsDir = dir.Path();
+    struct Case {
+        const char* json;
+        bool loads;
+        int sandboxStart;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{R"({"scenes": ["scenes/A", "scenes/B"]})", true, 2, ""},
+          Case{R"({"scenes": ["scenes/A", "scenes/B"], "sandboxes": ["scenes/Try"]})", true, 2, ""},
+          Case{R"({"scenes": ["scenes/A"], "sandboxes": "scenes/Try"})", false, 0,
+               "build.json:1:39: /sandboxes: \"sandboxes\" must be a list"},
+          Case{R"({"scenes": ["scenes/A"], "sandboxes": ["scenes/Gone"]})", false, 0,
+               "build.json:1:40: /sandboxes/0: no asset 'scenes/Gone'"}}) {
+        SCOPED_TRACE(c.json);
+        dir.Write("build.json", c.json);
+        World world(settings);
+        ASSERT_EQ(world.LoadBuildList(), c.loads) << (logs.lines.empty() ? "" : logs.lines.back().message);
+        if (c.loads) {
+            EXPECT_EQ(world.SandboxStartIndex(), c.sandboxStart);
+            EXPECT_FALSE(world.IsSandbox(1));
+            EXPECT_EQ(world.IsSandbox(2), world.BuildList().size() == 3);
+        } else {
+            EXPECT_TRUE(logs.Contains(c.message)) << logs.lines.back().message;
+        }
+    }
+    Log::SetConsoleEnabled(true);
+}
+
 TEST(BuildListTest, EmptyListsAndEntriesThatAreNotScenesAreRefusedWithTheirPlace) {
     Log::SetConsoleEnabled(false);
     struct Case {

@@ -288,4 +288,43 @@ TEST_F(PlayerTest, AHitWithoutAHazardStillFailsAsAHit) {
     EXPECT_EQ(gameManager->FailReason().by, "");
 }
 
+TEST_F(PlayerTest, AVehicleWreckedWhileHeldNeverDrivesOnAndTheLevelFailsOnlyOnce) {
+    MakeRoad(6); // a short road: the thrown vehicle comes down beside it
+    PlayerPathFollower* follower = MakeVehicle(true);
+    follower->GetComponent<Rigidbody>()->SetKinematic(false);
+    int fails = 0;
+    auto sub = gameManager->OnLevelFail.Subscribe([&](GameManager*, const EventArgs&) { ++fails; });
+    Step();
+    gameManager->LevelStart();
+    Step(10);
+    follower->DisableFollowing(); // held at a brake
+    follower->GetComponent<PlayerHealth>()->Destroy(8.0f);
+    follower->EnableFollowing(); // the obstacle lets go
+    EXPECT_FALSE(follower->CanFollow());
+    EXPECT_TRUE(follower->IsStoppedForGood());
+    StepSeconds(4.0);
+    EXPECT_FALSE(follower->GetComponent<PlayerRaycast>()->IsPathInvalid())
+        << "a wreck off the road is not also a lost road";
+    EXPECT_EQ(fails, 1);
+    EXPECT_EQ(gameManager->FailReason().cause, LevelFailCause::Hit);
+}
+
+TEST_F(PlayerTest, AHazardHittingAVehicleThatLostItsRoadThrowsItButTheLevelFailsOnce) {
+    PlayerPathFollower* follower = MakeVehicle(true); // no road at all
+    auto* body = follower->GetComponent<Rigidbody>();
+    body->SetKinematic(false);
+    int fails = 0;
+    auto sub = gameManager->OnLevelFail.Subscribe([&](GameManager*, const EventArgs&) { ++fails; });
+    Step();
+    gameManager->LevelStart();
+    Step(2);
+    ASSERT_TRUE(follower->GetComponent<PlayerRaycast>()->IsPathInvalid());
+    follower->GetComponent<PlayerHealth>()->Destroy(8.0f);
+    Step();
+    EXPECT_GT(body->Velocity().y, 1.0f) << "still thrown";
+    StepSeconds(3.0);
+    EXPECT_EQ(fails, 1);
+    EXPECT_EQ(gameManager->FailReason().cause, LevelFailCause::RoadLost);
+}
+
 } // namespace

@@ -78,7 +78,9 @@ protected:
         for (size_t i = 0; i < objects.size(); ++i) {
             scene += (i ? ",\n" : "") + objects[i];
         }
-        dir.Write("project.json", R"({"layers": {"8": "Path", "9": "Vehicle"}})");
+        dir.Write("project.json", R"({"layers": {"8": "Path", "9": "Vehicle", "11": "Traffic"}})");
+        dir.Write("prefabs/Car.prefab.json", R"({"name": "Car", "tag": "TrafficCar", "components": [
+                      {"type": "TrafficCarMovement", "_raycastPoint": {"ref": "."}, "_trafficLayer": ["Traffic"]}]})");
         dir.Write("build.json", R"({"scenes": ["scenes/Level.scene.json"]})");
         dir.Write("data/Coin.asset.json", R"({"type": "CollectableSO", "value": 10})");
         dir.Write("data/Shop.asset.json", R"({"type": "EstablishmentSO", "fee": 100})");
@@ -118,6 +120,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LevelChecksTest,
     ::testing::Values(
         CheckCase{"WorkingLevel", {}, {}},
+        CheckCase{
+            "RampJumpPathOffTheRoadWithoutARoadGap",
+            {{6, R"({"name": "Ramp", "components": [
+                       {"type": "Animator"},
+                       {"type": "RampStateManager", "_animator": {"ref": "Ramp"}, "_rampDirectionalArrowGroup": {"ref": "Ramp/Arrows"}}],
+                      "children": [
+                       {"name": "Arrows", "components": [{"type": "RampDirectionalArrowGroup"}]},
+                       {"name": "Jump", "components": [{"type": "SplinePath", "_points": [[0, 0, 2], [6, 0, 4], [0, 0, 6]]}]},
+                       {"name": "Start", "transform": {"position": [0, 1, 2]}, "components": [
+                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                        {"type": "RampStartTrigger", "_ramp": {"ref": "Ramp"}, "_jumpPath": {"ref": "Ramp/Jump"},
+                         "_flatPath": {"ref": "Road/Path"}}]},
+                       {"name": "End", "components": [
+                        {"type": "RampEndTrigger", "_ramp": {"ref": "Ramp"}, "_landPath": {"ref": "Road/Path"}}]}]})"}},
+            {R"(/objects/6/children/3/components/0: 'End': RampEndTrigger has no trigger collider)",
+             R"(/objects/6/children/2/components/1/_jumpPath: 'Start': no road on layer Path .* along path 'Jump')"}},
+        CheckCase{
+            "StopVolumeTheCarsCannotSee",
+            {{6, R"({"name": "Light", "components": [
+                       {"type": "MeshFilter", "_primitive": "Box"}, {"type": "MeshRenderer", "_materials": [null]},
+                       {"type": "TrafficLightStateManager", "_trafficLightRenderer": {"ref": "Light"},
+                        "_trafficLightTrigger": {"ref": "Light/Stop"}}],
+                      "children": [
+                       {"name": "Stop", "tag": "TrafficLight", "components": [{"type": "BoxCollider", "_isTrigger": true}]},
+                       {"name": "Spawner", "components": [{"type": "TrafficCarSpawner", "_trafficLight": {"ref": "Light"},
+                        "_trafficCars": [{"asset": "prefabs/Car"}]}]}]})"}},
+            {R"(/objects/6/components/2/_trafficLightTrigger: 'Light': the stop volume 'Stop' must be a trigger )"
+             R"(tagged "TrafficLight" on a layer in the cars' _trafficLayer \(Traffic\))"}},
         CheckCase{
             "FinishAtObjectWithoutEstablishment",
             {{4, R"({"name": "Finish", "components": [{"type": "BoxCollider", "_isTrigger": true},

@@ -542,3 +542,66 @@ TEST(ScrollShaderTest, TextureMovesBySpeedTimesTimeAndFadesByBaseAlpha) {
 }
 
 } // namespace
+
+namespace {
+
+// The fog layer in both contexts: thin where the view looks straight down through it, nearly
+// opaque where it grazes it, and gone with no intensity.
+TEST(VerticalFogShaderTest, ThickensWhereTheViewGrazesTheLayerInGl33AndGles3) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no DISPLAY is set: the shader needs a GL context";
+    }
+    for (bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "GLES 3.0" : "GL 3.3");
+        SdlPlatform platform;
+        PlatformSettings settings;
+        settings.width = 64;
+        settings.height = 64;
+        settings.hidden = true;
+        settings.gles = gles;
+        std::string error;
+        ASSERT_TRUE(platform.Open(settings, error)) << error;
+        GlRenderer renderer;
+        ASSERT_TRUE(renderer.Init(gles, 1, 64, error)) << error;
+        GlLighting noFog;
+        noFog.shadows = false;
+        renderer.SetLighting(noFog);
+        const GlVertex corners[] = {{{-1, -1, 1}, {0, 0, -1}, {0, 0}, glm::vec4(1)},
+                                    {{1, -1, 1}, {0, 0, -1}, {1, 0}, glm::vec4(1)},
+                                    {{1, 1, 1}, {0, 0, -1}, {1, 1}, glm::vec4(1)},
+                                    {{-1, 1, 1}, {0, 0, -1}, {0, 1}, glm::vec4(1)}};
+        const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+        GlMesh quad;
+        quad.Upload(corners, indices);
+        DrawItem item;
+        item.mesh = &quad;
+        item.material.kind = GlShaderKind::VerticalFog;
+        item.material.transparent = true;
+        item.material.tint = glm::vec4(1.0f);
+        item.material.fogHeight = 1.0f;
+        CameraView view;
+        view.projection = glm::orthoLH_NO(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
+        view.background = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+        const glm::ivec2 size(64, 64);
+        // The eye position only feeds the fog's view ray: above the layer looks straight down
+        // through it (the layer's "down" is world y), level with it grazes it.
+        auto brightness = [&](glm::vec3 eye, float intensity) {
+            item.material.intensity = intensity;
+            view.position = eye;
+            renderer.BeginFrame(size, 0.0f);
+            renderer.RenderView(view, std::span<const DrawItem>(&item, 1));
+            renderer.EndFrame(size);
+            Picture pic;
+            EXPECT_TRUE(renderer.ReadPixels(pic.rgba, pic.size));
+            return pic.Mean({32, 32}, 6).r;
+        };
+        float down = brightness({0, 20, 1}, 0.3f);
+        float grazing = brightness({0, 0, -20}, 0.3f);
+        EXPECT_GT(down, 0.1f);
+        EXPECT_LT(down, 0.45f);
+        EXPECT_GT(grazing, 0.85f);
+        EXPECT_LT(brightness({0, 0, -20}, 0.0f), 0.02f);
+    }
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+# Writes the build's identity (a hash of the files the service worker caches) into sw.js in SITE.
+set(ids "")
+foreach(name index.html page.js page.css manifest.webmanifest clearway.js clearway.wasm clearway.data)
+  if(EXISTS "${SITE}/${name}")
+    file(SHA256 "${SITE}/${name}" hash)
+    string(APPEND ids "${hash}")
+  endif()
+endforeach()
+string(SHA256 id "${ids}")
+string(SUBSTRING "${id}" 0 16 id)
+file(READ "${SITE}/sw.js" worker)
+string(REPLACE "@CLEARWAY_BUILD_ID@" "${id}" worker "${worker}")
+file(WRITE "${SITE}/sw.js" "${worker}")

@@ -1,0 +1,214 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#include "engine/render/gl/GlApi.h"
+
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+#include <fmt/core.h>
+
+namespace engine {
+
+struct WebPlatform::Impl {
+    WebInputTranslator input;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    std::string canvas;
+    bool open = false;
+};
+
+namespace {
+
+using Kind = WebInputEvent::Kind;
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto& platform = *static_cast<WebPlatform*>(user);
+    Kind kind = type == EMSCRIPTEN_EVENT_TOUCHSTART  ? Kind::TouchDown
+                : type == EMSCRIPTEN_EVENT_TOUCHMOVE ? Kind::TouchMove
+                : type == EMSCRIPTEN_EVENT_TOUCHEND  ? Kind::TouchUp
+                                                     : Kind::TouchCancel;
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (t.isChanged) {
+            platform.Push({kind, static_cast<int32_t>(t.identifier),
+                           glm::vec2(static_cast<float>(t.targetX), static_cast<float>(t.targetY))});
+        }
+    }
+    return EM_TRUE; // no scrolling, zooming or emulated mouse events
+}
+
+uint8_t ButtonBit(unsigned short button) {
+    switch (button) {
+    case 0:
+        return BUTTON_LEFT;
+    case 1:
+        return BUTTON_MIDDLE;
+    case 2:
+        return BUTTON_RIGHT;
+    default:
+        return 0;
+    }
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto& platform = *static_cast<WebPlatform*>(user);
+    glm::vec2 css(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (uint8_t bit = ButtonBit(e->button)) {
+            platform.Push({Kind::MouseDown, bit, css});
+        }
+        break;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+        if (uint8_t bit = ButtonBit(e->button)) {
+            platform.Push({Kind::MouseUp, bit, css});
+        }
+        break;
+    default:
+        platform.Push({Kind::MouseMove, 0, css});
+        break;
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    auto& platform = *static_cast<WebPlatform*>(user);
+    int usage = KeyUsageOfDomCode(e->code);
+    if (usage == 0 || e->repeat) {
+        return EM_FALSE;
+    }
+    platform.Push({type == EMSCRIPTEN_EVENT_KEYDOWN ? Kind::KeyDown : Kind::KeyUp, usage, glm::vec2(0.0f)});
+    return EM_TRUE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    auto& platform = *static_cast<WebPlatform*>(user);
+    platform.SetHidden(e->hidden != 0);
+    if (e->hidden) {
+        platform.Push({Kind::Blur, 0, glm::vec2(0.0f)});
+    }
+    return EM_FALSE;
+}
+
+EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
+    static_cast<WebPlatform*>(user)->Push({Kind::Blur, 0, glm::vec2(0.0f)});
+    return EM_FALSE;
+}
+
+} // namespace
+
+WebPlatform::WebPlatform() : _impl(std::make_unique<Impl>()) {}
+
+WebPlatform::~WebPlatform() {
+    Close();
+}
+
+const PlatformInputState& WebPlatform::Input() const {
+    return _impl->input.State();
+}
+
+void WebPlatform::Push(const WebInputEvent& event) {
+    _impl->input.Push(event);
+}
+
+bool WebPlatform::Open(const WebPlatformSettings& settings, std::string& error) {
+    Close();
+    _impl->canvas = settings.canvas;
+    const char* canvas = _impl->canvas.c_str();
+
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    // The renderer draws into its own multisampled framebuffer and copies the result to the canvas.
+    attributes.alpha = EM_FALSE;
+    attributes.antialias = EM_FALSE;
+    attributes.depth = EM_TRUE;
+    attributes.stencil = EM_FALSE;
+    attributes.premultipliedAlpha = EM_FALSE;
+    attributes.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    attributes.enableExtensionsByDefault = EM_TRUE;
+    _impl->context = emscripten_webgl_create_context(canvas, &attributes);
+    if (_impl->context <= 0) {
+        error = fmt::format("this browser cannot create a WebGL 2 context on '{}' (error {})",
+                            settings.canvas, static_cast<int>(_impl->context));
+        _impl->context = 0;
+        return false;
+    }
+    emscripten_webgl_make_context_current(_impl->context);
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    _glDescription = fmt::format("{} ({})", version ? version : "?", renderer ? renderer : "?");
+
+    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouch);
+    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouch);
+    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouse);
+    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, OnMouse);
+    // A button let go outside the canvas still ends the press.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
+    EmscriptenVisibilityChangeEvent visibility;
+    if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
+        _hidden = visibility.hidden != 0;
+    }
+    _impl->open = true;
+    QuerySize();
+    _resized = false;
+    return true;
+}
+
+void WebPlatform::Close() {
+    if (!_impl->open) {
+        return;
+    }
+    const char* canvas = _impl->canvas.c_str();
+    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    if (_impl->context > 0) {
+        emscripten_webgl_destroy_context(_impl->context);
+    }
+    _impl->context = 0;
+    _impl->open = false;
+}
+
+void WebPlatform::QuerySize() {
+    // The canvas fills its CSS box; its backing store is that box in device pixels, so the picture
+    // is sharp on a phone's high-density screen.
+    double cssWidth = 0.0, cssHeight = 0.0;
+    emscripten_get_element_css_size(_impl->canvas.c_str(), &cssWidth, &cssHeight);
+    double ratio = emscripten_get_device_pixel_ratio();
+    glm::ivec2 css(std::max(1, static_cast<int>(cssWidth + 0.5)),
+                   std::max(1, static_cast<int>(cssHeight + 0.5)));
+    glm::ivec2 drawable(std::max(1, static_cast<int>(cssWidth * ratio + 0.5)),
+                        std::max(1, static_cast<int>(cssHeight * ratio + 0.5)));
+    _pixelRatio = ratio;
+    _cssSize = css;
+    if (drawable != _drawableSize) {
+        _drawableSize = drawable;
+        emscripten_set_canvas_element_size(_impl->canvas.c_str(), drawable.x, drawable.y);
+        _resized = true;
+    }
+}
+
+void WebPlatform::PumpEvents() {
+    _resized = false;
+    if (!_impl->open) {
+        return;
+    }
+    QuerySize();
+    _impl->input.BeginFrame(_cssSize, _drawableSize);
+}
+
+} // namespace engine

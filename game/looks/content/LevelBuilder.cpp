@@ -1,0 +1,7 @@
+#include "game/looks/content/LevelBuilder.h"
+
+namespace game {
+
+CLEARWAY_REGISTER(LevelBuilder);
+
+} // namespace game

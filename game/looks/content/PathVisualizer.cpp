@@ -1,0 +1,7 @@
+#include "game/looks/content/PathVisualizer.h"
+
+namespace game {
+
+CLEARWAY_REGISTER(PathVisualizer);
+
+} // namespace game

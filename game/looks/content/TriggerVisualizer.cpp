@@ -1,0 +1,7 @@
+#include "game/looks/content/TriggerVisualizer.h"
+
+namespace game {
+
+CLEARWAY_REGISTER(TriggerVisualizer);
+
+} // namespace game

@@ -1,0 +1,91 @@
+#include "Preview.h"
+
+#include "engine/EngineSubsystems.h"
+#include "engine/camera/CameraRig.h"
+#include "engine/content/AssetDatabase.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/platform/sdl/SdlPresentation.h"
+#include "engine/prefs/Preferences.h"
+#include "foundation/rendering/EditTimeLooks.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+
+namespace validate {
+
+bool PreviewScene(const std::string& assetsDir, const std::string& scene, const std::string& screenshot,
+                  int width, int height, std::string& error) {
+    engine::World::Settings settings;
+    settings.assetsDir = assetsDir;
+    engine::World world(settings);
+    engine::EngineSubsystems::AddTo(world);
+    // A preview never touches the player's progress: preferences live in a folder removed after.
+    std::string pattern = (std::filesystem::temp_directory_path() / "clearway-preview-XXXXXX").string();
+    const char* prefsDir = mkdtemp(pattern.data());
+    if (prefsDir) {
+        world.AddSubsystem<engine::Preferences>(prefsDir);
+    }
+    auto cleanup = [&] {
+        if (prefsDir) {
+            std::error_code ec;
+            std::filesystem::remove_all(prefsDir, ec);
+        }
+    };
+
+    auto& presentation = world.AddSubsystem<engine::SdlPresentation>(world);
+    engine::PresentationSettings present;
+    present.platform.width = width;
+    present.platform.height = height;
+    present.audio = false;
+    present.input = false;
+    if (!presentation.Open(present, error)) {
+        cleanup();
+        return false;
+    }
+    std::string file = world.Assets().FindFile(scene, error);
+    if (file.empty()) {
+        error = error.empty() ? "no scene '" + scene + "'" : error;
+        cleanup();
+        return false;
+    }
+    std::vector<std::string> scenes;
+    int sandboxStart = -1;
+    if (world.LoadBuildList()) {
+        scenes = world.BuildList();
+        sandboxStart = world.SandboxStartIndex();
+    } else {
+        world.LoadProjectSettings();
+    }
+    auto at = std::find(scenes.begin(), scenes.end(), file);
+    int index = static_cast<int>(at - scenes.begin());
+    if (at == scenes.end()) {
+        scenes.push_back(file);
+    }
+    world.SetBuildList(std::move(scenes), sandboxStart);
+    if (!world.LoadSceneImmediate(index)) {
+        error = world.LastLoadError();
+        cleanup();
+        return false;
+    }
+    world.ForEachObject([](engine::GameObject& object) {
+        for (const auto& component : object.Components()) {
+            if (auto* looks = dynamic_cast<tools::IEditTimeLooks*>(component.get())) {
+                looks->ApplyEditTimeLooks();
+            }
+        }
+    });
+    if (auto* rig = world.GetSubsystem<engine::CameraRig>()) {
+        // Long steps let a damped rig settle on its target, as it would a moment into play.
+        for (int i = 0; i < 8; ++i) {
+            rig->OnAfterLateTick(1.0);
+        }
+    }
+    presentation.OnRender();
+    bool saved = presentation.SaveScreenshot(screenshot, error);
+    cleanup();
+    return saved;
+}
+
+} // namespace validate
