@@ -606,6 +606,8 @@ TEST(VehicleReplayTest, ABoughtVehicleIsStillTheSelectionAfterARestart) {
     EXPECT_EQ(PickedVehicle(again.trace, 0), "RapidResponseVan") << "the stored selection drives";
     EXPECT_TRUE(Has(again.trace, R"("name":"OnLevelComplete")"));
     EXPECT_TRUE(Has(again.prefs, R"("TotalScore": 420)")) << "not charged again: " << again.prefs;
+}
+
 // The sandboxes are started by name: their indices follow the last level.
 TEST(SandboxReplayTest, ThePathFollowerCompletesItsLevelAtTheEndOfTheRoadAndLeavesTheCampaignAlone) {
     ReplayRun run = Play("sandbox-path-follower.replay.json", "--scene PathFollowerSandbox");
