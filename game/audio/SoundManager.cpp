@@ -7,6 +7,7 @@
 #include "game/controls/UIPushButton.h"
 #include "game/controls/UISteeringWheel.h"
 #include "game/flow/GameManager.h"
+#include "game/machines/drone/DroneEnterTrigger.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/obstacles/gatearm/GateArmTrigger.h"
 #include "game/obstacles/rotatingbridge/RotatingBridgeTrigger.h"
@@ -60,8 +61,11 @@ void SoundManager::OnFirstFrame() {
         }));
     _subscriptions.push_back(BridgeTrigger::OnCarBraked.Subscribe(
         [this](BridgeTrigger* sender, const engine::EventArgs&) { BridgeTrigger_OnCarBraked(sender); }));
-    // The crane's pick-up and brake and the drone's brake join here, in that order, as those
-    // machines come into the game.
+    // The crane's pick-up and brake join here, before the drone's brake.
+    _subscriptions.push_back(
+        DroneEnterTrigger::OnCarBraked.Subscribe([this](DroneEnterTrigger* sender, const engine::EventArgs&) {
+            DroneEnterTrigger_OnCarBraked(sender);
+        }));
     _subscriptions.push_back(GateArmTrigger::OnCarBraked.Subscribe(
         [this](GateArmTrigger* sender, const engine::EventArgs&) { GateArmTrigger_OnCarBraked(sender); }));
     _subscriptions.push_back(RotatingBridgeTrigger::OnCarBraked.Subscribe(
@@ -114,6 +118,10 @@ void SoundManager::PlayerPathFollower_OnEngineStart(PlayerPathFollower* sender) 
 }
 
 void SoundManager::BridgeTrigger_OnCarBraked(BridgeTrigger* sender) {
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+}
+
+void SoundManager::DroneEnterTrigger_OnCarBraked(DroneEnterTrigger* sender) {
     PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
 }
 

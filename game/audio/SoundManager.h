@@ -12,6 +12,7 @@ namespace game {
 
 class BridgeTrigger;
 class CarAnimation;
+class DroneEnterTrigger;
 class GateArmTrigger;
 class RotatingBridgeTrigger;
 class PlayerPathFollower;
@@ -48,6 +49,7 @@ private:
     void CarAnimation_OnDoorClosed(CarAnimation* sender);
     void PlayerPathFollower_OnEngineStart(PlayerPathFollower* sender);
     void BridgeTrigger_OnCarBraked(BridgeTrigger* sender);
+    void DroneEnterTrigger_OnCarBraked(DroneEnterTrigger* sender);
     void GateArmTrigger_OnCarBraked(GateArmTrigger* sender);
     void RotatingBridgeTrigger_OnCarBraked(RotatingBridgeTrigger* sender);
     void PlayerLandState_OnLand(const glm::vec3& playerPosition);

@@ -14,6 +14,10 @@
 #include "game/goal/FinishLineEndTrigger.h"
 #include "game/goal/FinishLineStartTrigger.h"
 #include "game/goal/IEstablishment.h"
+#include "game/machines/drone/DroneEnterTrigger.h"
+#include "game/machines/drone/DroneExitTrigger.h"
+#include "game/machines/drone/DroneRoadTrigger.h"
+#include "game/machines/drone/DroneStateManager.h"
 #include "game/obstacles/bridge/BridgeStateManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/obstacles/common/PathTrigger.h"
@@ -74,6 +78,8 @@ std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
         add(path, f, start);
     });
     ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
+    ctx.ForEach<DroneExitTrigger>([&](DroneExitTrigger& t) { add(t._path.Get(), t, 0.0f); });
+    ctx.ForEach<DroneStateManager>([&](DroneStateManager& d) { add(d._path.Get(), d, 0.0f); });
     ctx.ForEach<RampStartTrigger>([&](RampStartTrigger& t) {
         add(t._jumpPath.Get(), t, 0.0f, "_jumpPath");
         add(t._flatPath.Get(), t, 0.0f, "_flatPath");
@@ -184,6 +190,9 @@ void CheckTriggers(SceneCheckContext& ctx) {
     RequireTriggerCollider<FinishLineStartTrigger>(ctx, "FinishLineStartTrigger");
     RequireTriggerCollider<FinishLineEndTrigger>(ctx, "FinishLineEndTrigger");
     RequireTriggerCollider<Collectable>(ctx, "Collectable");
+    RequireTriggerCollider<DroneEnterTrigger>(ctx, "DroneEnterTrigger");
+    RequireTriggerCollider<DroneExitTrigger>(ctx, "DroneExitTrigger");
+    RequireTriggerCollider<DroneRoadTrigger>(ctx, "DroneRoadTrigger");
     RequireTriggerCollider<RampStartTrigger>(ctx, "RampStartTrigger");
     RequireTriggerCollider<RampEndTrigger>(ctx, "RampEndTrigger");
     auto pathOfScene = [&](const engine::Component& trigger, const engine::SplinePath* path,

@@ -1,6 +1,7 @@
 #include "support/RunProcess.h"
 #include "support/TestWorld.h"
 
+#include <algorithm>
 #include <cctype>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -233,7 +234,7 @@ TEST(LevelReplayTest, LiftingTheBarrierTooLateMeetsTheRoadTurnedAwayAndFailsLeve
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":7)"), 2u) << "reloaded after the fade";
 }
 
-// Build indices of the crane levels.
+// Build indices of the crane and drone levels.
 constexpr int CRANE_OVER_CHASM = 8;
 constexpr int ROCK_ON_THE_ROAD = 9;
 constexpr int CRANE_AND_BRIDGE = 10;
@@ -241,6 +242,9 @@ constexpr int CRANE_AND_BRIDGE = 10;
 constexpr int TWO_CROSSINGS = 11;
 constexpr int RAMP_OVER_CHASM = 12;
 constexpr int CROSSING_AND_BRIDGE = 13;
+// Build indices of the drone levels.
+constexpr int DRONE_ALONE = 14;
+constexpr int DRONE_AND_GATE_ARM = 15;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -323,6 +327,58 @@ TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
     EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Bridge/)")) << run.trace;
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
+}
+
+TEST(LevelReplayTest, LevelTwelveFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
+    ReplayRun run = Play("level12-solution.replay.json", SceneArg(DRONE_ALONE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), 1u);
+    std::vector<std::string> names = EventNames(run.trace);
+    auto at = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    // Taken on board, flown, let go of over the mark, unloaded, and only then on the move again.
+    EXPECT_LT(at("OnCarBraked"), at("OnSteeringWheelRotated"));
+    EXPECT_LT(at("OnSteeringWheelReleased"), at("OnPushButtonPressed"));
+    EXPECT_TRUE(Has(run.trace, R"("rotationDir":"Right")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 120)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+    EXPECT_EQ(Play("level12-solution.replay.json", SceneArg(DRONE_ALONE)).hash, run.hash);
+}
+
+TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFailsLevelTwelve) {
+    ReplayRun run = Play("level12-released-mid-flight.replay.json", SceneArg(DRONE_ALONE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnPushButtonPressed")"));
+    // It drives straight off the end of the deck instead of appearing on the road ahead.
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})")) << run.trace.size();
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_ALONE)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, LevelThirteenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
+    ReplayRun run = Play("level13-solution.replay.json", SceneArg(DRONE_AND_GATE_ARM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> senders;
+    const std::regex braked(R"re("name":"OnCarBraked","sender":"([^"]+)")re");
+    for (auto it = std::sregex_iterator(run.trace.begin(), run.trace.end(), braked);
+         it != std::sregex_iterator(); ++it) {
+        senders.push_back((*it)[1]);
+    }
+    EXPECT_EQ(senders, (std::vector<std::string>{"Drone/RoadPart/EnterTrigger", "GateArm/Brake"}));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
+    ReplayRun run = Play("level13-released-past-the-road.replay.json", SceneArg(DRONE_AND_GATE_ARM));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"));
+    EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
 }
 
 /// A level of crossing traffic, the ramp, or both, played from its recorded solution: what the
@@ -431,14 +487,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 11u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 13u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
     for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
-                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, 3}) {
+                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -446,9 +502,10 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // 100 + 10 for the first level, 150 + 3 × 10 for the second, 100 + 2 × 10 for the third,
     // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
-    // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1560)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 12)")) << run.prefs;
+    // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
+    // for the drone alone and 150 + 3 × 10 for the drone and the gate arm.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1860)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 14)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
@@ -512,6 +569,16 @@ TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
     }
     EXPECT_TRUE(Lines(second.trace, "haptic").empty());
     EXPECT_FALSE(Has(second.trace, R"("clip":"CarBrake")"));
+}
+
+TEST(LevelReplayTest, TheDroneSoundsTheBrakeWhenItTakesTheVehicleOnBoard) {
+    ReplayRun run = Play("level12-solution.replay.json", SceneArg(DRONE_ALONE));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    std::vector<std::string> sounds = Lines(run.trace, "sound");
+    auto brake = std::find_if(sounds.begin(), sounds.end(),
+                              [](const std::string& l) { return Has(l, R"("clip":"CarBrake")"); });
+    ASSERT_NE(brake, sounds.end());
+    EXPECT_TRUE(Has(*brake, R"("position":[0.0,1.0,26.0])")) << "at the enter trigger: " << *brake;
 }
 
 TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {

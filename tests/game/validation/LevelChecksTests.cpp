@@ -212,6 +212,19 @@ INSTANTIATE_TEST_SUITE_P(
              {7,
               R"({"name": "Detour", "components": [{"type": "SplinePath", "_points": [[0, 0, 5], [20, 0, 5]]}]})"}},
             {R"(/objects/6/components/1/_path: 'Turn': no road on layer Path .* along path 'Detour')"}},
+        CheckCase{
+            "DroneExitTriggerHandsAPathWithoutRoad",
+            {{6, R"({"name": "ExitGate", "transform": {"position": [0, 1, 5]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "DroneExitTrigger", "_path": {"ref": "Detour"}}]})"},
+             {7,
+              R"({"name": "Detour", "components": [{"type": "SplinePath", "_points": [[0, 0, 5], [20, 0, 5]]}]})"}},
+            {R"(/objects/6/components/1/_path: 'ExitGate': no road on layer Path .* along path 'Detour')"}},
+        CheckCase{
+            "DroneRoadMarkWithoutTriggerCollider",
+            {{6,
+              R"({"name": "Mark", "components": [{"type": "BoxCollider"}, {"type": "DroneRoadTrigger"}]})"}},
+            {R"(/objects/6/components/1: 'Mark': DroneRoadTrigger has no trigger collider on its object)"}},
         CheckCase{"CollectableBesideTheRoad",
                   {{2, R"({"name": "Coin", "transform": {"position": [4, 1, 10]}, "components": [
                        {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
