@@ -1,5 +1,6 @@
 #include "engine/trace/Trace.h"
 
+#include "engine/content/DataAsset.h"
 #include "engine/content/FieldTraits.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
@@ -62,6 +63,11 @@ public:
         Put(std::move(a));
     }
     void WriteRef(const Object* target) override {
+        // A data asset has no place in the scene: its asset name says which one it is.
+        if (const auto* asset = dynamic_cast<const DataAsset*>(target)) {
+            Put(asset->AssetName());
+            return;
+        }
         const GameObject* o = target ? target->OwnerObject() : nullptr;
         Put(o ? Json(ObjectPath(*o)) : Json(nullptr));
     }

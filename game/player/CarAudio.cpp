@@ -1,5 +1,6 @@
 #include "game/player/CarAudio.h"
 
+#include "foundation/extensions/ComponentExtensions.h"
 #include "game/player/PlayerPathFollower.h"
 
 namespace game {
@@ -13,10 +14,6 @@ bool CarAudio::OnValidate(std::string& problem) const {
         problem = "needs an AudioSource on its own object (the engine sound)";
         return false;
     }
-    if (!GetComponentInParent<PlayerPathFollower>()) {
-        problem = "needs a PlayerPathFollower on its object or a parent";
-        return false;
-    }
     return true;
 }
 
@@ -26,8 +23,10 @@ void CarAudio::OnCreate() {
 }
 
 void CarAudio::OnFirstFrame() {
+    // A vehicle model is authored on its own and copied under the player vehicle at run time, so
+    // the follower is only checked here; a model shown outside a player vehicle stays silent.
     PlayerPathFollower* follower = _playerPathFollower.Get();
-    if (!follower) {
+    if (!tools::ComponentExtensions::IsNotNull(follower, "PlayerPathFollower", &GetTransform())) {
         return;
     }
     _startFollowing =

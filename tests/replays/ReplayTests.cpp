@@ -602,6 +602,79 @@ TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
     }
 }
 
+/// The vehicle picked by the n-th OnCardPicked of a run ("" when there are fewer).
+std::string PickedVehicle(const std::string& trace, size_t n) {
+    const std::regex picked(R"re("name":"OnCardPicked".*"vehicleSO":"([^"]+)")re");
+    size_t i = 0;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), picked); it != std::sregex_iterator();
+         ++it, ++i) {
+        if (i == n) {
+            return (*it)[1];
+        }
+    }
+    return "";
+}
+
+TEST(VehicleReplayTest, EachClassBuysAndDrivesEachOfItsVehiclesThroughItsLevel) {
+    struct Case {
+        const char* replay;
+        const char* scene;
+        const char* vehicleClass;
+        const char* vehicle;
+        int score, price, pay;
+    };
+    // Level 1 pays 110 (hospital and a coin), level 2 pays 180 (prison and three coins).
+    for (const Case& c :
+         {Case{"level1-buy-RapidResponseVan", "3", "Ambulances", "RapidResponseVan", 500, 300, 110},
+          Case{"level1-buy-FireRescueTruck", "3", "Ambulances", "FireRescueTruck", 500, 450, 110},
+          Case{"level1-buy-MedicBuggy", "3", "Ambulances", "MedicBuggy", 700, 700, 110},
+          Case{"level2-buy-PrisonVan", "4", "PoliceVehicles", "PrisonVan", 500, 300, 180},
+          Case{"level2-buy-ArmoredTruck", "4", "PoliceVehicles", "ArmoredTruck", 500, 450, 180},
+          Case{"level2-buy-Interceptor", "4", "PoliceVehicles", "Interceptor", 700, 700, 180}}) {
+        SCOPED_TRACE(c.replay);
+        ReplayRun run =
+            Play(std::string(c.replay) + ".replay.json",
+                 std::string("--scene ") + c.scene + " --pref TotalScore=" + std::to_string(c.score));
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_EQ(PickedVehicle(run.trace, 1), c.vehicle) << "bought from the menu before the start";
+        EXPECT_LT(run.trace.find(std::string(R"("vehicleSO":")") + c.vehicle),
+                  run.trace.find(R"("name":"OnLevelStart")"));
+        EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")")) << "and it drives the level to the end";
+        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+        EXPECT_TRUE(Has(run.prefs, "\"TotalScore\": " + std::to_string(c.score - c.price + c.pay)))
+            << run.prefs;
+        EXPECT_TRUE(Has(run.prefs, std::string("\"VehicleUnlockStatus") + c.vehicle + "\": 1")) << run.prefs;
+        EXPECT_TRUE(
+            Has(run.prefs, std::string("\"SelectedVehicle") + c.vehicleClass + "\": \"" + c.vehicle + "\""))
+            << run.prefs;
+    }
+}
+
+TEST(VehicleReplayTest, WithoutTheScoreTheSameTapsBuyNothingAndTheDefaultDrives) {
+    ReplayRun run = Play("level1-buy-RapidResponseVan.replay.json", "--scene 3");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(PickedVehicle(run.trace, 0), "Ambulance");
+    EXPECT_FALSE(Has(run.trace, R"("vehicleSO":"RapidResponseVan")")) << "the greyed card ignored the tap";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 110)")) << run.prefs;
+    EXPECT_FALSE(Has(run.prefs, "VehicleUnlockStatusRapidResponseVan"));
+    EXPECT_TRUE(Has(run.prefs, R"("SelectedVehicleAmbulances": "Ambulance")"));
+}
+
+TEST(VehicleReplayTest, ABoughtVehicleIsStillTheSelectionAfterARestart) {
+    TempDir dir;
+    ReplayRun bought =
+        PlayIn(dir, "level1-buy-RapidResponseVan.replay.json", "--scene 3 --pref TotalScore=500");
+    ASSERT_EQ(bought.process.exitCode, 0) << bought.process.output;
+    ASSERT_TRUE(Has(bought.prefs, R"("TotalScore": 310)")) << bought.prefs;
+    // A second run from the same saved state, playing level 1 again without opening the menu.
+    ReplayRun again = PlayIn(dir, "level1-solution.replay.json", "--scene 3");
+    ASSERT_EQ(again.process.exitCode, 0) << again.process.output;
+    EXPECT_EQ(PickedVehicle(again.trace, 0), "RapidResponseVan") << "the stored selection drives";
+    EXPECT_TRUE(Has(again.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_TRUE(Has(again.prefs, R"("TotalScore": 420)")) << "not charged again: " << again.prefs;
+}
+
 // The sandboxes are started by name: their indices follow the last level.
 TEST(SandboxReplayTest, ThePathFollowerCompletesItsLevelAtTheEndOfTheRoadAndLeavesTheCampaignAlone) {
     ReplayRun run = Play("sandbox-path-follower.replay.json", "--scene PathFollowerSandbox");

@@ -13,7 +13,7 @@ PlayerPathFollower* FindFollower(engine::Collider& collider) {
 }
 
 void SquishIfPresent(engine::Collider& collider) {
-    if (auto* squishable = collider.GetGameObject().GetComponent<ISquishable>()) {
+    if (auto* squishable = collider.GetGameObject().GetComponentInChildren<ISquishable>()) {
         squishable->Squish();
     }
 }

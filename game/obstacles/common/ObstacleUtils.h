@@ -12,7 +12,8 @@ class PlayerPathFollower;
 
 /// The vehicle a collider belongs to: a PlayerPathFollower on its object or an ancestor.
 PlayerPathFollower* FindFollower(engine::Collider& collider);
-/// Calls Squish on the collider's own object when it carries the squash reaction.
+/// Calls Squish on the squash reaction on the collider's object or under it (the vehicle model
+/// copied under the player vehicle carries it).
 void SquishIfPresent(engine::Collider& collider);
 /// The angle a lever value gives between the angles at the lever's two ends, the value clamped to
 /// 0..1 so that the part never turns beyond them; each end gives its angle exactly. A NaN value has

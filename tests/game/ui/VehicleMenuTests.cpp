@@ -1,0 +1,411 @@
+#include "engine/core/Scene.h"
+#include "engine/log/Log.h"
+#include "engine/render/Material.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/flow/GameManager.h"
+#include "game/goal/PlayerScore.h"
+#include "game/player/PlayerPathFollower.h"
+#include "game/player/VehicleManager.h"
+#include "game/ui/VehicleCardUI.h"
+#include "game/ui/VehiclePreviewUIConstruction.h"
+#include "game/ui/VehiclePreviewUIDissolve.h"
+#include "game/ui/VehicleSelectionMenuButtonUI.h"
+#include "game/ui/VehicleSelectionMenuUI.h"
+#include "support/GameTestWorld.h"
+
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+/// The shipped levels with their HUD, managers and vehicle catalogue.
+class VehicleMenuTest : public testing_support::GameTestWorld {
+protected:
+    void SetUp() override {
+        GameTestWorld::SetUp();
+        ASSERT_TRUE(world->LoadBuildList());
+        picked =
+            VehicleCardUI::OnCardPicked.Subscribe([this](VehicleCardUI*, const OnCardPickedEventArgs& args) {
+                pickedNames.push_back(args.vehicleSO ? args.vehicleSO->AssetName() : "?");
+            });
+    }
+    /// Loads a level and runs its first frames (the menu builds, picks and hides).
+    void OpenLevel(int index = 3) {
+        pickedNames.clear();
+        ASSERT_TRUE(world->LoadSceneImmediate(index)) << world->LastLoadError();
+        Step(2);
+    }
+    VehicleSelectionMenuUI* Menu() const {
+        return world->ActiveScene()->Find("HUD/VehicleMenu")->GetComponent<VehicleSelectionMenuUI>();
+    }
+    VehicleCardUI* Card(const std::string& vehicle) const {
+        for (const Ref<VehicleCardUI>& card : Menu()->Cards()) {
+            if (card && card->Vehicle() && card->Vehicle()->AssetName() == vehicle) {
+                return card.Get();
+            }
+        }
+        return nullptr;
+    }
+    std::vector<std::string> CardNames() const {
+        std::vector<std::string> names;
+        for (const Ref<VehicleCardUI>& card : Menu()->Cards()) {
+            names.push_back(card->Vehicle()->AssetName());
+        }
+        return names;
+    }
+    /// The models under the player vehicle's container, by object name.
+    std::vector<std::string> Models() const {
+        std::vector<std::string> names;
+        for (const auto& child : world->ActiveScene()->Find("Ambulance/Vehicle")->Children()) {
+            names.push_back(child->Name());
+        }
+        return names;
+    }
+    PlayerPathFollower* Follower() const {
+        return world->ActiveScene()->Find("Ambulance")->GetComponent<PlayerPathFollower>();
+    }
+    /// A tap through the input system at the middle of a UI element.
+    void TapOn(const char* path) {
+        Step(); // lay out what the previous frame showed
+        auto* rect = world->ActiveScene()->Find(path)->GetComponent<RectTransform>();
+        ASSERT_NE(rect, nullptr) << path;
+        TapAt(0.5f * (rect->ScreenMin() + rect->ScreenMax()));
+    }
+    void TapAt(glm::vec2 at) {
+        input->SetPointer(at);
+        Step();
+        input->SetButton(0, true);
+        Step();
+        input->SetButton(0, false);
+        Step();
+    }
+    void TapCard(const std::string& vehicle) {
+        VehicleCardUI* card = Card(vehicle);
+        ASSERT_NE(card, nullptr) << vehicle;
+        Step();
+        auto* rect = card->GetGameObject().GetComponent<RectTransform>();
+        TapAt(0.5f * (rect->ScreenMin() + rect->ScreenMax()));
+    }
+    bool ErrorLogged(const std::string& piece) const {
+        for (const auto& line : logs.lines) {
+            if (line.level == LogLevel::Error && line.message.find(piece) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::vector<std::string> pickedNames;
+    Subscription picked;
+};
+
+TEST_F(VehicleMenuTest, FirstRunPicksTheDefaultVehicleOnceAndHidesTheMenu) {
+    OpenLevel();
+    EXPECT_EQ(CardNames(),
+              (std::vector<std::string>{"Ambulance", "RapidResponseVan", "FireRescueTruck", "MedicBuggy"}))
+        << "catalogue order";
+    EXPECT_EQ(pickedNames, std::vector<std::string>{"Ambulance"});
+    EXPECT_FALSE(Menu()->GetGameObject().ActiveSelf()) << "hidden after building";
+    EXPECT_EQ(prefs->GetInt("VehicleUnlockStatusAmbulance"), 1);
+    EXPECT_EQ(prefs->GetString("SelectedVehicleAmbulances"), "Ambulance");
+    EXPECT_TRUE(Card("Ambulance")->IsSelected());
+    EXPECT_FALSE(Card("RapidResponseVan")->IsSelected());
+    // With no score every other card is greyed out; the owned one hides its price.
+    for (const char* locked : {"RapidResponseVan", "FireRescueTruck", "MedicBuggy"}) {
+        EXPECT_TRUE(Card(locked)->IsDisabled()) << locked;
+        EXPECT_FALSE(Card(locked)->IsUnlocked()) << locked;
+    }
+    EXPECT_FALSE(
+        world->ActiveScene()->Find("HUD/VehicleMenu/Cards/CardAmbulance/PriceSection")->ActiveSelf());
+    EXPECT_TRUE(
+        world->ActiveScene()->Find("HUD/VehicleMenu/Cards/CardMedicBuggy/PriceSection")->ActiveSelf());
+    EXPECT_EQ(world->ActiveScene()
+                  ->Find("HUD/VehicleMenu/Cards/CardMedicBuggy/PriceSection/Price")
+                  ->GetComponent<Text>()
+                  ->GetText(),
+              "700");
+    EXPECT_EQ(Models(), std::vector<std::string>{"Ambulance"})
+        << "the authored model was replaced by the picked one";
+    EXPECT_FLOAT_EQ(Follower()->_topSpeed, 5.0f);
+}
+
+TEST_F(VehicleMenuTest, TappingAnAffordableCardBuysSelectsAndDrivesIt) {
+    prefs->SetInt("TotalScore", 500);
+    OpenLevel();
+    TapOn("HUD/StartPanel/HintPanel/MenuButton");
+    ASSERT_TRUE(Menu()->GetGameObject().ActiveSelf()) << "the open button shows the menu";
+    EXPECT_FALSE(Card("FireRescueTruck")->IsDisabled()) << "450 of 500";
+    TapCard("RapidResponseVan");
+
+    EXPECT_EQ(PlayerScore::Instance()->GetScore(), 200);
+    EXPECT_EQ(pickedNames, (std::vector<std::string>{"Ambulance", "RapidResponseVan"}));
+    EXPECT_TRUE(Card("RapidResponseVan")->IsUnlocked());
+    EXPECT_TRUE(Card("RapidResponseVan")->IsSelected());
+    EXPECT_FALSE(Card("Ambulance")->IsSelected()) << "one card selected at a time";
+    EXPECT_TRUE(Card("FireRescueTruck")->IsDisabled()) << "450 is now above the lowered score";
+    EXPECT_TRUE(Card("MedicBuggy")->IsDisabled());
+    EXPECT_EQ(Models(), std::vector<std::string>{"RapidResponseVan"});
+    EXPECT_FLOAT_EQ(Follower()->_topSpeed, 5.5f);
+    EXPECT_FLOAT_EQ(Follower()->_acceleration, 3.5f);
+    // All three on disk by the end of the frame of the click.
+    prefs->Save();
+    engine::Preferences reread(prefsDir.Path());
+    EXPECT_EQ(reread.GetInt("TotalScore"), 200);
+    EXPECT_EQ(reread.GetInt("VehicleUnlockStatusRapidResponseVan"), 1);
+    EXPECT_EQ(reread.GetString("SelectedVehicleAmbulances"), "RapidResponseVan");
+
+    // Tapping it again selects without paying twice; tapping the owned default switches back.
+    TapCard("RapidResponseVan");
+    EXPECT_EQ(PlayerScore::Instance()->GetScore(), 200);
+    TapCard("Ambulance");
+    EXPECT_EQ(prefs->GetString("SelectedVehicleAmbulances"), "Ambulance");
+    EXPECT_EQ(Models(), std::vector<std::string>{"Ambulance"});
+
+    // The back button closes the menu; the chosen vehicle drives when the level starts.
+    TapOn("HUD/VehicleMenu/BackButton");
+    EXPECT_FALSE(Menu()->GetGameObject().ActiveSelf());
+}
+
+TEST_F(VehicleMenuTest, ScoreAgainstPriceDecidesWhetherAClickBuys) {
+    struct Case {
+        int score;
+        bool buys;
+    };
+    for (const Case& c : {Case{300, true}, Case{299, false}, Case{-50, false}}) {
+        SCOPED_TRACE(c.score);
+        prefs->DeleteAll();
+        prefs->SetInt("TotalScore", c.score);
+        OpenLevel();
+        Menu()->GetGameObject().SetActive(true);
+        Step();
+        EXPECT_EQ(Card("RapidResponseVan")->IsDisabled(), !c.buys) << "greyed exactly below the price";
+        TapCard("RapidResponseVan");
+        EXPECT_EQ(PlayerScore::Instance()->GetScore(), c.buys ? c.score - 300 : c.score);
+        EXPECT_EQ(prefs->GetInt("VehicleUnlockStatusRapidResponseVan"), c.buys ? 1 : 0);
+        EXPECT_EQ(prefs->GetString("SelectedVehicleAmbulances"), c.buys ? "RapidResponseVan" : "Ambulance");
+        EXPECT_EQ(pickedNames.size(), c.buys ? 2u : 1u);
+    }
+}
+
+TEST_F(VehicleMenuTest, PressFeedbackShrinksAndShadesEnabledCardsOnly) {
+    prefs->SetInt("TotalScore", 300);
+    OpenLevel();
+    Menu()->GetGameObject().SetActive(true);
+    Step();
+    for (const char* vehicle : {"RapidResponseVan", "MedicBuggy"}) {
+        SCOPED_TRACE(vehicle);
+        VehicleCardUI* card = Card(vehicle);
+        auto* rect = card->GetGameObject().GetComponent<RectTransform>();
+        input->SetPointer(0.5f * (rect->ScreenMin() + rect->ScreenMax()));
+        Step();
+        input->SetButton(0, true);
+        StepSeconds(0.3);
+        const bool enabled = !card->IsDisabled();
+        EXPECT_NEAR(card->GetTransform().LocalScale().x, enabled ? 0.9f : 1.0f, 1e-4);
+        EXPECT_NEAR(card->_overlay->Color().a, enabled ? 0.3f : 0.0f, 1e-4);
+        // Dragged off before release: no click, and the card springs back.
+        input->SetPointer({5, 5});
+        Step();
+        input->SetButton(0, false);
+        StepSeconds(0.3);
+        EXPECT_NEAR(card->GetTransform().LocalScale().x, 1.0f, 1e-4);
+        EXPECT_NEAR(card->_overlay->Color().a, 0.0f, 1e-4);
+    }
+    EXPECT_EQ(PlayerScore::Instance()->GetScore(), 300) << "a press that ends elsewhere buys nothing";
+}
+
+TEST_F(VehicleMenuTest, TheSelectionSurvivesARestartAndIsKeptPerClass) {
+    prefs->SetInt("TotalScore", 1000);
+    OpenLevel(3);
+    Menu()->GetGameObject().SetActive(true);
+    Step();
+    TapCard("MedicBuggy");
+    prefs->Save();
+
+    // What is on disk, read by a store of its own, is what the next run starts from.
+    engine::Preferences onDisk(prefsDir.Path());
+    EXPECT_EQ(onDisk.GetString("SelectedVehicleAmbulances"), "MedicBuggy");
+    OpenLevel(3);
+    EXPECT_EQ(pickedNames, std::vector<std::string>{"MedicBuggy"});
+    EXPECT_EQ(Models(), std::vector<std::string>{"MedicBuggy"});
+    EXPECT_FLOAT_EQ(Follower()->_topSpeed, 6.5f);
+    EXPECT_EQ(PlayerScore::Instance()->GetScore(), 300);
+
+    // The prison level has its own class and its own default.
+    OpenLevel(4);
+    EXPECT_EQ(CardNames(),
+              (std::vector<std::string>{"PoliceCar", "PrisonVan", "ArmoredTruck", "Interceptor"}));
+    EXPECT_EQ(pickedNames, std::vector<std::string>{"PoliceCar"});
+    EXPECT_EQ(Models(), std::vector<std::string>{"PoliceCar"});
+    EXPECT_EQ(prefs->GetString("SelectedVehicleAmbulances"), "MedicBuggy");
+    EXPECT_EQ(prefs->GetString("SelectedVehiclePoliceVehicles"), "PoliceCar");
+}
+
+TEST_F(VehicleMenuTest, TamperedPreferencesNeverGrantAVehicleOrCrash) {
+    struct Case {
+        const char* name;
+        void (*tamper)(engine::Preferences&);
+        const char* error; // logged, or "" for none
+    };
+    const Case cases[] = {
+        {"selection names no vehicle",
+         [](Preferences& p) { p.SetString("SelectedVehicleAmbulances", "Tank"); }, "picks no owned vehicle"},
+        {"selection names a vehicle of the other class",
+         [](Preferences& p) { p.SetString("SelectedVehicleAmbulances", "PoliceCar"); },
+         "picks no owned vehicle"},
+        {"selection names a locked vehicle the score could pay",
+         [](Preferences& p) {
+             p.SetInt("TotalScore", 900);
+             p.SetString("SelectedVehicleAmbulances", "MedicBuggy");
+         },
+         "is not owned"},
+        {"unlock stored as 2", [](Preferences& p) { p.SetInt("VehicleUnlockStatusMedicBuggy", 2); }, ""},
+        {"unlock stored as text", [](Preferences& p) { p.SetString("VehicleUnlockStatusMedicBuggy", "1"); },
+         ""},
+        {"negative score and unknown keys",
+         [](Preferences& p) {
+             p.SetInt("TotalScore", -100000);
+             p.SetInt("VehicleUnlockStatusTank", 1);
+             p.SetString("SelectedVehicleNoSuchClass", "Tank");
+         },
+         ""},
+        {"selection stored as a number", [](Preferences& p) { p.SetInt("SelectedVehicleAmbulances", 3); },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->DeleteAll();
+        c.tamper(*prefs);
+        const int scoreBefore = prefs->GetInt("TotalScore");
+        logs.lines.clear();
+        OpenLevel();
+        EXPECT_FALSE(Card("MedicBuggy")->IsUnlocked());
+        EXPECT_EQ(PlayerScore::Instance()->GetScore(), scoreBefore) << "nothing bought";
+        EXPECT_EQ(prefs->GetInt("VehicleUnlockStatusMedicBuggy", 0) == 1, false);
+        if (*c.error) {
+            EXPECT_TRUE(ErrorLogged(c.error));
+            EXPECT_TRUE(pickedNames.empty());
+            EXPECT_FLOAT_EQ(Follower()->_topSpeed, 5.0f) << "the authored speed";
+            EXPECT_EQ(Models(), std::vector<std::string>{"Ambulance"}) << "the authored model stays";
+        } else {
+            EXPECT_EQ(pickedNames, std::vector<std::string>{"Ambulance"})
+                << "unreadable selection: the default";
+        }
+        // The level still plays.
+        GameManager::Instance()->LevelStart();
+        StepSeconds(1);
+        EXPECT_GT(Follower()->CurrentSpeed(), 0.0f);
+    }
+}
+
+TEST_F(VehicleMenuTest, AClassWithoutARecordLogsAndLeavesAnEmptyUsableMenu) {
+    ASSERT_TRUE(world->LoadSceneImmediate(3)) << world->LastLoadError();
+    VehicleManager::Instance()->_vehicleRecordStructList.erase(
+        VehicleManager::Instance()->_vehicleRecordStructList.begin());
+    Step(2);
+    EXPECT_TRUE(ErrorLogged("No vehicle of the selected class found"));
+    EXPECT_TRUE(Menu()->Cards().empty());
+    EXPECT_TRUE(pickedNames.empty());
+    TapOn("HUD/StartPanel/HintPanel/MenuButton");
+    EXPECT_TRUE(Menu()->GetGameObject().ActiveSelf());
+    TapOn("HUD/VehicleMenu/BackButton");
+    EXPECT_FALSE(Menu()->GetGameObject().ActiveSelf());
+}
+
+TEST_F(VehicleMenuTest, TheOpenButtonPulsesOncePerInstallationAndHidesAtTheStart) {
+    struct Case {
+        int score;
+        int hintStatus;
+        bool pulses;
+    };
+    for (const Case& c : {Case{299, 0, false}, Case{300, 0, true}, Case{5000, 1, false}}) {
+        SCOPED_TRACE(c.score);
+        prefs->DeleteAll();
+        prefs->SetInt("TotalScore", c.score);
+        prefs->SetInt("ShopHintStatus", c.hintStatus);
+        OpenLevel();
+        auto* button = world->ActiveScene()
+                           ->Find("HUD/StartPanel/HintPanel/MenuButton")
+                           ->GetComponent<VehicleSelectionMenuButtonUI>();
+        EXPECT_EQ(button->IsScaling(), c.pulses);
+        EXPECT_EQ(prefs->GetInt("ShopHintStatus"), c.pulses ? 1 : c.hintStatus);
+        EXPECT_EQ(button->_carImage->Sprite(), "textures/vehicles/Ambulance.asset.json")
+            << "the class picture";
+        StepSeconds(0.25);
+        EXPECT_EQ(button->GetTransform().LocalScale().x > 1.01f, c.pulses);
+        if (c.pulses) {
+            TapOn("HUD/StartPanel/HintPanel/MenuButton");
+            EXPECT_FLOAT_EQ(button->GetTransform().LocalScale().x, 1.0f) << "opening stops the pulse";
+            TapOn("HUD/VehicleMenu/BackButton");
+        }
+        GameManager::Instance()->LevelStart();
+        Step();
+        EXPECT_FALSE(button->GetGameObject().ActiveSelf());
+    }
+}
+
+/// The two previews' material values, tick by tick, through the shipped menu and start screen.
+TEST_F(VehicleMenuTest, PreviewsRunTheirMaterialPropertyLinearlyAndEndExactly) {
+    prefs->SetInt("TotalScore", 1000);
+    OpenLevel();
+    Material* build = PreviewMaterialOf(
+        world->ActiveScene()->Find("HUD/VehicleMenu/PreviewFrame/Preview")->GetComponent<Image>());
+    Material* dissolve = PreviewMaterialOf(
+        world->ActiveScene()->Find("HUD/StartPanel/HintPanel/ChosenVehicle")->GetComponent<Image>());
+    ASSERT_TRUE(build && dissolve);
+    const int progress = Material::PropertyToId("_Progress");
+    const int amount = Material::PropertyToId("_DissolveAmount");
+    auto* preview = world->ActiveScene()->Find("HUD/VehicleMenu/PreviewFrame/Preview")->GetComponent<Image>();
+
+    Menu()->GetGameObject().SetActive(true);
+    StepSeconds(1); // the initial pick's transition finishes once the menu shows
+    EXPECT_FLOAT_EQ(build->GetFloat(progress), 1.0f);
+    EXPECT_FLOAT_EQ(dissolve->GetFloat(amount), 0.0f);
+    EXPECT_EQ(preview->Sprite(), "textures/vehicles/Ambulance.asset.json");
+
+    Card("MedicBuggy")->OnPointerClick({});
+    EXPECT_FLOAT_EQ(dissolve->GetFloat(amount), 1.0f) << "swapped in fully dissolved";
+    std::vector<float> built, dissolved;
+    for (int frame = 0; frame < 60; ++frame) {
+        Step();
+        built.push_back(build->GetFloat(progress));
+        dissolved.push_back(dissolve->GetFloat(amount));
+    }
+    // 0.3 s down at 1/60 s a tick: the first tick shows the start value, 18 ticks of steps, then the
+    // end value and the swap; the same up again.
+    EXPECT_FLOAT_EQ(built[0], 1.0f);
+    EXPECT_NEAR(built[9], 0.5f, 1e-4);
+    EXPECT_NEAR(built[18], 0.0f, 1e-4);
+    EXPECT_EQ(preview->Sprite(), "textures/vehicles/MedicBuggy.asset.json");
+    EXPECT_NEAR(built[20], 0.0f, 0.06f) << "building up from nothing";
+    EXPECT_NEAR(built[29], 0.5f, 0.06f);
+    EXPECT_FLOAT_EQ(built.back(), 1.0f) << "ends exactly whole";
+    for (size_t i = 21; i < built.size(); ++i) {
+        EXPECT_GE(built[i], built[i - 1]) << i;
+    }
+    EXPECT_FLOAT_EQ(dissolved[0], 1.0f);
+    EXPECT_NEAR(dissolved[15], 0.5f, 1e-4);
+    EXPECT_FLOAT_EQ(dissolved.back(), 0.0f) << "ends exactly whole";
+    for (size_t i = 1; i < dissolved.size(); ++i) {
+        EXPECT_LE(dissolved[i], dissolved[i - 1]) << i;
+    }
+
+    // A zero duration ends at once.
+    world->ActiveScene()
+        ->Find("HUD/VehicleMenu/PreviewFrame/Preview")
+        ->GetComponent<VehiclePreviewUIConstruction>()
+        ->_duration = 0;
+    Card("Ambulance")->OnPointerClick({});
+    Step();
+    EXPECT_FLOAT_EQ(build->GetFloat(progress), 0.0f);
+    EXPECT_EQ(preview->Sprite(), "textures/vehicles/Ambulance.asset.json");
+    Step();
+    EXPECT_FLOAT_EQ(build->GetFloat(progress), 1.0f);
+}
+
+} // namespace
