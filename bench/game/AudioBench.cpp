@@ -15,6 +15,7 @@
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/player/PlayerPathFollower.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGameWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -31,10 +32,7 @@ namespace {
 constexpr int LEVEL_1 = 3;
 
 std::string TempPrefs() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("clearway-bench-audio-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(d);
-    return d.string();
+    return bench_support::TempPrefsFolder("clearway-bench-audio-");
 }
 
 struct Level {

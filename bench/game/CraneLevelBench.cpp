@@ -13,6 +13,7 @@
 #include "game/machines/crane/CraneClawVisualEffect.h"
 #include "game/machines/crane/CraneStateManager.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGameWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -26,26 +27,7 @@ namespace {
 
 constexpr int CRANE_OVER_CHASM = 8;
 
-std::string TempPrefs() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("clearway-bench-prefs-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(d);
-    return d.string();
-}
-
-struct GameWorld {
-    explicit GameWorld(std::unique_ptr<InputSource> input = nullptr) {
-        Log::SetConsoleEnabled(false);
-        World::Settings settings;
-        settings.assetsDir = CLEARWAY_ASSETS_DIR;
-        world = std::make_unique<World>(settings);
-        EngineSubsystems::AddTo(*world, std::move(input));
-        prefs = &world->AddSubsystem<Preferences>(TempPrefs());
-        world->LoadBuildList();
-    }
-    std::unique_ptr<World> world;
-    Preferences* prefs = nullptr;
-};
+using GameWorld = bench_support::BenchGameWorld;
 
 /// One rebuild of a 16-ray fan over the ground: 16 rays, the mesh refilled in place.
 void BM_CraneFanRebuild(benchmark::State& state) {

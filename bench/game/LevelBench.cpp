@@ -11,6 +11,7 @@
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerPathFollower.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGameWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -24,28 +25,7 @@ namespace {
 
 constexpr int LEVEL_1 = 3;
 
-std::string TempPrefs() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("clearway-bench-prefs-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(d);
-    return d.string();
-}
-
-/// A headless game world over the shipped content, with the level range recorded as boot does.
-struct GameWorld {
-    explicit GameWorld(std::unique_ptr<InputSource> input = nullptr) {
-        Log::SetConsoleEnabled(false);
-        World::Settings settings;
-        settings.assetsDir = CLEARWAY_ASSETS_DIR;
-        world = std::make_unique<World>(settings);
-        EngineSubsystems::AddTo(*world, std::move(input));
-        prefs = &world->AddSubsystem<Preferences>(TempPrefs());
-        prefs->SetInt("TotalSceneCount", 4);
-        world->LoadBuildList();
-    }
-    std::unique_ptr<World> world;
-    Preferences* prefs = nullptr;
-};
+using GameWorld = bench_support::BenchGameWorld;
 
 void BM_Level1Load(benchmark::State& state) {
     GameWorld g;

@@ -12,6 +12,7 @@
 #include "game/obstacles/trafficlight/TrafficLightStateManager.h"
 #include "game/player/PlayerPathFollower.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGameWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -26,10 +27,7 @@ using namespace engine;
 namespace {
 
 std::string TempPrefs() {
-    auto d = std::filesystem::temp_directory_path() /
-             ("clearway-bench-prefs-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(d);
-    return d.string();
+    return bench_support::TempPrefsFolder("clearway-bench-prefs-");
 }
 
 /// The build index of a scene by its file name (-1 when it is not in the build list).

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+class InputSource;
+class Preferences;
+class World;
+} // namespace engine
+
+namespace bench_support {
+
+/// A fresh folder under the system's temporary directory for a benchmark's preferences, so that
+/// no run reads or writes the player's own progress.
+std::string TempPrefsFolder(const std::string& prefix = "clearway-bench-prefs-");
+
+/// A headless game world over the shipped content: the engine's subsystems (with `input`, or
+/// scripted input when null), preferences in a temporary folder, the build list loaded and the
+/// level range recorded as the boot scene records it.
+struct BenchGameWorld {
+    explicit BenchGameWorld(std::unique_ptr<engine::InputSource> input = nullptr);
+    ~BenchGameWorld();
+
+    std::unique_ptr<engine::World> world;
+    engine::Preferences* prefs = nullptr;
+};
+
+} // namespace bench_support
