@@ -58,7 +58,11 @@ TEST(ScenePreviewTest, RendersTheSceneAsAuthoredWithTheEditTimeLooksApplied) {
     auto centre = [&](float intensity) {
         dir.Write("scenes/Fog.scene.json", scene(intensity));
         std::string png = dir.Path() + "/preview.png";
-        ProcessResult r = RunProcess(Validate("--preview scenes/Fog --screenshot " + ShellQuote(png) +
+        // The leak check at exit stops every thread, the software GL driver's among them, and on a
+        // heavily loaded machine its tracer has crashed on them; the renderer the preview uses is checked
+        // for leaks in-process by the render tests.
+        ProcessResult r = RunProcess("ASAN_OPTIONS=detect_leaks=0 " +
+                                     Validate("--preview scenes/Fog --screenshot " + ShellQuote(png) +
                                               " --size 96x96 " + ShellQuote(dir.Path())));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         std::ifstream in(png, std::ios::binary);
