@@ -43,34 +43,6 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-/// A bright sky for cameras that clear to "the skybox".
-constexpr glm::vec4 SKY_COLOR{0.56f, 0.80f, 0.96f, 1.0f};
-
-CameraView ViewOf(const Camera& camera) {
-    CameraView v;
-    v.view = camera.ViewMatrix();
-    v.projection = camera.ProjectionMatrix();
-    v.position = camera.GetTransform().Position();
-    v.viewport = camera.Viewport();
-    v.cullingMask = camera.CullingMask().value;
-    switch (camera.ClearFlags()) {
-    case CameraClearFlags::Skybox:
-        v.background = SKY_COLOR;
-        break;
-    case CameraClearFlags::SolidColor:
-        v.background = camera.ClearColor();
-        break;
-    case CameraClearFlags::DepthOnly:
-        v.clearColor = false;
-        break;
-    case CameraClearFlags::Nothing:
-        v.clearColor = false;
-        v.clearDepth = false;
-        break;
-    }
-    return v;
-}
-
 } // namespace
 
 struct SdlPresentation::Impl {
@@ -258,25 +230,11 @@ void SdlPresentation::OnRender() {
     glm::ivec2 size = _impl->platform.DrawableSize();
     renderer.BeginFrame(size, static_cast<float>(_world.Time().time));
     Camera* main = Camera::Main();
-    bool shadowsDone = false;
-    if (scene.Cameras().empty()) {
-        CameraView none;
-        none.background = glm::vec4(0.12f, 0.13f, 0.16f, 1.0f);
-        none.cullingMask = 0;
-        renderer.RenderView(none, {});
-    }
-    for (Camera* camera : scene.Cameras()) {
-        CameraView view = ViewOf(*camera);
-        // One shadow map a frame, fitted to the main camera, drawn before the first view needs it.
-        if (!shadowsDone) {
-            shadowsDone = true;
-            renderer.RenderShadows(main ? ViewOf(*main) : view, scene.Items());
-        }
-        scene.DrawCamera(view, false);
-        if (_overlay && camera == main) {
+    scene.DrawCameras(main, [&](const Camera& camera, const CameraView& view) {
+        if (_overlay && &camera == main) {
             DrawDebugShapes(view);
         }
-    }
+    });
     scene.DrawCanvases(_world);
 
     if (_overlay) {

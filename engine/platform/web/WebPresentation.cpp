@@ -18,38 +18,6 @@
 
 namespace engine {
 
-namespace {
-
-/// A bright sky for cameras that clear to "the skybox" (as on desktop).
-constexpr glm::vec4 SKY_COLOR{0.56f, 0.80f, 0.96f, 1.0f};
-
-CameraView ViewOf(const Camera& camera) {
-    CameraView v;
-    v.view = camera.ViewMatrix();
-    v.projection = camera.ProjectionMatrix();
-    v.position = camera.GetTransform().Position();
-    v.viewport = camera.Viewport();
-    v.cullingMask = camera.CullingMask().value;
-    switch (camera.ClearFlags()) {
-    case CameraClearFlags::Skybox:
-        v.background = SKY_COLOR;
-        break;
-    case CameraClearFlags::SolidColor:
-        v.background = camera.ClearColor();
-        break;
-    case CameraClearFlags::DepthOnly:
-        v.clearColor = false;
-        break;
-    case CameraClearFlags::Nothing:
-        v.clearColor = false;
-        v.clearDepth = false;
-        break;
-    }
-    return v;
-}
-
-} // namespace
-
 struct WebPresentation::Impl {
     WebPlatform platform;
     GlSceneRenderer scene;
@@ -141,22 +109,7 @@ void WebPresentation::OnRender() {
 
     glm::ivec2 size = _impl->platform.DrawableSize();
     renderer.BeginFrame(size, static_cast<float>(_world.Time().time));
-    Camera* main = Camera::Main();
-    bool shadowsDone = false;
-    if (scene.Cameras().empty()) {
-        CameraView none;
-        none.background = glm::vec4(0.12f, 0.13f, 0.16f, 1.0f);
-        none.cullingMask = 0;
-        renderer.RenderView(none, {});
-    }
-    for (Camera* camera : scene.Cameras()) {
-        CameraView view = ViewOf(*camera);
-        if (!shadowsDone) {
-            shadowsDone = true;
-            renderer.RenderShadows(main ? ViewOf(*main) : view, scene.Items());
-        }
-        scene.DrawCamera(view, false);
-    }
+    scene.DrawCameras(Camera::Main());
     scene.DrawCanvases(_world);
     renderer.EndFrame(size);
     // The browser shows the canvas when this animation frame returns.

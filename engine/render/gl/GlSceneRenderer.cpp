@@ -270,6 +270,40 @@ void GlSceneRenderer::Gather(World& world) {
     }
 }
 
+CameraView GlSceneRenderer::ViewOf(const Camera& camera) {
+    // A bright sky for cameras that clear to "the skybox".
+    constexpr glm::vec4 SKY_COLOR{0.56f, 0.80f, 0.96f, 1.0f};
+    CameraView v;
+    v.view = camera.ViewMatrix();
+    v.projection = camera.ProjectionMatrix();
+    v.position = camera.GetTransform().Position();
+    v.viewport = camera.Viewport();
+    v.cullingMask = camera.CullingMask().value;
+    switch (camera.ClearFlags()) {
+    case CameraClearFlags::Skybox:
+        v.background = SKY_COLOR;
+        break;
+    case CameraClearFlags::SolidColor:
+        v.background = camera.ClearColor();
+        break;
+    case CameraClearFlags::DepthOnly:
+        v.clearColor = false;
+        break;
+    case CameraClearFlags::Nothing:
+        v.clearColor = false;
+        v.clearDepth = false;
+        break;
+    }
+    return v;
+}
+
+void GlSceneRenderer::DrawEmptyView() {
+    CameraView none;
+    none.background = glm::vec4(0.12f, 0.13f, 0.16f, 1.0f);
+    none.cullingMask = 0;
+    _renderer.RenderView(none, {});
+}
+
 void GlSceneRenderer::DrawCamera(const CameraView& view, bool withShadows) {
     if (withShadows) {
         _renderer.RenderShadows(view, _items);

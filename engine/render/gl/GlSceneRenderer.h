@@ -42,6 +42,30 @@ public:
 
     /// Draws the gathered scene through one camera (mesh items, then particles and world text).
     void DrawCamera(const CameraView& view, bool withShadows);
+    /// Draws the gathered scene through every camera in depth order, with one shadow map a frame
+    /// fitted to `main` (the first camera when there is none) and a plain background when no
+    /// camera is enabled. `afterCamera(camera, view)` runs after each camera's pass (the
+    /// desktop's debug shapes); no call allocates.
+    template <class AfterCamera> void DrawCameras(const Camera* main, AfterCamera&& afterCamera) {
+        if (_cameras.empty()) {
+            DrawEmptyView();
+        }
+        bool shadowsDone = false;
+        for (Camera* camera : _cameras) {
+            CameraView view = ViewOf(*camera);
+            if (!shadowsDone) {
+                shadowsDone = true;
+                Renderer().RenderShadows(main ? ViewOf(*main) : view, _items);
+            }
+            DrawCamera(view, false);
+            afterCamera(*camera, view);
+        }
+    }
+    void DrawCameras(const Camera* main) {
+        DrawCameras(main, [](const Camera&, const CameraView&) {});
+    }
+    /// What a camera sees: its matrices, viewport, culling mask and how it clears.
+    static CameraView ViewOf(const Camera& camera);
     /// Draws every enabled UI canvas over the picture, lowest sorting order first: images (sprite,
     /// colour, fill, the "UIProgress" and "UIDissolve" materials), text and outlines.
     void DrawCanvases(World& world);
@@ -60,6 +84,8 @@ public:
     const GlFont& Font() const { return _font; }
 
 private:
+    /// A plain background for a frame with no camera.
+    void DrawEmptyView();
     struct MeshEntry {
         std::shared_ptr<Mesh> mesh; // held so that its address cannot be reused while cached
         uint32_t revision = 0;
