@@ -146,7 +146,7 @@ async function stats(page) {
 // The pixels of the page's screenshot whose colour `kind` names, in the band of rows from `top` to
 // `bottom` (shares of the height): how many, and their centre in CSS pixels.
 const COLOURS = {
-  red: 'r > 170 && g < 90 && b < 90', // the dashboard's push button
+  red: 'r > 170 && g < 150 && b < 110 && r - g > 90', // the dashboard's push button, red or glowing orange while it is wanted
   buttonGreen: 'r < 90 && g > 150 && b < 130 && g - r > 90', // the panel's "next level" button, not the grass
 };
 async function findColour(page, kind, top, bottom) {
@@ -272,7 +272,10 @@ async function playLevelOne() {
     await page.reload();
     await waitState(page, ['running', 'failed']);
     const kept = await readPrefs(page);
-    check(JSON.stringify(kept) === JSON.stringify(saved), `after a reload the progress is kept: ${JSON.stringify(kept)}`);
+    // The reloaded game opens the next level, which may record defaults of its own (its vehicle
+    // class's first vehicle): every stored value must still be there, unchanged.
+    const lost = Object.keys(saved || {}).filter((key) => !kept || JSON.stringify(kept[key]) !== JSON.stringify(saved[key]));
+    check(kept && lost.length === 0, `after a reload the progress is kept (${lost.length ? 'lost: ' + lost.join(', ') : 'every key'}): ${JSON.stringify(kept)}`);
     const afterReload = await trace(page);
     check(!/not a valid preferences file|unreadable/.test(afterReload), 'the reloaded store reads cleanly');
 
