@@ -2,7 +2,6 @@
 // ≤ 60 µs per frame (median) and no heap allocation per frame. Level 12 flies over a short hop with
 // the mark at its end, level 13 over a longer flight with the mark halfway.
 
-#include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
@@ -11,12 +10,12 @@
 #include "game/machines/drone/DroneRoadAlignmentIndicator.h"
 #include "game/machines/drone/DroneStateManager.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGameWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <random>
 
 using namespace engine;
@@ -31,18 +30,10 @@ constexpr float WHEEL_RADIUS = 80.0f;
 constexpr float PI = 3.14159265f;
 
 void BM_DroneLevelFlyingFrame(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    World::Settings settings;
-    settings.assetsDir = CLEARWAY_ASSETS_DIR;
-    World world(settings);
     auto scripted = std::make_unique<ScriptedInputSource>();
     ScriptedInputSource* input = scripted.get();
-    EngineSubsystems::AddTo(world, std::move(scripted));
-    auto prefsDir = std::filesystem::temp_directory_path() /
-                    ("clearway-bench-prefs-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(prefsDir);
-    world.AddSubsystem<Preferences>(prefsDir.string());
-    world.LoadBuildList();
+    bench_support::BenchGameWorld game(std::move(scripted));
+    World& world = *game.world;
     world.LoadSceneImmediate(static_cast<int>(state.range(0)));
     input->SetPointer({540.0f, 1100.0f});
     world.Frame(1.0 / 60.0);
@@ -105,7 +96,6 @@ void BM_DroneLevelFlyingFrame(benchmark::State& state) {
     std::sort(frameTimes.begin(), frameTimes.end());
     state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
     state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
-    std::filesystem::remove_all(prefsDir);
 }
 BENCHMARK(BM_DroneLevelFlyingFrame)->Arg(14)->Arg(15)->Unit(benchmark::kMicrosecond);
 

@@ -2,7 +2,6 @@
 // and no heap allocation per frame. Level 4 turns the rotating bridge with every drag frame; level 5
 // lifts its gate arm with it while the road section turns on its own rhythm.
 
-#include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
@@ -10,11 +9,11 @@
 #include "game/controls/UILever.h"
 #include "game/player/PlayerPathFollower.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGameWorld.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <filesystem>
 #include <random>
 
 using namespace engine;
@@ -27,18 +26,10 @@ constexpr float LEVER_Y = 288.0f;
 constexpr float KNOB_TRAVEL = 96.0f;
 
 void BM_LeverLevelFrame(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    World::Settings settings;
-    settings.assetsDir = CLEARWAY_ASSETS_DIR;
-    World world(settings);
     auto scripted = std::make_unique<ScriptedInputSource>();
     ScriptedInputSource* input = scripted.get();
-    EngineSubsystems::AddTo(world, std::move(scripted));
-    auto prefsDir = std::filesystem::temp_directory_path() /
-                    ("clearway-bench-prefs-" + std::to_string(std::random_device{}()));
-    std::filesystem::create_directories(prefsDir);
-    world.AddSubsystem<Preferences>(prefsDir.string());
-    world.LoadBuildList();
+    bench_support::BenchGameWorld game(std::move(scripted));
+    World& world = *game.world;
     world.LoadSceneImmediate(static_cast<int>(state.range(0)));
     // Start as the player does, with a tap on the start panel, which then gets out of the way.
     input->SetPointer({540.0f, 1100.0f});
@@ -98,7 +89,6 @@ void BM_LeverLevelFrame(benchmark::State& state) {
     std::sort(frameTimes.begin(), frameTimes.end());
     state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
     state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
-    std::filesystem::remove_all(prefsDir);
 }
 BENCHMARK(BM_LeverLevelFrame)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
 

@@ -23,11 +23,16 @@ BenchGameWorld::BenchGameWorld(std::unique_ptr<engine::InputSource> input) {
     settings.assetsDir = CLEARWAY_ASSETS_DIR;
     world = std::make_unique<engine::World>(settings);
     engine::EngineSubsystems::AddTo(*world, std::move(input));
-    prefs = &world->AddSubsystem<engine::Preferences>(TempPrefsFolder());
+    prefsFolder = TempPrefsFolder();
+    prefs = &world->AddSubsystem<engine::Preferences>(prefsFolder);
     world->LoadBuildList();
     prefs->SetInt("TotalSceneCount", static_cast<int>(world->BuildList().size()));
 }
 
-BenchGameWorld::~BenchGameWorld() = default;
+BenchGameWorld::~BenchGameWorld() {
+    world.reset(); // saves what the run left, then the folder can go
+    std::error_code ignored;
+    std::filesystem::remove_all(prefsFolder, ignored);
+}
 
 } // namespace bench_support

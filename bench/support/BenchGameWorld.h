@@ -17,11 +17,12 @@ std::string TempPrefsFolder(const std::string& prefix = "clearway-bench-prefs-")
 
 /// A headless game world over the shipped content: the engine's subsystems (with `input`, or
 /// scripted input when null), preferences in a temporary folder, the build list loaded and the
-/// level range recorded as the boot scene records it.
+/// level range recorded as the boot scene records it. The preferences folder goes with it.
 struct BenchGameWorld {
     explicit BenchGameWorld(std::unique_ptr<engine::InputSource> input = nullptr);
     ~BenchGameWorld();
 
+    std::string prefsFolder;
     std::unique_ptr<engine::World> world;
     engine::Preferences* prefs = nullptr;
 };
