@@ -32,6 +32,9 @@ const char* HelpText() {
   --replay FILE         feed recorded input frame by frame
   --record FILE         record this session's input
   --screenshot FILE     write a PNG of the last frame
+  --stats FILE          write the run's figures as JSON at exit: frames, state hash, each scene
+                        load's time, the frame step's median, p99 and max wall time over the
+                        level scenes' frames, and the peak resident memory
   --size WxH            window size (default 540x960)
   --gles                use an OpenGL ES 3.0 context
   --help                show this text
@@ -106,7 +109,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
                 return std::nullopt;
             }
         } else if (a == "--assets" || a == "--prefs-dir" || a == "--events" || a == "--replay" ||
-                   a == "--record" || a == "--screenshot") {
+                   a == "--record" || a == "--screenshot" || a == "--stats") {
             auto v = value(a);
             if (!v) {
                 return std::nullopt;
@@ -125,6 +128,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
                 o.replayFile = *v;
             } else if (a == "--record") {
                 o.recordFile = *v;
+            } else if (a == "--stats") {
+                o.statsFile = *v;
             } else {
                 o.screenshotFile = *v;
             }

@@ -24,6 +24,7 @@ struct AppOptions {
     std::string replayFile;
     std::string recordFile;
     std::string screenshotFile;
+    std::string statsFile; ///< --stats: frame, load and memory figures written at exit
     int width = 540;
     int height = 960;
     bool gles = false;

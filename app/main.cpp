@@ -2,6 +2,7 @@
 // and runs the frame loop.
 
 #include "AppOptions.h"
+#include "RunStats.h"
 
 #include "engine/EngineSubsystems.h"
 #include "engine/core/Application.h"
@@ -166,6 +167,14 @@ int Run(int argc, char** argv) {
         } else if (!options.screenshotFile.empty()) {
             engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
         }
+        // Last, so that its drawing hook runs after the window's.
+        app::RunStats* stats = nullptr;
+        if (!options.statsFile.empty()) {
+            long expected = options.frames >= 0 ? options.frames
+                            : replay            ? static_cast<long>(replay->FrameCount())
+                                                : -1;
+            stats = &world.AddSubsystem<app::RunStats>(expected);
+        }
         if (replay && !presentation) {
             // Pointer positions are pixels of the screen they were recorded on: replay at that size.
             glm::ivec2 size = replay->NextScreenSize();
@@ -211,6 +220,9 @@ int Run(int argc, char** argv) {
             engine::Trace::Close();
             return 2;
         }
+        if (stats) {
+            stats->BeginInitialLoad();
+        }
         if (!world.LoadSceneImmediate(startScene)) {
             fmt::print(stderr, "clearway: scene {} did not load: {}\n", startScene, world.LastLoadError());
             engine::Trace::Close();
@@ -243,7 +255,13 @@ int Run(int argc, char** argv) {
                     // frame still runs so that the game can show its pause panel.
                     if (!pausedFrameRun) {
                         pausedFrameRun = true;
+                        if (stats) {
+                            stats->BeginFrame(world.ActiveSceneIndex());
+                        }
                         world.Frame(0.0);
+                        if (stats) {
+                            stats->EndFrame();
+                        }
                         ++frames;
                     }
                     presentation->PresentLastFrame();
@@ -267,7 +285,13 @@ int Run(int argc, char** argv) {
                     engine::Screen::SetSize(size.x, size.y); // the window was resized while recording
                 }
             }
+            if (stats) {
+                stats->BeginFrame(world.ActiveSceneIndex());
+            }
             world.Frame(dt);
+            if (stats) {
+                stats->EndFrame();
+            }
             ++frames;
             if (!world.LastLoadError().empty() && !loadFailed) {
                 // The game stays in the scene it had; the run still reports the failure.
@@ -294,6 +318,10 @@ int Run(int argc, char** argv) {
         }
         fmt::print("clearway: frames={} scene={} hash={:016x}\n", frames, world.ActiveSceneIndex(),
                    world.StateHash());
+        if (stats && !stats->Write(options.statsFile, frames, world.StateHash(), error)) {
+            fmt::print(stderr, "clearway: {}\n", error);
+            exitCode = 1;
+        }
     }
     engine::Trace::Close();
     return exitCode;

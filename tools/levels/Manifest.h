@@ -1,0 +1,75 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace levels {
+
+/// A broken manifest; the message names the file, the place (line, column and JSON pointer) and the
+/// problem.
+class ManifestError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+/// What a replay must lead to.
+enum class Outcome { Complete, Fail };
+
+/// One recorded session of a level and the result it must give.
+struct ReplayExpectation {
+    std::string file; ///< in the replays folder, e.g. "level7-solution.replay.json"
+    Outcome expect = Outcome::Complete;
+    long score = 0;    ///< TotalScore afterwards (complete)
+    std::string cause; ///< the fail event's cause (fail)
+};
+
+/// The frame of a replay that shows what the level is about (the contact sheet's picture).
+struct Moment {
+    std::string replay;
+    long frame = 0;
+    std::string caption;
+};
+
+/// A level's manifest (`tests/levels/LevelN.level.json`).
+struct LevelManifest {
+    std::string path;  ///< the file it was read from
+    std::string scene; ///< the scene's name in the build list ("Level7")
+    std::string title;
+    std::string theme;
+    std::string teaches;
+    std::vector<ReplayExpectation> replays;
+    Moment moment;
+};
+
+/// The whole campaign played from a fresh install (`tests/levels/campaign.json`).
+struct CampaignManifest {
+    std::string path;
+    std::string replay;
+    long score = 0;
+    int levels = 0; ///< how many levels it completes, each once
+};
+
+/// What a manifest's names are checked against, when known.
+struct ManifestContext {
+    const std::vector<std::string>* scenes = nullptr; ///< the build list's scene names
+    std::string replaysDir;                           ///< where the replay files must be ("": not checked)
+};
+
+/// Parses a level manifest; `path` is named in errors. Throws ManifestError.
+LevelManifest ParseLevelManifest(const std::string& path, std::string text,
+                                 const ManifestContext& context = {});
+/// Parses the campaign manifest. Throws ManifestError.
+CampaignManifest ParseCampaignManifest(const std::string& path, std::string text,
+                                       const ManifestContext& context = {});
+/// The same for a file on disk (an unreadable file is a ManifestError too).
+LevelManifest ReadLevelManifest(const std::string& path, const ManifestContext& context = {});
+CampaignManifest ReadCampaignManifest(const std::string& path, const ManifestContext& context = {});
+
+/// "level7-solution.replay.json" → "level7-solution".
+std::string ReplayStem(const std::string& file);
+/// "solution" or "failure", from what the replay must lead to.
+const char* ReplayKind(const ReplayExpectation& replay);
+
+} // namespace levels

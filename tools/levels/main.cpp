@@ -1,0 +1,563 @@
+// clearway-levels: proves every level. Plays each level manifest's replays (tests/levels/*.level.json)
+// and the whole campaign headless, as child processes of the game, checks each result and its trace
+// against tests/levels/expected/, and prints one row per replay with its figures.
+
+#include "ContactSheet.h"
+#include "EventTrace.h"
+#include "Expectation.h"
+#include "GameRun.h"
+#include "Manifest.h"
+#include "Report.h"
+#include "SceneObstacles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/core.h>
+#include <fstream>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace levels;
+
+namespace {
+
+constexpr const char* HELP = R"(Usage: clearway-levels [options]
+
+Plays every level's replays and the whole campaign headless, checks each result and its trace
+against the expected ones, and prints a table of the runs with their figures.
+
+  --app PATH            the game (default: build/dev/app/clearway)
+  --assets DIR          the content folder (default: assets)
+  --levels DIR          the level manifests, campaign.json and expected/ (default: tests/levels)
+  --replays DIR         the replay files (default: tests/replays)
+  -j N                  runs at a time (default: the number of cores)
+  --only NAME           only this level (its scene's name, e.g. Level7) or "campaign"; may repeat
+  --update              (re)write the expected traces from these runs (only where the result is right)
+  --budgets             also fail a run over budget: load 25 ms, median frame 60 µs, p99 250 µs,
+                        peak memory 64 MB; the campaign 60 s (meant for a release build)
+  --markdown            print the table as Markdown
+  --contact-sheet FILE  also play each level's moment in a window (needs DISPLAY) and stitch the
+                        pictures into one PNG grid, five to a row, in level order
+  --help                show this text
+
+Exit code: 0 when every run gave its expected result and trace (and stayed in budget), 1 when one
+did not, 2 for a bad argument or a broken manifest.
+)";
+
+struct Budgets {
+    static constexpr double LOAD_MS = 25.0;
+    static constexpr double MEDIAN_US = 60.0;
+    static constexpr double P99_US = 250.0;
+    static constexpr double PEAK_MB = 64.0;
+    static constexpr double CAMPAIGN_S = 60.0;
+};
+
+struct Options {
+    std::string app = "build/dev/app/clearway";
+    std::string assets = "assets";
+    std::string levels = "tests/levels";
+    std::string replays = "tests/replays";
+    int jobs = 0;
+    std::vector<std::string> only;
+    bool update = false;
+    bool budgets = false;
+    bool markdown = false;
+    std::string contactSheet;
+    bool help = false;
+};
+
+std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= argc || std::string(argv[i + 1]).empty()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return std::string(argv[++i]);
+        };
+        std::optional<std::string> v;
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--update") {
+            o.update = true;
+        } else if (a == "--budgets") {
+            o.budgets = true;
+        } else if (a == "--markdown") {
+            o.markdown = true;
+        } else if (a == "--app" || a == "--assets" || a == "--levels" || a == "--replays" || a == "--only" ||
+                   a == "--contact-sheet" || a == "-j") {
+            if (!(v = value())) {
+                return std::nullopt;
+            }
+            if (a == "--app") {
+                o.app = *v;
+            } else if (a == "--assets") {
+                o.assets = *v;
+            } else if (a == "--levels") {
+                o.levels = *v;
+            } else if (a == "--replays") {
+                o.replays = *v;
+            } else if (a == "--only") {
+                o.only.push_back(*v);
+            } else if (a == "--contact-sheet") {
+                o.contactSheet = *v;
+            } else {
+                char* end = nullptr;
+                long n = std::strtol(v->c_str(), &end, 10);
+                if (*end != '\0' || n < 1 || n > 256) {
+                    error = fmt::format("-j needs a number of runs from 1 to 256, not '{}'", *v);
+                    return std::nullopt;
+                }
+                o.jobs = static_cast<int>(n);
+            }
+        } else {
+            error = fmt::format("unknown option '{}' (see --help)", a);
+            return std::nullopt;
+        }
+    }
+    if (o.jobs == 0) {
+        o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    }
+    return o;
+}
+
+/// A level as the tool knows it: its manifest, where it is in the build list, what it holds.
+struct Level {
+    LevelManifest manifest;
+    int buildIndex = -1;
+    int number = 0;
+    std::string obstacles;
+};
+
+/// One run to make: a level's replay, or the campaign.
+struct Job {
+    const Level* level = nullptr; ///< null for the campaign
+    const ReplayExpectation* replay = nullptr;
+    std::string file;
+    GameRunResult run;
+    Verdict verdict;
+    std::vector<std::string> problems; ///< the trace's divergence, budgets, the tool's own errors
+};
+
+/// "Level14" → 14; the build index when the name has no number at its end.
+int LevelNumber(const std::string& scene, int buildIndex) {
+    size_t digits = scene.find_last_not_of("0123456789");
+    std::string tail = digits == std::string::npos ? scene : scene.substr(digits + 1);
+    return tail.empty() || tail.size() > 6 ? buildIndex : std::stoi(tail);
+}
+
+std::string Fixed(double v, int decimals) {
+    return fmt::format("{:.{}f}", v, decimals);
+}
+
+std::string Who(const Job& job) {
+    if (!job.level) {
+        return fmt::format("Campaign ({})", job.file);
+    }
+    return fmt::format("Level {} \"{}\" {} ({})", job.level->number, job.level->manifest.title,
+                       ReplayKind(*job.replay), job.file);
+}
+
+/// Compares the run's trace with its expected trace, or writes that file with --update.
+void CheckTrace(Job& job, const Options& options) {
+    std::string path = options.levels + "/expected/" + ReplayStem(job.file) + ".trace";
+    const std::vector<TraceEntry>& actual = job.run.evidence.events;
+    if (options.update) {
+        if (!job.verdict.ok) {
+            job.problems.push_back(
+                fmt::format("{}: {} not updated: the run did not give its expected result", Who(job), path));
+            return;
+        }
+        std::error_code ec;
+        fs::create_directories(options.levels + "/expected", ec);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << FormatTrace(actual);
+        if (!out.flush()) {
+            job.problems.push_back(fmt::format("{}: cannot write {}", Who(job), path));
+        }
+        return;
+    }
+    if (!fs::is_regular_file(path)) {
+        job.problems.push_back(
+            fmt::format("{}: there is no expected trace {}; run with --update to write it", Who(job), path));
+        return;
+    }
+    try {
+        std::vector<TraceEntry> expected = ParseExpectedTrace(path, ReadFile(path));
+        if (auto d = FirstDivergence(expected, actual)) {
+            job.problems.push_back(fmt::format("{}: {}", Who(job), d->Message()));
+        }
+    } catch (const std::exception& e) {
+        job.problems.push_back(fmt::format("{}: {}", Who(job), e.what()));
+    }
+}
+
+/// The longest in-play load of a level scene in the run (the campaign's figure), -1 without one.
+double LongestLevelLoad(const RunFigures& f, const std::vector<Level>& levels) {
+    double longest = -1.0;
+    for (const Level& level : levels) {
+        longest = std::max(longest, f.InPlayLoadMs(level.buildIndex));
+    }
+    return longest;
+}
+
+/// A level's load as the game makes it in play: from the run itself when it loads the level again
+/// (a fail reloads it), else from the campaign, which reaches every level through the game's own
+/// flow. A run's start-up load reads every content file cold (about a hundred milliseconds that
+/// the game spends once, behind its splash screen), so it stands in only when neither has one.
+struct LoadFigure {
+    double ms = -1.0;
+    const char* note = "";
+    bool budgeted = true;
+};
+
+LoadFigure LevelLoad(const Job& job, const Job* campaign) {
+    const int index = job.level->buildIndex;
+    if (double ms = job.run.figures.InPlayLoadMs(index); ms >= 0) {
+        return {ms, "", true};
+    }
+    if (campaign && campaign->run.figures.present) {
+        if (double ms = campaign->run.figures.InPlayLoadMs(index); ms >= 0) {
+            return {ms, " (c)", true};
+        }
+    }
+    return {job.run.figures.StartupLoadMs(index), " (cold)", false};
+}
+
+void CheckBudgets(Job& job, const LoadFigure& load, const FrameSpread& frames) {
+    const RunFigures& f = job.run.figures;
+    if (!f.present) {
+        job.problems.push_back(fmt::format("{}: the game wrote no figures (--stats)", Who(job)));
+        return;
+    }
+    auto over = [&](const char* what, double value, double budget, const char* unit) {
+        if (value > budget) {
+            job.problems.push_back(fmt::format("{}: over budget: {} {:.1f} {} > {:.0f} {}", Who(job), what,
+                                               value, unit, budget, unit));
+        }
+    };
+    if (load.budgeted) {
+        over("load", load.ms, Budgets::LOAD_MS, "ms");
+    }
+    over("median frame", frames.medianUs, Budgets::MEDIAN_US, "µs");
+    over("p99 frame", frames.p99Us, Budgets::P99_US, "µs");
+    over("peak memory", f.peakMb, Budgets::PEAK_MB, "MB");
+    if (!job.level) {
+        over("campaign wall time", job.run.wallSeconds, Budgets::CAMPAIGN_S, "s");
+    }
+}
+
+/// Runs `work(i)` for i in [0, count) on `jobs` threads.
+template <class F> void Parallel(size_t count, int jobs, F&& work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < std::min<int>(jobs, static_cast<int>(count)); ++t) {
+        threads.emplace_back([&] {
+            for (size_t i; (i = next++) < count;) {
+                work(i);
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+}
+
+/// The screen size a replay was recorded at: its "screen", or the headless size of version 1 files.
+std::pair<int, int> RecordedScreen(const std::string& replay) {
+    nlohmann::json j = nlohmann::json::parse(ReadFile(replay), nullptr, false);
+    if (j.is_object() && j.contains("screen") && j["screen"].is_array() && j["screen"].size() == 2 &&
+        j["screen"][0].is_number_integer() && j["screen"][1].is_number_integer()) {
+        return {j["screen"][0].get<int>(), j["screen"][1].get<int>()};
+    }
+    return {1080, 1920};
+}
+
+/// Plays each level's moment in a window and stitches the pictures; false with the problems.
+bool MakeContactSheet(const std::vector<Level>& levels, const Options& options,
+                      std::vector<std::string>& problems) {
+    if (!std::getenv("DISPLAY")) {
+        problems.push_back(
+            "--contact-sheet: no display (DISPLAY is not set); the moments are played in a window");
+        return false;
+    }
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempFolder folder;
+    std::vector<std::string> shots(levels.size());
+    std::vector<std::string> errors(levels.size());
+    Parallel(levels.size(), options.jobs, [&](size_t i) {
+        const Level& level = levels[i];
+        std::string dir = folder.Path() + "/" + std::to_string(i);
+        fs::create_directories(dir + "/prefs");
+        std::string replay = options.replays + "/" + level.manifest.moment.replay;
+        // Pointer positions are pixels of the recorded screen: the window takes that size, and the
+        // picture is scaled down on the sheet.
+        auto [w, h] = RecordedScreen(replay);
+        std::vector<std::string> argv = {options.app,
+                                         "--assets",
+                                         options.assets,
+                                         "--scene",
+                                         std::to_string(level.buildIndex),
+                                         "--replay",
+                                         replay,
+                                         "--prefs-dir",
+                                         dir + "/prefs",
+                                         "--size",
+                                         fmt::format("{}x{}", w, h),
+                                         "--frames",
+                                         std::to_string(level.manifest.moment.frame),
+                                         "--screenshot",
+                                         dir + "/shot.png"};
+        std::string error;
+        int code = RunChild(argv, dir + "/output.txt", error);
+        if (code != 0 || !fs::is_regular_file(dir + "/shot.png")) {
+            std::string output = ReadFile(dir + "/output.txt");
+            errors[i] =
+                fmt::format("--contact-sheet: Level {} \"{}\": the moment at frame {} of {} was not taken "
+                            "(exit {}): {}",
+                            level.number, level.manifest.title, level.manifest.moment.frame,
+                            level.manifest.moment.replay, code, error.empty() ? output : error);
+        } else {
+            shots[i] = dir + "/shot.png";
+        }
+    });
+    std::vector<SheetTile> tiles;
+    for (size_t i = 0; i < levels.size(); ++i) {
+        if (!errors[i].empty()) {
+            problems.push_back(errors[i]);
+        } else {
+            tiles.push_back({shots[i], std::to_string(levels[i].number)});
+        }
+    }
+    if (!problems.empty()) {
+        return false;
+    }
+    std::string error;
+    if (!WriteContactSheet(tiles, options.contactSheet, 5, 270, error)) {
+        problems.push_back("--contact-sheet: " + error);
+        return false;
+    }
+    return true;
+}
+
+int Run(int argc, char** argv) {
+    std::string error;
+    auto parsed = ParseArgs(argc, argv, error);
+    if (!parsed) {
+        fmt::print(stderr, "clearway-levels: {}\n", error);
+        return 2;
+    }
+    const Options& options = *parsed;
+    if (options.help) {
+        fmt::print("{}", HELP);
+        return 0;
+    }
+    if (!fs::is_regular_file(options.app)) {
+        fmt::print(stderr,
+                   "clearway-levels: --app {}: there is no game there (build it, or name it with --app)\n",
+                   options.app);
+        return 2;
+    }
+    std::vector<std::string> scenes;
+    if (!ReadBuildList(options.assets, scenes, error)) {
+        fmt::print(stderr, "clearway-levels: --assets {}: {}\n", options.assets, error);
+        return 2;
+    }
+
+    // Every manifest is read (and checked) even when --only picks a few.
+    std::vector<Level> all;
+    std::optional<CampaignManifest> campaign;
+    ManifestContext context{&scenes, options.replays};
+    std::vector<std::string> broken;
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(options.levels, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.size() > 11 && name.compare(name.size() - 11, 11, ".level.json") == 0) {
+            files.push_back(entry.path());
+        }
+    }
+    if (ec) {
+        fmt::print(stderr, "clearway-levels: --levels {}: {}\n", options.levels, ec.message());
+        return 2;
+    }
+    for (const fs::path& file : files) {
+        try {
+            Level level;
+            level.manifest = ReadLevelManifest(file.string(), context);
+            level.buildIndex = static_cast<int>(
+                std::find(scenes.begin(), scenes.end(), level.manifest.scene) - scenes.begin());
+            level.number = LevelNumber(level.manifest.scene, level.buildIndex);
+            all.push_back(std::move(level));
+        } catch (const ManifestError& e) {
+            broken.push_back(e.what());
+        }
+    }
+    std::string campaignPath = options.levels + "/campaign.json";
+    if (fs::exists(campaignPath)) {
+        try {
+            campaign = ReadCampaignManifest(campaignPath, context);
+        } catch (const ManifestError& e) {
+            broken.push_back(e.what());
+        }
+    }
+    std::sort(all.begin(), all.end(),
+              [](const Level& a, const Level& b) { return a.buildIndex < b.buildIndex; });
+    for (size_t i = 1; i < all.size(); ++i) {
+        if (all[i].buildIndex == all[i - 1].buildIndex) {
+            broken.push_back(fmt::format("{}: /scene: '{}' has a manifest already ({})", all[i].manifest.path,
+                                         all[i].manifest.scene, all[i - 1].manifest.path));
+        }
+    }
+    if (!broken.empty()) {
+        for (const std::string& b : broken) {
+            fmt::print(stderr, "clearway-levels: {}\n", b);
+        }
+        return 2;
+    }
+    if (all.empty()) {
+        fmt::print(stderr, "clearway-levels: --levels {}: no level manifests (*.level.json) there\n",
+                   options.levels);
+        return 2;
+    }
+    const int firstLevelIndex = all.front().buildIndex;
+
+    std::vector<Level> levels;
+    bool withCampaign = campaign.has_value() && options.only.empty();
+    for (const std::string& name : options.only) {
+        if (name == "campaign") {
+            if (!campaign) {
+                fmt::print(stderr, "clearway-levels: --only campaign: there is no {}\n", campaignPath);
+                return 2;
+            }
+            withCampaign = true;
+            continue;
+        }
+        if (std::none_of(all.begin(), all.end(), [&](const Level& l) { return l.manifest.scene == name; })) {
+            fmt::print(stderr, "clearway-levels: --only {}: no level manifest names that scene\n", name);
+            return 2;
+        }
+    }
+    for (Level& level : all) {
+        if (options.only.empty() ||
+            std::find(options.only.begin(), options.only.end(), level.manifest.scene) != options.only.end()) {
+            levels.push_back(level);
+        }
+    }
+    for (Level& level : levels) {
+        if (!DescribeObstacles(options.assets, level.buildIndex, level.obstacles, error)) {
+            fmt::print(stderr, "clearway-levels: {}: scene {} does not load: {}\n", level.manifest.path,
+                       level.manifest.scene, error);
+            return 1;
+        }
+    }
+
+    std::vector<Job> jobs;
+    for (const Level& level : levels) {
+        for (const ReplayExpectation& replay : level.manifest.replays) {
+            jobs.push_back({&level, &replay, replay.file, {}, {}, {}});
+        }
+    }
+    if (withCampaign) {
+        jobs.push_back({nullptr, nullptr, campaign->replay, {}, {}, {}});
+    }
+    std::string app = fs::absolute(options.app).string();
+    // The longest run first, so that it does not start last.
+    std::vector<size_t> order(jobs.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        order[i] = (i + order.size() - 1) % order.size();
+    }
+    if (!withCampaign) {
+        for (size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+    }
+    Parallel(jobs.size(), options.jobs, [&](size_t k) {
+        Job& job = jobs[order[k]];
+        GameRunRequest request{app, options.assets, options.replays + "/" + job.file,
+                               job.level ? job.level->buildIndex : -1};
+        job.run = RunGame(request);
+    });
+
+    const Job* campaignJob = withCampaign ? &jobs.back() : nullptr;
+    bool ok = true;
+    std::vector<ReportRow> rows;
+    std::vector<std::string> problems;
+    for (Job& job : jobs) {
+        const RunFigures& f = job.run.figures;
+        if (!job.run.error.empty()) {
+            job.verdict = {false, "ERROR: " + job.run.error};
+            job.problems.push_back(fmt::format("{}: {}", Who(job), job.run.error));
+        } else {
+            job.verdict = job.level ? CheckReplay(*job.replay, job.run.evidence)
+                                    : CheckCampaign(*campaign, firstLevelIndex, job.run.evidence);
+            CheckTrace(job, options);
+        }
+        LoadFigure load =
+            job.level ? LevelLoad(job, campaignJob) : LoadFigure{LongestLevelLoad(f, all), "", true};
+        FrameSpread frames = job.level ? f.SceneFrames(job.level->buildIndex) : f.levelFrames;
+        if (options.budgets && job.run.error.empty()) {
+            CheckBudgets(job, load, frames);
+        }
+        ReportRow row;
+        row.level = job.level ? std::to_string(job.level->number)
+                              : fmt::format("{}-{}", all.front().number, all.back().number);
+        row.title = job.level ? job.level->manifest.title : "Campaign";
+        row.obstacles = job.level ? job.level->obstacles : fmt::format("{} levels", campaign->levels);
+        row.kind = job.level ? ReplayKind(*job.replay) : "campaign";
+        row.result = job.verdict.result;
+        if (job.verdict.ok && !job.problems.empty()) {
+            row.result = "MISMATCH: see below";
+        }
+        row.frames = f.present ? std::to_string(f.frames) : "-";
+        row.score = job.run.evidence.totalScore ? std::to_string(*job.run.evidence.totalScore) : "-";
+        row.hash = f.present ? f.hash : "-";
+        row.loadMs = f.present && load.ms >= 0 ? Fixed(load.ms, 1) + load.note : "-";
+        row.medianUs = f.present && frames.frames > 0 ? Fixed(frames.medianUs, 0) : "-";
+        row.p99Us = f.present && frames.frames > 0 ? Fixed(frames.p99Us, 0) : "-";
+        row.peakMb = f.present ? Fixed(f.peakMb, 1) : "-";
+        row.wallS = Fixed(job.run.wallSeconds, 1);
+        rows.push_back(std::move(row));
+        ok = ok && job.verdict.ok && job.problems.empty();
+        problems.insert(problems.end(), job.problems.begin(), job.problems.end());
+        if (!job.verdict.ok && !job.run.evidence.output.empty()) {
+            problems.push_back(fmt::format("{}: the game said:\n{}", Who(job), job.run.evidence.output));
+        }
+    }
+    fmt::print("{}", FormatReport(rows, options.markdown));
+    if (!options.contactSheet.empty()) {
+        if (MakeContactSheet(levels, options, problems)) {
+            fmt::print("\ncontact sheet: {}\n", options.contactSheet);
+        } else {
+            ok = false;
+        }
+    }
+    if (!problems.empty()) {
+        fmt::print("\n");
+        for (const std::string& p : problems) {
+            fmt::print("{}\n", p);
+        }
+    }
+    if (options.update && ok) {
+        fmt::print("\nexpected traces written to {}/expected\n", options.levels);
+    }
+    return ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        fmt::print(stderr, "clearway-levels: {}\n", e.what());
+    }
+    return 2;
+}
