@@ -58,6 +58,24 @@ def hand(u, v):
     if d < 0.02: return (0.25, 0.15, 0.1, 0.5 * (1 - d / 0.02))
     return (0, 0, 0, 0)
 
+def wheel(u, v):
+    # A steering wheel seen from the driver's seat: rim, hub, three spokes and a red mark at the
+    # top, so that a turn of the flat wheel reads at a glance.
+    x, y = u - 0.5, 0.5 - v
+    d = math.hypot(x, y)
+    a = math.atan2(y, x)
+    if d > 0.48: return (0, 0, 0, 0)
+    if d > 0.36:
+        if abs(a - math.pi / 2) < 0.16: return (0.92, 0.22, 0.18, 1)
+        return (0.16, 0.16, 0.19, 1) if d > 0.465 or d < 0.375 else (0.28, 0.28, 0.32, 1)
+    if d < 0.11: return (0.16, 0.16, 0.19, 1) if d > 0.095 else (0.55, 0.56, 0.6, 1)
+    for spoke in (-math.pi / 2, math.pi / 6, math.pi * 5 / 6):
+        along = x * math.cos(spoke) + y * math.sin(spoke)
+        across = -x * math.sin(spoke) + y * math.cos(spoke)
+        if along > 0 and abs(across) < 0.045: return (0.38, 0.38, 0.42, 1)
+    return (0, 0, 0, 0)
+
 out = sys.argv[1]
 png(out + '/Coin.png', 64, 64, render(64, 64, coin))
 png(out + '/Hand.png', 128, 128, render(128, 128, hand, 3))
+png(out + '/Wheel.png', 192, 192, render(192, 192, wheel, 3))
