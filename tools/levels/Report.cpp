@@ -52,7 +52,9 @@ std::string FormatReport(const std::vector<ReportRow>& rows, bool markdown) {
         auto line = [&](const std::array<std::string, COLUMNS>& cells) {
             out += "|";
             for (const std::string& c : cells) {
-                out += " " + MarkdownCell(c) + " |";
+                out += ' ';
+                out += MarkdownCell(c);
+                out += " |";
             }
             out += "\n";
         };
@@ -80,7 +82,10 @@ std::string FormatReport(const std::vector<ReportRow>& rows, bool markdown) {
     auto line = [&](const std::array<std::string, COLUMNS>& cells) {
         std::string text;
         for (size_t i = 0; i < COLUMNS; ++i) {
-            text += (i == 0 ? "" : "  ") + Pad(cells[i], widths[i], NUMERIC[i]);
+            if (i > 0) {
+                text += "  ";
+            }
+            text += Pad(cells[i], widths[i], NUMERIC[i]);
         }
         out += text.substr(0, text.find_last_not_of(' ') + 1) + "\n";
     };

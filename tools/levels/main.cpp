@@ -143,7 +143,8 @@ struct Job {
     std::string file;
     GameRunResult run;
     Verdict verdict;
-    std::vector<std::string> problems; ///< the trace's divergence, budgets, the tool's own errors
+    std::vector<std::string> problems; ///< the trace's divergence, the tool's own errors
+    std::vector<std::string> overBudget;
 };
 
 /// "Level14" → 14; the build index when the name has no number at its end.
@@ -239,8 +240,8 @@ void CheckBudgets(Job& job, const LoadFigure& load, const FrameSpread& frames) {
     }
     auto over = [&](const char* what, double value, double budget, const char* unit) {
         if (value > budget) {
-            job.problems.push_back(fmt::format("{}: over budget: {} {:.1f} {} > {:.0f} {}", Who(job), what,
-                                               value, unit, budget, unit));
+            job.overBudget.push_back(fmt::format("{}: over budget: {} {:.1f} {} > {:.0f} {}", Who(job), what,
+                                                 value, unit, budget, unit));
         }
     };
     if (load.budgeted) {
@@ -462,11 +463,11 @@ int Run(int argc, char** argv) {
     std::vector<Job> jobs;
     for (const Level& level : levels) {
         for (const ReplayExpectation& replay : level.manifest.replays) {
-            jobs.push_back({&level, &replay, replay.file, {}, {}, {}});
+            jobs.push_back({&level, &replay, replay.file, {}, {}, {}, {}});
         }
     }
     if (withCampaign) {
-        jobs.push_back({nullptr, nullptr, campaign->replay, {}, {}, {}});
+        jobs.push_back({nullptr, nullptr, campaign->replay, {}, {}, {}, {}});
     }
     std::string app = fs::absolute(options.app).string();
     // The longest run first, so that it does not start last.
@@ -514,7 +515,9 @@ int Run(int argc, char** argv) {
         row.kind = job.level ? ReplayKind(*job.replay) : "campaign";
         row.result = job.verdict.result;
         if (job.verdict.ok && !job.problems.empty()) {
-            row.result = "MISMATCH: see below";
+            row.result = "MISMATCH: trace, see below";
+        } else if (job.verdict.ok && !job.overBudget.empty()) {
+            row.result += ", OVER BUDGET";
         }
         row.frames = f.present ? std::to_string(f.frames) : "-";
         row.score = job.run.evidence.totalScore ? std::to_string(*job.run.evidence.totalScore) : "-";
@@ -525,8 +528,9 @@ int Run(int argc, char** argv) {
         row.peakMb = f.present ? Fixed(f.peakMb, 1) : "-";
         row.wallS = Fixed(job.run.wallSeconds, 1);
         rows.push_back(std::move(row));
-        ok = ok && job.verdict.ok && job.problems.empty();
+        ok = ok && job.verdict.ok && job.problems.empty() && job.overBudget.empty();
         problems.insert(problems.end(), job.problems.begin(), job.problems.end());
+        problems.insert(problems.end(), job.overBudget.begin(), job.overBudget.end());
         if (!job.verdict.ok && !job.run.evidence.output.empty()) {
             problems.push_back(fmt::format("{}: the game said:\n{}", Who(job), job.run.evidence.output));
         }

@@ -64,7 +64,8 @@ TEST(LevelsToolTest, APressMadeLaterIsReportedWithTheLevelTheFrameAndTheEvent) {
               std::string::npos)
         << r.output;
     // Still solved: the table says so, and only the trace differs.
-    EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\n\s*1\s+\S.*solution\s+MISMATCH: see below)")))
+    EXPECT_TRUE(
+        std::regex_search(r.output, std::regex(R"(\n\s*1\s+\S.*solution\s+MISMATCH: trace, see below)")))
         << r.output;
 
     // --update writes the missing trace and the changed one; then the same runs pass.
