@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <regex>
 
 using namespace testing_support;
@@ -25,7 +26,7 @@ TEST(CommandLineTest, BadOptionsExitWithCodeTwoAndSayWhy) {
          {Case{"--bogus", "unknown option '--bogus'"}, Case{"--frames ten", "--frames needs a whole number"},
           Case{"--scene -1", "--scene needs a whole number"},
           Case{"--pref NoEquals", "--pref needs KEY=VALUE"}, Case{"--size 10", "--size needs WIDTHxHEIGHT"},
-          Case{"--events", "--events needs a value"},
+          Case{"--events", "--events needs a value"}, Case{"--stats", "--stats needs a value"},
           Case{"--headless --scene 99 --frames 1", "--scene 99 is not in the build list"},
           Case{"--headless --scene Nowhere --frames 1",
                "--scene Nowhere: no scene of that name in the build list"},
@@ -106,6 +107,55 @@ TEST(CommandLineTest, EventsTraceAndRepeatableHash) {
     std::string trace = dir.Read("events.jsonl");
     EXPECT_NE(trace.find(R"("kind":"pref","key":"Level","value":3)"), std::string::npos) << trace;
     EXPECT_NE(trace.find(R"("kind":"scene","index":0)"), std::string::npos) << trace;
+}
+
+TEST(CommandLineTest, StatsGiveTheRunsFramesLoadsAndMemory) {
+    TempDir dir;
+    // A fail reloads the level: one load at start-up, one in play.
+    ProcessResult r = RunProcess(
+        App("--headless --scene 3 --replay " +
+            ShellQuote(std::string(CLEARWAY_SOURCE_DIR) +
+                       "/tests/replays/level1-bridge-raised-under-vehicle.replay.json") +
+            " --prefs-dir " + ShellQuote(dir.Path()) + " --stats " + ShellQuote(dir.Path() + "/stats.json")));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::smatch printed;
+    ASSERT_TRUE(
+        std::regex_search(r.output, printed, std::regex("frames=(\\d+) scene=\\d+ hash=([0-9a-f]+)")));
+    nlohmann::json stats = nlohmann::json::parse(dir.Read("stats.json"), nullptr, false);
+    ASSERT_TRUE(stats.is_object()) << dir.Read("stats.json");
+    const long frames = std::stol(printed[1]);
+    EXPECT_EQ(stats["frames"], frames);
+    EXPECT_EQ(stats["hash"], printed[2].str());
+    EXPECT_GT(stats["peakMB"].get<double>(), 1.0);
+
+    const nlohmann::json& loads = stats["loads"];
+    ASSERT_EQ(loads.size(), 2u) << loads;
+    EXPECT_TRUE(loads[0]["startup"].get<bool>());
+    EXPECT_FALSE(loads[1]["startup"].get<bool>());
+    for (const auto& load : loads) {
+        EXPECT_EQ(load["index"], 3);
+        EXPECT_EQ(load["name"], "Level1");
+        EXPECT_GT(load["buildMs"].get<double>(), 0.0);
+        EXPECT_GE(load["loadMs"].get<double>(), load["buildMs"].get<double>())
+            << "the first frame comes after the build";
+    }
+
+    // Every frame ran in the level; the spread is ordered.
+    const nlohmann::json& level = stats["levelFrames"];
+    EXPECT_EQ(level["frames"], frames);
+    EXPECT_GT(level["medianUs"].get<double>(), 0.0);
+    EXPECT_LE(level["medianUs"].get<double>(), level["p99Us"].get<double>());
+    EXPECT_LE(level["p99Us"].get<double>(), level["maxUs"].get<double>());
+    ASSERT_EQ(stats["scenes"].size(), 1u);
+    EXPECT_EQ(stats["scenes"][0]["frames"], frames);
+
+    ProcessResult unwritable =
+        RunProcess(App("--headless --scene 3 --frames 2 --prefs-dir " + ShellQuote(dir.Path()) + " --stats " +
+                       ShellQuote(dir.Path() + "/missing/stats.json")));
+    EXPECT_EQ(unwritable.exitCode, 1);
+    EXPECT_NE(unwritable.output.find("--stats " + dir.Path() + "/missing/stats.json: cannot write the file"),
+              std::string::npos)
+        << unwritable.output;
 }
 
 TEST(ValidatorTest, AMissingAuthoredReferenceFailsTheLevelAtLoad) {
