@@ -245,6 +245,8 @@ constexpr int CROSSING_AND_BRIDGE = 13;
 // Build indices of the drone levels.
 constexpr int DRONE_ALONE = 14;
 constexpr int DRONE_AND_GATE_ARM = 15;
+// Build index of the last level, the night convoy through every control.
+constexpr int NIGHT_CONVOY = 16;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -427,7 +429,16 @@ INSTANTIATE_TEST_SUITE_P(
                      CROSSING_AND_BRIDGE,
                      2,
                      {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
-                     R"("TotalScore": 130)"}),
+                     R"("TotalScore": 130)"},
+        // Presses stop the traffic, unload the drone and lower the bridge raised again by the second;
+        // the drone is flown back to the coin over the dock before the lit mark, and the lever lifts the
+        // barrier.
+        SolutionCase{"level20-solution.replay.json",
+                     NIGHT_CONVOY,
+                     3,
+                     {R"("name":"OnScoreUpdated","sender":"Drone/RoadPart/Ambulance")",
+                      R"("name":"OnCarBraked","sender":"Bridge/Brake")", R"("name":"OnLeverTouched")"},
+                     R"("TotalScore": 190)"}),
     [](const testing::TestParamInfo<SolutionCase>& info) {
         std::string name = info.param.replay;
         name = name.substr(0, name.find('-'));
@@ -476,7 +487,10 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
         // A second press before the crossing lets the traffic go again.
         FailureCase{"level11-pressed-again-before-the-crossing.replay.json", CROSSING_AND_BRIDGE,
-                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1}),
+                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // Unloaded at the coin over the dock: it drives straight off the deck.
+        FailureCase{"level20-released-at-the-coin.replay.json", NIGHT_CONVOY,
+                    R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})", 0}),
     [](const testing::TestParamInfo<FailureCase>& info) {
         std::string name = info.param.replay;
         name = name.substr(0, name.find('-'));
@@ -487,14 +501,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 13u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 14u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
-                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, 3}) {
+    for (int index :
+         {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS, RAMP_OVER_CHASM,
+          CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, NIGHT_CONVOY, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -503,9 +518,10 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
     // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
-    // for the drone alone and 150 + 3 × 10 for the drone and the gate arm.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1860)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 14)")) << run.prefs;
+    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm and 150 + 4 × 10 for the night
+    // convoy.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2050)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 15)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
