@@ -154,6 +154,23 @@ int LevelNumber(const std::string& scene, int buildIndex) {
     return tail.empty() || tail.size() > 6 ? buildIndex : std::stoi(tail);
 }
 
+/// The last `count` lines of a child's output (a long run logs much that does not say why it stopped).
+std::string LastLines(const std::string& text, int count) {
+    size_t end = text.find_last_not_of('\n');
+    if (end == std::string::npos) {
+        return "";
+    }
+    size_t start = end + 1;
+    for (int n = 0; n < count && start > 0; ++n) {
+        size_t nl = text.rfind('\n', start - 1);
+        start = nl == std::string::npos ? 0 : nl;
+        if (nl == std::string::npos) {
+            break;
+        }
+    }
+    return "  " + text.substr(start == 0 ? 0 : start + 1, end + 1 - (start == 0 ? 0 : start + 1));
+}
+
 std::string Fixed(double v, int decimals) {
     return fmt::format("{:.{}f}", v, decimals);
 }
@@ -532,7 +549,8 @@ int Run(int argc, char** argv) {
         problems.insert(problems.end(), job.problems.begin(), job.problems.end());
         problems.insert(problems.end(), job.overBudget.begin(), job.overBudget.end());
         if (!job.verdict.ok && !job.run.evidence.output.empty()) {
-            problems.push_back(fmt::format("{}: the game said:\n{}", Who(job), job.run.evidence.output));
+            problems.push_back(fmt::format("{}: the game's last words:\n{}", Who(job),
+                                           LastLines(job.run.evidence.output, 6)));
         }
     }
     fmt::print("{}", FormatReport(rows, options.markdown));
