@@ -1,5 +1,7 @@
 #include "SceneObstacles.h"
 
+#include "GameRun.h"
+
 #include "engine/EngineSubsystems.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -15,8 +17,6 @@
 #include "game/obstacles/rotatingroad/RotatingRoadStateManager.h"
 #include "game/obstacles/trafficlight/TrafficLightStateManager.h"
 
-#include <cstdlib>
-#include <filesystem>
 #include <fmt/core.h>
 #include <utility>
 
@@ -60,27 +60,6 @@ const char* KindOf(const engine::Component& c) {
     return nullptr;
 }
 
-/// A preferences folder of its own, so that building a scene never touches the player's.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string base = (std::filesystem::temp_directory_path() / "clearway-levels-XXXXXX").string();
-        if (char* made = mkdtemp(base.data())) {
-            _path = made;
-        }
-    }
-    ~ScratchFolder() {
-        if (!_path.empty()) {
-            std::error_code ec;
-            std::filesystem::remove_all(_path, ec);
-        }
-    }
-    const std::string& Path() const { return _path; }
-
-private:
-    std::string _path;
-};
-
 } // namespace
 
 bool ReadBuildList(const std::string& assetsDir, std::vector<std::string>& sceneNames, std::string& error) {
@@ -103,7 +82,7 @@ bool ReadBuildList(const std::string& assetsDir, std::vector<std::string>& scene
 bool DescribeObstacles(const std::string& assetsDir, int buildIndex, std::string& description,
                        std::string& error) {
     engine::Log::SetConsoleEnabled(false);
-    ScratchFolder prefs;
+    TempFolder prefs; // a preferences folder of its own: building a scene never touches the player's
     std::vector<std::pair<std::string, int>> kinds;
     {
         engine::World::Settings settings;

@@ -16,8 +16,8 @@
 #include <filesystem>
 #include <fmt/core.h>
 #include <fstream>
-#include <mutex>
 #include <nlohmann/json.hpp>
+#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -489,13 +489,9 @@ int Run(int argc, char** argv) {
     std::string app = fs::absolute(options.app).string();
     // The longest run first, so that it does not start last.
     std::vector<size_t> order(jobs.size());
-    for (size_t i = 0; i < order.size(); ++i) {
-        order[i] = (i + order.size() - 1) % order.size();
-    }
-    if (!withCampaign) {
-        for (size_t i = 0; i < order.size(); ++i) {
-            order[i] = i;
-        }
+    std::iota(order.begin(), order.end(), size_t{0});
+    if (withCampaign) {
+        std::rotate(order.begin(), order.end() - 1, order.end()); // the campaign, listed last
     }
     Parallel(jobs.size(), options.jobs, [&](size_t k) {
         Job& job = jobs[order[k]];
