@@ -245,8 +245,11 @@ constexpr int CROSSING_AND_BRIDGE = 13;
 // Build indices of the drone levels.
 constexpr int DRONE_ALONE = 14;
 constexpr int DRONE_AND_GATE_ARM = 15;
+// Build indices of the levels of three obstacles.
+constexpr int MOUNTAIN_PASS = 16;
+constexpr int HARBOUR_RUN = 17;
 // Build index of the last level, the night convoy through every control.
-constexpr int NIGHT_CONVOY = 16;
+constexpr int NIGHT_CONVOY = 18;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -383,14 +386,48 @@ TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
     EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
 }
 
+TEST(LevelReplayTest, TheMountainPassClearsTheRockThenHoldsTheVehicleAtTheBarrierTheBridgesLeverLowered) {
+    ReplayRun run = Play("level18-solution.replay.json", SceneArg(MOUNTAIN_PASS));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnHit")")) << "the rock is off the road in time";
+    // One lever: the push that lays the bridge across drops the barrier beyond it, so the vehicle
+    // is held twice, and the pull back that lifts the barrier (turning the bridge away behind the
+    // vehicle) is what lets it go the second time.
+    const std::string atBridge = R"("name":"OnCarBraked","sender":"RotatingBridge/Brake")";
+    const std::string atBarrier = R"("name":"OnCarBraked","sender":"GateArm/Brake")";
+    EXPECT_EQ(Count(run.trace, atBridge), 1u);
+    EXPECT_EQ(Count(run.trace, atBarrier), 1u);
+    const size_t heldAtBarrier = run.trace.find(atBarrier);
+    ASSERT_GT(heldAtBarrier, run.trace.find(atBridge));
+    const int release = FrameOf(run.trace, R"("name":"OnStartFollowing")", heldAtBarrier);
+    const size_t pullBack = run.trace.find(R"("name":"OnLeverTouched")", heldAtBarrier);
+    ASSERT_NE(pullBack, std::string::npos);
+    EXPECT_GT(release, FrameOf(run.trace, R"("name":"OnLeverTouched")", pullBack));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 190)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, PullingTheLeverBackWhileTheVehicleIsOnTheBridgeTurnsItAwayAndFailsTheMountainPass) {
+    ReplayRun run = Play("level18-bridge-turned-under-vehicle.replay.json", SceneArg(MOUNTAIN_PASS));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "it never reaches the barrier";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RotatingBridge/Section/Deck"})"))
+        << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(MOUNTAIN_PASS)), 2u) << "reloaded after the fade";
+}
+
 /// A level of crossing traffic, the ramp, or both, played from its recorded solution: what the
 /// player does and what the level pays.
 struct SolutionCase {
     const char* replay;
     int scene;
     size_t presses;
-    std::vector<const char*> events; // each must be in the trace
-    const char* score;               // the stored total
+    std::vector<const char*> events;                       // each must be in the trace
+    const char* score;                                     // the stored total
+    const char* press = R"("name":"OnPushButtonPressed")"; // a 2D dashboard's button clicks instead
 };
 
 void PrintTo(const SolutionCase& c, std::ostream* os) {
@@ -403,7 +440,7 @@ TEST_P(TrafficAndRampSolutionTest, CompletesTheLevelWithoutAHit) {
     const SolutionCase& c = GetParam();
     ReplayRun run = Play(c.replay, SceneArg(c.scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), c.presses);
+    EXPECT_EQ(Count(run.trace, c.press), c.presses);
     for (const char* event : c.events) {
         EXPECT_TRUE(Has(run.trace, event)) << event;
     }
@@ -430,6 +467,16 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
                      R"("TotalScore": 130)"},
+        // On the flat dashboard: the first click stops the traffic but lowers the ramp, the second,
+        // past the crossing, raises it again (and the bridge), the third, at the brake, lowers the
+        // bridge. The coin over the water is on the jump.
+        SolutionCase{"level19-solution.replay.json",
+                     HARBOUR_RUN,
+                     3,
+                     {R"("name":"OnCarBraked","sender":"Bridge/Brake")",
+                      R"("name":"OnLand","sender":null,"args":{"playerPosition":[)"},
+                     R"("TotalScore": 140)",
+                     R"("name":"OnPushButtonClicked","sender":"HUD/Dashboard2D/PushButton2D")"},
         // Presses stop the traffic, unload the drone and lower the bridge raised again by the second;
         // the drone is flown back to the coin over the dock before the lit mark, and the lever lifts the
         // barrier.
@@ -488,6 +535,9 @@ INSTANTIATE_TEST_SUITE_P(
         // A second press before the crossing lets the traffic go again.
         FailureCase{"level11-pressed-again-before-the-crossing.replay.json", CROSSING_AND_BRIDGE,
                     R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // Only the click that stops the traffic: the same click lowered the ramp.
+        FailureCase{"level19-ramp-left-down.replay.json", HARBOUR_RUN,
+                    R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
         // Unloaded at the coin over the dock: it drives straight off the deck.
         FailureCase{"level20-released-at-the-coin.replay.json", NIGHT_CONVOY,
                     R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})", 0}),
@@ -501,15 +551,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 14u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 16u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index :
-         {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS, RAMP_OVER_CHASM,
-          CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, NIGHT_CONVOY, 3}) {
+    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
+                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, MOUNTAIN_PASS,
+                      HARBOUR_RUN, NIGHT_CONVOY, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -518,10 +568,10 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
     // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
-    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm and 150 + 4 × 10 for the night
-    // convoy.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2050)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 15)")) << run.prefs;
+    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 4 × 10 for the mountain
+    // pass, 100 + 4 × 10 for the harbour run and 150 + 4 × 10 for the night convoy.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2380)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 17)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
