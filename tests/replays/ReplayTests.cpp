@@ -245,11 +245,14 @@ constexpr int CROSSING_AND_BRIDGE = 13;
 // Build indices of the drone levels.
 constexpr int DRONE_ALONE = 14;
 constexpr int DRONE_AND_GATE_ARM = 15;
+// Build indices of the paired levels.
+constexpr int CITY_CROSSING = 16;
+constexpr int QUARRY_LIFT = 17;
 // Build indices of the levels of three obstacles.
-constexpr int MOUNTAIN_PASS = 16;
-constexpr int HARBOUR_RUN = 17;
+constexpr int MOUNTAIN_PASS = 18;
+constexpr int HARBOUR_RUN = 19;
 // Build index of the last level, the night convoy through every control.
-constexpr int NIGHT_CONVOY = 18;
+constexpr int NIGHT_CONVOY = 20;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -467,6 +470,22 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
                      R"("TotalScore": 130)"},
+        // Red before the corner on the flat button; the barrier holds the vehicle in the crossing
+        // until the lever lifts it.
+        SolutionCase{"level14-solution.replay.json",
+                     CITY_CROSSING,
+                     1,
+                     {R"("name":"OnCarBraked","sender":"GateArm/Brake")"},
+                     R"("TotalScore": 190)",
+                     R"("name":"OnPushButtonClicked","sender":"HUD/Dashboard2D/PushButton2D")"},
+        // Picked at the pit's end and swung past the drop-off first: the coin over the rim is taken
+        // by the vehicle while it hangs from the claw.
+        SolutionCase{"level15-solution.replay.json",
+                     QUARRY_LIFT,
+                     2,
+                     {R"("name":"OnCranePickedUp")",
+                      R"("name":"OnScoreUpdated","sender":"Crane/Arm/Claw/RayPoint/Ambulance")"},
+                     R"("TotalScore": 140)"},
         // On the flat dashboard: the first click stops the traffic but lowers the ramp, the second,
         // past the crossing, raises it again (and the bridge), the third, at the brake, lowers the
         // bridge. The coin over the water is on the jump.
@@ -535,6 +554,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A second press before the crossing lets the traffic go again.
         FailureCase{"level11-pressed-again-before-the-crossing.replay.json", CROSSING_AND_BRIDGE,
                     R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // A second press while the barrier holds the vehicle in the crossing turns the light green.
+        FailureCase{"level14-green-while-held-in-the-crossing.replay.json", CITY_CROSSING,
+                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // Let go halfway through the swing: the vehicle lands on the pit floor beside the road.
+        FailureCase{"level15-dropped-back-into-the-pit.replay.json", QUARRY_LIFT,
+                    R"("args":{"cause":"RoadLost","by":"Road/PitFloor"})", 0},
         // Only the click that stops the traffic: the same click lowered the ramp.
         FailureCase{"level19-ramp-left-down.replay.json", HARBOUR_RUN,
                     R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
@@ -551,15 +576,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 16u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 18u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
     for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
-                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, MOUNTAIN_PASS,
-                      HARBOUR_RUN, NIGHT_CONVOY, 3}) {
+                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, CITY_CROSSING,
+                      QUARRY_LIFT, MOUNTAIN_PASS, HARBOUR_RUN, NIGHT_CONVOY, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -568,10 +593,11 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
     // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
-    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 4 × 10 for the mountain
-    // pass, 100 + 4 × 10 for the harbour run and 150 + 4 × 10 for the night convoy.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2380)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 17)")) << run.prefs;
+    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 4 × 10 for the city
+    // crossing, 100 + 4 × 10 for the quarry lift, 150 + 4 × 10 for the mountain pass, 100 + 4 × 10 for
+    // the harbour run and 150 + 4 × 10 for the night convoy.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2710)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 19)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
