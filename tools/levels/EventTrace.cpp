@@ -30,6 +30,9 @@ std::string Token(std::string text) {
 } // namespace
 
 std::string TraceEntry::Line() const {
+    if (kind == "scene") {
+        return fmt::format("{} scene {}", frame, Token(name));
+    }
     std::string line = fmt::format("{} {} {} {}", frame, kind, Token(name), Token(sender));
     if (!cause.empty() || !by.empty()) {
         line += fmt::format(" cause={} by={}", Token(cause), Token(by));
@@ -39,7 +42,8 @@ std::string TraceEntry::Line() const {
 
 std::string TraceEntry::Describe() const {
     if (kind == "scene") {
-        return fmt::format("scene {} loaded (index {})", name, sender);
+        return sceneIndex >= 0 ? fmt::format("scene {} loaded (index {})", name, sceneIndex)
+                               : fmt::format("scene {} loaded", name);
     }
     std::string text = name + (sender.empty() || sender == "-" ? "" : " from " + sender);
     if (!cause.empty() || !by.empty()) {
@@ -70,7 +74,9 @@ std::vector<TraceEntry> ReadEventLines(const std::string& jsonl) {
         e.kind = kind;
         e.name = Text(record, "name");
         if (kind == "scene") {
-            e.sender = Text(record, "index");
+            e.sceneIndex = record.contains("index") && record["index"].is_number_integer()
+                               ? record["index"].get<int>()
+                               : -1;
         } else {
             e.sender = Text(record, "sender");
             if (e.name == "OnLevelFail" && record.contains("args") && record["args"].is_object()) {
@@ -94,11 +100,11 @@ std::vector<TraceEntry> ParseExpectedTrace(const std::string& file, const std::s
         std::istringstream fields(line);
         TraceEntry e;
         std::string rest;
-        if (!(fields >> e.frame >> e.kind >> e.name >> e.sender) ||
+        if (!(fields >> e.frame >> e.kind >> e.name) || (e.kind == "event" && !(fields >> e.sender)) ||
             (e.kind != "event" && e.kind != "scene")) {
-            throw std::runtime_error(
-                fmt::format("{}:{}: '{}' is not a trace line (frame kind name sender); rerun with --update",
-                            file, number, line));
+            throw std::runtime_error(fmt::format("{}:{}: '{}' is not a trace line (frame event name sender, "
+                                                 "or frame scene name); rerun with --update",
+                                                 file, number, line));
         }
         std::string field;
         while (fields >> field) {

@@ -11,11 +11,15 @@ struct TraceEntry {
     long frame = 0;
     std::string kind;   ///< "event" or "scene"
     std::string name;   ///< the event's name, or the scene's
-    std::string sender; ///< the sender's path ("Bridge/Brake"); for a scene, its build index
-    std::string cause;  ///< OnLevelFail's cause and what caused it ("" otherwise)
+    std::string sender; ///< the sender's path ("Bridge/Brake"); none for a scene
+    /// A scene load's build index, from a run (expected traces leave it out, so that a level
+    /// added earlier in the build list does not change every later level's trace).
+    int sceneIndex = -1;
+    std::string cause; ///< OnLevelFail's cause and what caused it ("" otherwise)
     std::string by;
 
-    /// `frame kind name sender`, and for a fail its cause and by: the line of an expected trace.
+    /// `frame kind name sender` (`frame scene name` for a scene), and for a fail its cause and by:
+    /// the line of an expected trace.
     std::string Line() const;
     /// "OnLevelFail from Managers (cause Hit by RockLarge)", "scene Level2 loaded (index 4)".
     std::string Describe() const;

@@ -113,8 +113,8 @@ Verdict CheckCampaign(const CampaignManifest& expected, int firstLevelIndex, con
     }
     bool wrapped = false;
     for (const TraceEntry& e : run.events) {
-        wrapped = wrapped || (e.kind == "scene" && e.frame >= lastComplete &&
-                              e.sender == std::to_string(firstLevelIndex));
+        wrapped =
+            wrapped || (e.kind == "scene" && e.frame >= lastComplete && e.sceneIndex == firstLevelIndex);
     }
     if (!wrapped) {
         return Mismatch(fmt::format(

@@ -20,7 +20,12 @@ TraceEntry Event(long frame, std::string name, std::string cause = "") {
 }
 
 TraceEntry Scene(long frame, int index) {
-    return {frame, "scene", "Level", std::to_string(index), "", ""};
+    TraceEntry e;
+    e.frame = frame;
+    e.kind = "scene";
+    e.name = "Level";
+    e.sceneIndex = index;
+    return e;
 }
 
 RunEvidence Evidence(std::vector<TraceEntry> events, std::optional<long> score, int exitCode = 0) {
@@ -112,7 +117,7 @@ TEST(LevelTraceTest, AnExpectedTraceReadsBackAndAShortRunEndsWhereItStopped) {
     std::vector<TraceEntry> run = ReadEventLines(events);
     ASSERT_EQ(run.size(), 3u) << "sounds are not part of the trace";
     const std::string text = FormatTrace(run);
-    EXPECT_EQ(text, "0 scene Level7 9\n60 event OnCranePickedUp -\n570 event OnLevelFail Managers cause=Hit "
+    EXPECT_EQ(text, "0 scene Level7\n60 event OnCranePickedUp -\n570 event OnLevelFail Managers cause=Hit "
                     "by=Rock_Large\n");
     std::vector<TraceEntry> expected = ParseExpectedTrace("x.trace", text);
     EXPECT_FALSE(FirstDivergence(expected, run)) << "a trace agrees with the run it was written from";
