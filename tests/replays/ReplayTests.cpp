@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <regex>
@@ -246,6 +247,20 @@ constexpr int CROSSING_AND_BRIDGE = 13;
 constexpr int DRONE_ALONE = 14;
 constexpr int DRONE_AND_GATE_ARM = 15;
 
+/// The build index of a level scene, read from the build list, so that levels added before it in
+/// the list move it without a change here. -1 when the list does not hold it.
+int BuildIndexOf(const std::string& scene) {
+    std::ifstream in(std::string(CLEARWAY_ASSETS_DIR) + "/build.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string list = text.str();
+    size_t at = list.find("\"scenes/" + scene + ".scene.json\"");
+    if (at == std::string::npos) {
+        return -1;
+    }
+    return static_cast<int>(Count(list.substr(0, at), ".scene.json\""));
+}
+
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
 }
@@ -381,6 +396,63 @@ TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
     EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
 }
 
+TEST(LevelReplayTest, TheCoastRoadWaitsForTheLighthouseCoinThenJumpsOntoTheTurningRoad) {
+    const int scene = BuildIndexOf("Level16");
+    ASSERT_GT(scene, 0);
+    ReplayRun run = Play("level16-solution.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "only the barrier holds the vehicle";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"));
+    // The beam's coin reaches the waiting vehicle before the barrier lifts; the ramp was raised by then.
+    int released =
+        FrameOf(run.trace, R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCarBraked")"));
+    int lampCoin = FrameOf(run.trace, R"("name":"OnScoreUpdated")");
+    EXPECT_LT(FrameOf(run.trace, R"("name":"OnPushButtonPressed")"), released);
+    EXPECT_LT(lampCoin, released);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLand")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, LiftingTheBarrierLateOnTheCoastLandsTheVehicleAsTheRoadTurnsAway) {
+    const int scene = BuildIndexOf("Level16");
+    ReplayRun run = Play("level16-road-turned-under-the-landing.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    size_t landed = run.trace.find(R"("name":"OnLand")");
+    ASSERT_NE(landed, std::string::npos) << "the jump itself went well";
+    EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost","by":"RotatingRoad/Section/Deck"})", landed),
+              std::string::npos);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(scene)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheRiverValleysOneButtonReleasesTheDroneAndLowersTheBridge) {
+    const int scene = BuildIndexOf("Level17");
+    ASSERT_GT(scene, 0);
+    ReplayRun run = Play("level17-solution.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // The flat dashboard's knob and button; one press, and the bridge never holds the vehicle.
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnKnobRotated")"));
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonClicked","sender":"HUD/Dashboard2D/PushButton2D")"),
+              1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 130)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, PressingAgainOnTheRiverBridgeRaisesItUnderTheVehicle) {
+    const int scene = BuildIndexOf("Level17");
+    ReplayRun run = Play("level17-pressed-again-on-the-bridge.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonClicked")"), 2u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Bridge/)")) << "the bridge was up";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(scene)), 2u) << "reloaded after the fade";
+}
+
 /// A level of crossing traffic, the ramp, or both, played from its recorded solution: what the
 /// player does and what the level pays.
 struct SolutionCase {
@@ -487,14 +559,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 13u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 15u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
     for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
-                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, 3}) {
+                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM,
+                      BuildIndexOf("Level16"), BuildIndexOf("Level17"), 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -503,9 +576,10 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
     // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
-    // for the drone alone and 150 + 3 × 10 for the drone and the gate arm.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 1860)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 14)")) << run.prefs;
+    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 3 × 10 for the coast
+    // road and 100 + 3 × 10 for the river valley.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2170)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 16)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
