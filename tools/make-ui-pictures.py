@@ -58,6 +58,51 @@ def hand(u, v):
     if d < 0.02: return (0.25, 0.15, 0.1, 0.5 * (1 - d / 0.02))
     return (0, 0, 0, 0)
 
+def wheel(u, v):
+    # A steering wheel seen from the driver's seat: rim, hub, three spokes and a red mark at the
+    # top, so that a turn of the flat wheel reads at a glance.
+    x, y = u - 0.5, 0.5 - v
+    d = math.hypot(x, y)
+    a = math.atan2(y, x)
+    if d > 0.48: return (0, 0, 0, 0)
+    if d > 0.36:
+        if abs(a - math.pi / 2) < 0.16: return (0.92, 0.22, 0.18, 1)
+        return (0.16, 0.16, 0.19, 1) if d > 0.465 or d < 0.375 else (0.28, 0.28, 0.32, 1)
+    if d < 0.11: return (0.16, 0.16, 0.19, 1) if d > 0.095 else (0.55, 0.56, 0.6, 1)
+    for spoke in (-math.pi / 2, math.pi / 6, math.pi * 5 / 6):
+        along = x * math.cos(spoke) + y * math.sin(spoke)
+        across = -x * math.sin(spoke) + y * math.cos(spoke)
+        if along > 0 and abs(across) < 0.045: return (0.38, 0.38, 0.42, 1)
+    return (0, 0, 0, 0)
+
+def panel(u, v):
+    # A rounded plate, white so that the Image colour tints it, with a darker edge.
+    d = rbox(u, v, 0.5, 0.5, 0.48, 0.48, 0.16)
+    if d > 0.0: return (0, 0, 0, 0)
+    return (0.75, 0.75, 0.78, 1) if d > -0.03 else (1, 1, 1, 1)
+
+def cap(u, v):
+    # A round button cap, lit from the top left, white so that the Image colour tints it.
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.48: return (0, 0, 0, 0)
+    if d > 0.43: return (0.62, 0.62, 0.62, 1)
+    hl = max(0.0, 1.0 - math.hypot(u - 0.40, v - 0.36) / 0.32)
+    g = 0.85 + 0.15 * hl
+    return (g, g, g, 1)
+
+def knob(u, v):
+    # The lever's round grip with three ridges across the way it slides.
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.48: return (0, 0, 0, 0)
+    if d > 0.43: return (0.62, 0.62, 0.62, 1)
+    for x in (0.38, 0.5, 0.62):
+        if abs(u - x) < 0.025 and abs(v - 0.5) < 0.22: return (0.55, 0.55, 0.55, 1)
+    return (1, 1, 1, 1)
+
 out = sys.argv[1]
 png(out + '/Coin.png', 64, 64, render(64, 64, coin))
 png(out + '/Hand.png', 128, 128, render(128, 128, hand, 3))
+png(out + '/Wheel.png', 192, 192, render(192, 192, wheel, 3))
+png(out + '/Panel.png', 128, 128, render(128, 128, panel, 3))
+png(out + '/ButtonCap.png', 128, 128, render(128, 128, cap, 3))
+png(out + '/LeverKnob.png', 128, 128, render(128, 128, knob, 3))

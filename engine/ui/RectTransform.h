@@ -19,7 +19,8 @@ class Graphic;
 /// to the anchors' reference point (the anchors' span interpolated at the pivot). The layout also
 /// writes the element's local position (its pivot in the parent's units), so Transform::Position()
 /// of an element is its pivot in screen pixels. The transform's local scale scales the element and
-/// its children about its pivot; rotation is ignored by the layout and by hit tests.
+/// its children about its pivot; rotation is ignored by the layout and by hit tests, and the
+/// renderer draws a turned element turned about its pivot (its children keep their places).
 class RectTransform final : public Component {
 public:
     /// The content fields (named as the members below).

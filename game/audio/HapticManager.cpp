@@ -3,6 +3,9 @@
 #include "foundation/extensions/ComponentExtensions.h"
 #include "foundation/haptics/VibrationUtils.h"
 #include "game/flow/GameManager.h"
+#include "game/machines/crane/CranePickUpState.h"
+#include "game/machines/rock/RockCollision.h"
+#include "game/obstacles/trafficlight/TrafficCarCollision.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
 
@@ -23,8 +26,12 @@ void HapticManager::Reflect(engine::TypeBuilder<HapticManager>& t) {
 void HapticManager::OnFirstFrame() {
     _subscriptions.push_back(PlayerPathFollower::OnEngineStop.Subscribe(
         [](PlayerPathFollower*, const engine::EventArgs&) { Vibrate(); }));
-    // The traffic car's and the rock's hits and the crane's pick-up join here, in that order, as
-    // they come into the game.
+    _subscriptions.push_back(TrafficCarCollision::OnHit.Subscribe(
+        [](TrafficCarCollision*, const engine::EventArgs&) { Vibrate(); }));
+    _subscriptions.push_back(
+        RockCollision::OnHit.Subscribe([](RockCollision*, const engine::EventArgs&) { Vibrate(); }));
+    _subscriptions.push_back(CranePickUpState::OnCranePickedUp.Subscribe(
+        [](CranePickUpState*, const OnCranePickedUpEventArgs&) { Vibrate(); }));
     _subscriptions.push_back(
         PlayerLandState::OnLand.Subscribe([](PlayerLandState*, const OnLandEventArgs&) { Vibrate(); }));
     GameManager* gameManager = GameManager::Instance();

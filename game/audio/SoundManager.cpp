@@ -7,10 +7,14 @@
 #include "game/controls/UIPushButton.h"
 #include "game/controls/UISteeringWheel.h"
 #include "game/flow/GameManager.h"
+#include "game/machines/crane/CranePickUpState.h"
+#include "game/machines/crane/CranePickUpTrigger.h"
 #include "game/machines/drone/DroneEnterTrigger.h"
+#include "game/machines/rock/RockCollision.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/obstacles/gatearm/GateArmTrigger.h"
 #include "game/obstacles/rotatingbridge/RotatingBridgeTrigger.h"
+#include "game/obstacles/trafficlight/TrafficCarCollision.h"
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
@@ -61,7 +65,14 @@ void SoundManager::OnFirstFrame() {
         }));
     _subscriptions.push_back(BridgeTrigger::OnCarBraked.Subscribe(
         [this](BridgeTrigger* sender, const engine::EventArgs&) { BridgeTrigger_OnCarBraked(sender); }));
-    // The crane's pick-up and brake join here, before the drone's brake.
+    _subscriptions.push_back(CranePickUpState::OnCranePickedUp.Subscribe(
+        [this](CranePickUpState*, const OnCranePickedUpEventArgs& e) {
+            CranePickUpState_OnCranePickedUp(e.cranePosition);
+        }));
+    _subscriptions.push_back(CranePickUpTrigger::OnCarBraked.Subscribe(
+        [this](CranePickUpTrigger* sender, const engine::EventArgs&) {
+            CranePickUpTrigger_OnCarBraked(sender);
+        }));
     _subscriptions.push_back(
         DroneEnterTrigger::OnCarBraked.Subscribe([this](DroneEnterTrigger* sender, const engine::EventArgs&) {
             DroneEnterTrigger_OnCarBraked(sender);
@@ -74,7 +85,12 @@ void SoundManager::OnFirstFrame() {
         }));
     _subscriptions.push_back(PlayerLandState::OnLand.Subscribe(
         [this](PlayerLandState*, const OnLandEventArgs& e) { PlayerLandState_OnLand(e.playerPosition); }));
-    // The traffic car's and the rock's hits join here.
+    _subscriptions.push_back(
+        TrafficCarCollision::OnHit.Subscribe([this](TrafficCarCollision* sender, const engine::EventArgs&) {
+            TrafficCarCollision_OnHit(sender);
+        }));
+    _subscriptions.push_back(RockCollision::OnHit.Subscribe(
+        [this](RockCollision* sender, const engine::EventArgs&) { RockCollision_OnHit(sender); }));
     GameManager* gameManager = GameManager::Instance();
     if (tools::ComponentExtensions::IsNotNull(gameManager, "GameManager")) {
         _subscriptions.push_back(gameManager->OnLevelComplete.Subscribe(
@@ -121,6 +137,14 @@ void SoundManager::BridgeTrigger_OnCarBraked(BridgeTrigger* sender) {
     PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
 }
 
+void SoundManager::CranePickUpState_OnCranePickedUp(const glm::vec3& cranePosition) {
+    PlaySound(_audioClipRefsSO->cranePickUp.Get(), cranePosition, 1.0f);
+}
+
+void SoundManager::CranePickUpTrigger_OnCarBraked(CranePickUpTrigger* sender) {
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+}
+
 void SoundManager::DroneEnterTrigger_OnCarBraked(DroneEnterTrigger* sender) {
     PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
 }
@@ -135,6 +159,14 @@ void SoundManager::RotatingBridgeTrigger_OnCarBraked(RotatingBridgeTrigger* send
 
 void SoundManager::PlayerLandState_OnLand(const glm::vec3& playerPosition) {
     PlaySound(_audioClipRefsSO->carLand.Get(), playerPosition, 1.0f);
+}
+
+void SoundManager::TrafficCarCollision_OnHit(TrafficCarCollision* sender) {
+    PlaySound(_audioClipRefsSO->carHit.Get(), PositionOf(sender), 1.0f);
+}
+
+void SoundManager::RockCollision_OnHit(RockCollision* sender) {
+    PlaySound(_audioClipRefsSO->carHit.Get(), PositionOf(sender), 1.0f);
 }
 
 void SoundManager::GameManager_OnLevelComplete() {

@@ -12,10 +12,13 @@ namespace game {
 
 class BridgeTrigger;
 class CarAnimation;
+class CranePickUpTrigger;
 class DroneEnterTrigger;
 class GateArmTrigger;
 class RotatingBridgeTrigger;
 class PlayerPathFollower;
+class RockCollision;
+class TrafficCarCollision;
 
 /// Plays the game's sound effects in answer to the events raised elsewhere. Interface sounds (the
 /// controls, victory) go to the manager's own channel, the audio source on its object, where each
@@ -49,10 +52,14 @@ private:
     void CarAnimation_OnDoorClosed(CarAnimation* sender);
     void PlayerPathFollower_OnEngineStart(PlayerPathFollower* sender);
     void BridgeTrigger_OnCarBraked(BridgeTrigger* sender);
+    void CranePickUpState_OnCranePickedUp(const glm::vec3& cranePosition);
+    void CranePickUpTrigger_OnCarBraked(CranePickUpTrigger* sender);
     void DroneEnterTrigger_OnCarBraked(DroneEnterTrigger* sender);
     void GateArmTrigger_OnCarBraked(GateArmTrigger* sender);
     void RotatingBridgeTrigger_OnCarBraked(RotatingBridgeTrigger* sender);
     void PlayerLandState_OnLand(const glm::vec3& playerPosition);
+    void TrafficCarCollision_OnHit(TrafficCarCollision* sender);
+    void RockCollision_OnHit(RockCollision* sender);
     void GameManager_OnLevelComplete();
 
     /// On the channel: replaces whatever it was playing.

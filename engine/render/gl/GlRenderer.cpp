@@ -481,10 +481,18 @@ void GlRenderer::UiImage(const UiQuad& q) {
     }
     uint32_t base = static_cast<uint32_t>(_uiVertices.size());
     glm::vec4 uv = q.uvRect;
-    _uiVertices.push_back({{q.min.x, q.min.y, 0.0f}, {0, 0, 0}, {uv.x, uv.y}, q.color});
-    _uiVertices.push_back({{q.max.x, q.min.y, 0.0f}, {1, 0, 0}, {uv.z, uv.y}, q.color});
-    _uiVertices.push_back({{q.max.x, q.max.y, 0.0f}, {1, 1, 0}, {uv.z, uv.w}, q.color});
-    _uiVertices.push_back({{q.min.x, q.max.y, 0.0f}, {0, 1, 0}, {uv.x, uv.w}, q.color});
+    glm::vec2 corners[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
+    if (q.rotation != 0.0f && std::isfinite(q.rotation)) {
+        const float c = std::cos(q.rotation), s = std::sin(q.rotation);
+        for (glm::vec2& p : corners) {
+            const glm::vec2 d = p - q.pivot;
+            p = q.pivot + glm::vec2(c * d.x - s * d.y, s * d.x + c * d.y);
+        }
+    }
+    _uiVertices.push_back({{corners[0], 0.0f}, {0, 0, 0}, {uv.x, uv.y}, q.color});
+    _uiVertices.push_back({{corners[1], 0.0f}, {1, 0, 0}, {uv.z, uv.y}, q.color});
+    _uiVertices.push_back({{corners[2], 0.0f}, {1, 1, 0}, {uv.z, uv.w}, q.color});
+    _uiVertices.push_back({{corners[3], 0.0f}, {0, 1, 0}, {uv.x, uv.w}, q.color});
     uint32_t first = static_cast<uint32_t>(_uiIndices.size());
     _uiIndices.insert(_uiIndices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     float fill = std::isfinite(q.fillAmount) ? std::clamp(q.fillAmount, 0.0f, 1.0f) : 1.0f;

@@ -444,6 +444,13 @@ void GlSceneRenderer::DrawCanvas(World& world, Canvas& canvas) {
             q.max = max;
             q.color = color;
             q.texture = TextureFor(SpriteFor(world, image->Sprite()));
+            // The layout ignores rotation, but a turned element (the flat wheel) is drawn turned about
+            // its pivot; its children keep their places.
+            const glm::vec3 right = rect->GetTransform().Right();
+            if (const float angle = std::atan2(right.y, right.x); std::abs(angle) > 1e-5f) {
+                q.rotation = angle;
+                q.pivot = glm::vec2(rect->GetTransform().Position());
+            }
             if (image->Type() == ImageType::Filled) {
                 q.fillAmount = image->FillAmount();
                 q.fillOrigin = image->FillOrigin();

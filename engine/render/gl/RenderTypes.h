@@ -89,6 +89,8 @@ struct UiQuad {
     bool fillClockwise = true; ///< radial fills
     float progress = 1.0f;     ///< "_Progress": 0 nothing … 1 all
     float dissolve = 0.0f;     ///< "_DissolveAmount": 1 nothing … 0 all
+    float rotation = 0.0f;     ///< radians, counter-clockwise about `pivot` (a turned knob)
+    glm::vec2 pivot{0.0f};     ///< screen point the quad turns about
 };
 
 /// What the last frame cost.

@@ -12,9 +12,13 @@
 #include "game/controls/UIPushButtonOld.h"
 #include "game/controls/UISteeringWheel.h"
 #include "game/flow/GameManager.h"
+#include "game/machines/crane/CranePickUpState.h"
+#include "game/machines/crane/CranePickUpTrigger.h"
+#include "game/machines/rock/RockCollision.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/obstacles/gatearm/GateArmTrigger.h"
 #include "game/obstacles/rotatingbridge/RotatingBridgeTrigger.h"
+#include "game/obstacles/trafficlight/TrafficCarCollision.h"
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
@@ -109,7 +113,7 @@ TEST_F(SoundManagerTest, EachEventPlaysItsClipWhereAndAsLoudAsItsRowSays) {
         bool loop;
     };
     const glm::vec3 brakeAt{0, 1, 26.5f}, doorAt{-0.85f, 1.1f, -1.7f}, carAt{0, 0, 24}, landAt{3, 0, 40},
-        gateAt{1, 0, 12}, turnAt{-2, 0, 30};
+        gateAt{1, 0, 12}, turnAt{-2, 0, 30}, craneAt{4, 9, 20}, trafficAt{6, 0, 33}, rockAt{0, 0, 41};
     const Row rows[] = {
         {"push button",
          [] { UIPushButton::OnPushButtonPressed.Raise(nullptr); },
@@ -134,6 +138,20 @@ TEST_F(SoundManagerTest, EachEventPlaysItsClipWhereAndAsLoudAsItsRowSays) {
          false, carAt, 1.2f, false},
         {"bridge brake", [&] { BridgeTrigger::OnCarBraked.Raise(SenderAt<BridgeTrigger>(brakeAt)); }, "Brake",
          false, brakeAt, 1.0f, false},
+        {"crane brake", [&] { CranePickUpTrigger::OnCarBraked.Raise(SenderAt<CranePickUpTrigger>(brakeAt)); },
+         "Brake", false, brakeAt, 1.0f, false},
+        // The crane's sound is at the crane, not at the state object that raised it.
+        {"crane picked up",
+         [&] {
+             OnCranePickedUpEventArgs e;
+             e.cranePosition = craneAt;
+             CranePickUpState::OnCranePickedUp.Raise(nullptr, e);
+         },
+         "Crane", false, craneAt, 1.0f, false},
+        {"traffic hit", [&] { TrafficCarCollision::OnHit.Raise(SenderAt<TrafficCarCollision>(trafficAt)); },
+         "Hit", false, trafficAt, 1.0f, false},
+        {"rock hit", [&] { RockCollision::OnHit.Raise(SenderAt<RockCollision>(rockAt)); }, "Hit", false,
+         rockAt, 1.0f, false},
         {"landing",
          [&] {
              OnLandEventArgs e;
@@ -224,6 +242,11 @@ TEST_F(SoundManagerTest, VibrationFollowsItsEventsUnlessSwitchedOff) {
     PlayerLandState::OnLand.Raise(nullptr, OnLandEventArgs{});
     gameManager->LevelComplete();
     ASSERT_EQ(haptics->Records().size(), 3u);
+    // A hit by traffic or a rock, and the crane taking hold, each shake the phone once.
+    TrafficCarCollision::OnHit.Raise(nullptr);
+    RockCollision::OnHit.Raise(nullptr);
+    CranePickUpState::OnCranePickedUp.Raise(nullptr, OnCranePickedUpEventArgs{});
+    ASSERT_EQ(haptics->Records().size(), 6u);
     for (auto& r : haptics->Records()) {
         EXPECT_EQ(r.impact, HapticImpact::Medium);
     }
@@ -233,7 +256,8 @@ TEST_F(SoundManagerTest, VibrationFollowsItsEventsUnlessSwitchedOff) {
     EXPECT_EQ(prefs->GetInt("VibrationStatus", -1), 0);
     logs.lines.clear();
     PlayerPathFollower::OnEngineStop.Raise(nullptr);
-    EXPECT_EQ(haptics->Records().size(), 3u);
+    TrafficCarCollision::OnHit.Raise(nullptr);
+    EXPECT_EQ(haptics->Records().size(), 6u);
     EXPECT_FALSE(logs.Contains("Vibration")) << "off means nothing happens and nothing is logged";
 }
 

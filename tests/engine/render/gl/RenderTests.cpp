@@ -430,6 +430,13 @@ TEST(UiShaderTest, FillProgressAndDissolveShowTheExpectedShare) {
         q.dissolve = dissolve;
         return q;
     };
+    auto turned = [](UiQuad q) {
+        q.min = {0.0f, 28.0f};
+        q.max = {64.0f, 36.0f};
+        q.rotation = 1.5707963f;
+        q.pivot = {32.0f, 32.0f};
+        return q;
+    };
     const Case cases[] = {
         {"whole", quad(1, 0, 0, true, 1, 0), 1.0f, {32, 32}, {-1, -1}},
         {"horizontal from the right", quad(0.25f, 1, 1, true, 1, 0), 0.25f, {60, 32}, {10, 32}},
@@ -444,6 +451,8 @@ TEST(UiShaderTest, FillProgressAndDissolveShowTheExpectedShare) {
         {"progress half builds from the bottom", quad(1, 0, 0, true, 0.5f, 0), 0.5f, {32, 60}, {32, 4}},
         {"dissolve 1 shows nothing", quad(1, 0, 0, true, 1, 1), 0.0f, {-1, -1}, {32, 32}},
         {"dissolve half", quad(1, 0, 0, true, 1, 0.5f), 0.5f, {-1, -1}, {-1, -1}},
+        // A flat bar turned a quarter about the middle stands upright (a turned knob).
+        {"turned a quarter", turned(quad(1, 0, 0, true, 1, 0)), 0.125f, {32, 4}, {4, 32}},
     };
     for (const Case& c : cases) {
         renderer.BeginFrame(size, 0.0f);
