@@ -16,6 +16,7 @@
 #include "game/goal/IEstablishment.h"
 #include "game/machines/drone/DroneEnterTrigger.h"
 #include "game/machines/drone/DroneExitTrigger.h"
+#include "game/machines/drone/DronePathFollower.h"
 #include "game/machines/drone/DroneRoadTrigger.h"
 #include "game/machines/drone/DroneStateManager.h"
 #include "game/obstacles/bridge/BridgeStateManager.h"
@@ -400,6 +401,22 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     std::vector<bool> reached(collectables.size(), false);
     std::vector<VehiclePath> paths = VehiclePaths(ctx);
     engine::Collider* found[64];
+    auto sweepAt = [&](const glm::vec3& position, const glm::quat& rotation) {
+        for (const VehicleBox& box : boxes) {
+            int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,
+                                        rotation * box.rotation, found, 64, box.meets,
+                                        engine::QueryTriggers::Collide);
+            for (int k = 0; k < n; ++k) {
+                for (size_t j = 0; j < collectables.size(); ++j) {
+                    // The trigger on the collectable's object, or on a child moving with its body.
+                    bool own = found[k]->GetGameObject().GetComponent<Collectable>() == collectables[j];
+                    bool child = collectables[j]->GetComponent<engine::Rigidbody>() &&
+                                 found[k]->GetComponentInParent<Collectable>() == collectables[j];
+                    reached[j] = reached[j] || own || child;
+                }
+            }
+        }
+    };
     for (const VehiclePath& vp : paths) {
         const float span = std::max(0.0f, vp.path->Length() - vp.from);
         const int steps = std::max(1, static_cast<int>(std::ceil(span / SWEEP_STEP)));
@@ -408,22 +425,25 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
             glm::quat rotation;
             vp.path->GetPoseAtDistance(vp.from + span * static_cast<float>(i) / static_cast<float>(steps),
                                        engine::PathEndMode::Stop, position, rotation);
-            for (const VehicleBox& box : boxes) {
-                int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,
-                                            rotation * box.rotation, found, 64, box.meets,
-                                            engine::QueryTriggers::Collide);
-                for (int k = 0; k < n; ++k) {
-                    for (size_t j = 0; j < collectables.size(); ++j) {
-                        // The trigger on the collectable's object, or on a child moving with its body.
-                        bool own = found[k]->GetGameObject().GetComponent<Collectable>() == collectables[j];
-                        bool child = collectables[j]->GetComponent<engine::Rigidbody>() &&
-                                     found[k]->GetComponentInParent<Collectable>() == collectables[j];
-                        reached[j] = reached[j] || own || child;
-                    }
-                }
-            }
+            sweepAt(position, rotation);
         }
     }
+    // A vehicle on board a drone rides its deck wherever the wheel flies it: the whole flight path,
+    // with the deck keeping its own heading.
+    ctx.ForEach<DronePathFollower>([&](DronePathFollower& follower) {
+        auto* drone = follower.GetComponent<DroneStateManager>();
+        engine::SplinePath* flight = follower._path.Get();
+        engine::Transform* deck = drone ? drone->RoadPart() : nullptr;
+        if (!flight || !deck) {
+            return;
+        }
+        const glm::vec3 onDeck = deck->Position() - follower.GetTransform().Position();
+        const int steps = std::max(1, static_cast<int>(std::ceil(flight->Length() / SWEEP_STEP)));
+        for (int i = 0; i <= steps; ++i) {
+            float at = flight->Length() * static_cast<float>(i) / static_cast<float>(steps);
+            sweepAt(flight->GetPointAtDistance(at, engine::PathEndMode::Stop) + onDeck, deck->Rotation());
+        }
+    });
     for (size_t j = 0; j < collectables.size(); ++j) {
         if (reached[j]) {
             continue;

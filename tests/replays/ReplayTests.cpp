@@ -432,8 +432,13 @@ TEST(LevelReplayTest, TheRiverValleysOneButtonReleasesTheDroneAndLowersTheBridge
     ASSERT_GT(scene, 0);
     ReplayRun run = Play("level17-solution.replay.json", SceneArg(scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    // The flat dashboard's knob and button; one press, and the bridge never holds the vehicle.
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnKnobRotated")"));
+    // Flown past the mark to the coin upstream and back with the flat dashboard's knob; one press,
+    // and the bridge that press lowered never holds the vehicle.
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnKnobRotated","sender":"HUD/Dashboard2D/Knob2D")"));
+    size_t back = run.trace.find(R"("rotationDir":"Left")");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_LT(run.trace.find(R"("name":"OnScoreUpdated")", run.trace.find(R"("name":"OnCarBraked")")), back)
+        << "the coin upstream is collected on board, before the drone turns back";
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonClicked","sender":"HUD/Dashboard2D/PushButton2D")"),
               1u);
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u);

@@ -116,6 +116,14 @@ const char* CAR_ON_ROAD_WITH_DETOUR_TRIGGER =
      {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
      {"type": "PathTrigger", "_path": {"ref": "Detour"}}]})";
 
+// A drone beside the road whose deck (1.6 above it) flies along the path 'Flight'.
+const char* DRONE_FLYING_BESIDE_THE_ROAD =
+    R"({"name": "Drone", "transform": {"position": [10, -1.6, 10]}, "components": [
+     {"type": "DronePathFollower", "_path": {"ref": "Flight"}},
+     {"type": "DroneStateManager", "_enteringRoadBar": {"ref": "Drone/Deck"}, "_exitingRoadBar": {"ref": "Drone/Deck"},
+      "_roadPart": {"ref": "Drone/Deck"}, "_path": {"ref": "Road/Path"}, "_driveOffPath": {"ref": "Road/Path"}}],
+     "children": [{"name": "Deck", "transform": {"position": [0, 1.6, 0]}}]})";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelChecksTest,
     ::testing::Values(
@@ -235,6 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.5},
                        {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
                   {R"('Coin': out of the vehicle's reach)"}},
+        // A coin over the river the drone flies: the vehicle on board rides its deck along the flight.
+        CheckCase{"CollectableOnTheDronesFlight",
+                  {{6, DRONE_FLYING_BESIDE_THE_ROAD},
+                   {7, R"({"name": "Flight", "components": [{"type": "SplinePath",
+                       "_points": [[10, -1.6, 10], [16, 0.4, 10], [22, -1.6, 10]]}]})"},
+                   {8, R"({"name": "CoinAloft", "transform": {"position": [16, 3, 10]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                  {}},
+        CheckCase{"CollectableAboveTheDronesFlight",
+                  {{6, DRONE_FLYING_BESIDE_THE_ROAD},
+                   {7, R"({"name": "Flight", "components": [{"type": "SplinePath",
+                       "_points": [[10, -1.6, 10], [16, 0.4, 10], [22, -1.6, 10]]}]})"},
+                   {8, R"({"name": "CoinAloft", "transform": {"position": [16, 5.5, 10]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                  {R"(/objects/8: 'CoinAloft': out of the vehicle's reach)"}},
         CheckCase{
             "BrakeAtObjectWithoutBridge",
             {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},
