@@ -10,9 +10,10 @@ namespace game {
 
 void Collectable::OnTriggerEnter(engine::Collider& other) {
     auto* score = other.GetGameObject().GetComponentInParent<IHasScore>();
-    if (!score) {
+    if (!score || _collected) {
         return;
     }
+    _collected = true;
     engine::Transform& self = GetTransform();
     engine::Ref<Collectable> me(this);
     float duration = _scaleDuration;

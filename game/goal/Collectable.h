@@ -19,6 +19,12 @@ public:
     void OnTriggerEnter(engine::Collider& other) override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<Collectable>& t);
+
+private:
+    // Set by the first scorer's entry: the trigger grows with the pick-up's scale while it
+    // vanishes, and a vehicle leaving and catching it again (a jump arc through it) must not be
+    // paid twice.
+    bool _collected = false;
 };
 
 } // namespace game

@@ -11,7 +11,7 @@ namespace game {
 DashboardControl ObstacleHint::Wanted() {
     for (const ObstacleHint* hint : s_live) {
         if (hint->IsWaiting()) {
-            return hint->_control;
+            return hint->Control();
         }
     }
     return DashboardControl::None;

@@ -20,6 +20,9 @@ public:
     /// The control some held vehicle is waiting for, None when no vehicle waits.
     static DashboardControl Wanted();
     bool IsWaiting() const;
+    /// The control that moves the held vehicle on now; a hint whose answer changes while the
+    /// vehicle waits (the drone: fly, then release) says so here.
+    virtual DashboardControl Control() const { return _control; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -399,9 +399,8 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
         return;
     }
     std::vector<bool> reached(collectables.size(), false);
-    std::vector<VehiclePath> paths = VehiclePaths(ctx);
     engine::Collider* found[64];
-    auto sweepAt = [&](const glm::vec3& position, const glm::quat& rotation) {
+    auto touch = [&](const glm::vec3& position, const glm::quat& rotation) {
         for (const VehicleBox& box : boxes) {
             int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,
                                         rotation * box.rotation, found, 64, box.meets,
@@ -417,6 +416,7 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
             }
         }
     };
+    std::vector<VehiclePath> paths = VehiclePaths(ctx);
     for (const VehiclePath& vp : paths) {
         const float span = std::max(0.0f, vp.path->Length() - vp.from);
         const int steps = std::max(1, static_cast<int>(std::ceil(span / SWEEP_STEP)));
@@ -425,23 +425,36 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
             glm::quat rotation;
             vp.path->GetPoseAtDistance(vp.from + span * static_cast<float>(i) / static_cast<float>(steps),
                                        engine::PathEndMode::Stop, position, rotation);
-            sweepAt(position, rotation);
+            touch(position, rotation);
         }
     }
-    // A vehicle on board a drone rides its deck wherever the wheel flies it: the whole flight path,
-    // with the deck keeping its own heading.
-    ctx.ForEach<DronePathFollower>([&](DronePathFollower& follower) {
-        auto* drone = follower.GetComponent<DroneStateManager>();
-        engine::SplinePath* flight = follower._path.Get();
-        engine::Transform* deck = drone ? drone->RoadPart() : nullptr;
-        if (!flight || !deck) {
+    // A drone carries the vehicle over its whole flight, standing on the deck where the enter trigger
+    // stopped it (its front at the trigger's near face), so what lies on the flight is in reach too.
+    float front = 0.0f;
+    for (const VehicleBox& box : boxes) {
+        glm::mat3 axes = glm::mat3_cast(box.rotation);
+        front = std::max(front, box.center.z + glm::dot(glm::abs(glm::vec3(axes[0].z, axes[1].z, axes[2].z)),
+                                                        box.halfExtents));
+    }
+    ctx.ForEach<DroneEnterTrigger>([&](DroneEnterTrigger& trigger) {
+        DroneStateManager* drone = trigger._drone.Get();
+        auto* follower = drone ? drone->GetComponent<DronePathFollower>() : nullptr;
+        auto* stop = trigger.GetComponent<engine::BoxCollider>();
+        engine::SplinePath* flight = follower ? follower->_path.Get() : nullptr;
+        if (!flight || !stop || !drone->RoadPart()) {
             return;
         }
-        const glm::vec3 onDeck = deck->Position() - follower.GetTransform().Position();
+        const engine::Transform& deck = *drone->RoadPart();
+        glm::vec3 nearFace = deck.InverseTransformPoint(
+            stop->GetTransform().TransformPoint(stop->Center() - glm::vec3(0, 0, stop->Size().z * 0.5f)));
+        glm::vec3 rest = deck.TransformPoint({0.0f, 0.0f, nearFace.z - front});
+        glm::vec3 start = flight->GetClosestPointOnPath(drone->GetTransform().Position());
         const int steps = std::max(1, static_cast<int>(std::ceil(flight->Length() / SWEEP_STEP)));
         for (int i = 0; i <= steps; ++i) {
-            float at = flight->Length() * static_cast<float>(i) / static_cast<float>(steps);
-            sweepAt(flight->GetPointAtDistance(at, engine::PathEndMode::Stop) + onDeck, deck->Rotation());
+            glm::vec3 at = flight->GetPointAtDistance(flight->Length() * static_cast<float>(i) /
+                                                          static_cast<float>(steps),
+                                                      engine::PathEndMode::Stop);
+            touch(rest + at - start, deck.Rotation());
         }
     });
     for (size_t j = 0; j < collectables.size(); ++j) {

@@ -261,6 +261,16 @@ int BuildIndexOf(const std::string& scene) {
     return static_cast<int>(Count(list.substr(0, at), ".scene.json\""));
 }
 
+// Build indices of the levels from the fourteenth on, read from the build list: levels still to come
+// are added in between.
+const int COAST_AT_DUSK = BuildIndexOf("Level16");
+const int RIVER_VALLEY = BuildIndexOf("Level17");
+// The levels of three obstacles.
+const int MOUNTAIN_PASS = BuildIndexOf("Level18");
+const int HARBOUR_RUN = BuildIndexOf("Level19");
+// The last level, the night convoy through every control.
+const int NIGHT_CONVOY = BuildIndexOf("Level20");
+
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
 }
@@ -397,7 +407,7 @@ TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
 }
 
 TEST(LevelReplayTest, TheCoastRoadWaitsForTheLighthouseCoinThenJumpsOntoTheTurningRoad) {
-    const int scene = BuildIndexOf("Level16");
+    const int scene = COAST_AT_DUSK;
     ASSERT_GT(scene, 0);
     ReplayRun run = Play("level16-solution.replay.json", SceneArg(scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
@@ -416,7 +426,7 @@ TEST(LevelReplayTest, TheCoastRoadWaitsForTheLighthouseCoinThenJumpsOntoTheTurni
 }
 
 TEST(LevelReplayTest, LiftingTheBarrierLateOnTheCoastLandsTheVehicleAsTheRoadTurnsAway) {
-    const int scene = BuildIndexOf("Level16");
+    const int scene = COAST_AT_DUSK;
     ReplayRun run = Play("level16-road-turned-under-the-landing.replay.json", SceneArg(scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     size_t landed = run.trace.find(R"("name":"OnLand")");
@@ -428,7 +438,7 @@ TEST(LevelReplayTest, LiftingTheBarrierLateOnTheCoastLandsTheVehicleAsTheRoadTur
 }
 
 TEST(LevelReplayTest, TheRiverValleysOneButtonReleasesTheDroneAndLowersTheBridge) {
-    const int scene = BuildIndexOf("Level17");
+    const int scene = RIVER_VALLEY;
     ASSERT_GT(scene, 0);
     ReplayRun run = Play("level17-solution.replay.json", SceneArg(scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
@@ -449,7 +459,7 @@ TEST(LevelReplayTest, TheRiverValleysOneButtonReleasesTheDroneAndLowersTheBridge
 }
 
 TEST(LevelReplayTest, PressingAgainOnTheRiverBridgeRaisesItUnderTheVehicle) {
-    const int scene = BuildIndexOf("Level17");
+    const int scene = RIVER_VALLEY;
     ReplayRun run = Play("level17-pressed-again-on-the-bridge.replay.json", SceneArg(scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonClicked")"), 2u);
@@ -458,14 +468,48 @@ TEST(LevelReplayTest, PressingAgainOnTheRiverBridgeRaisesItUnderTheVehicle) {
     EXPECT_EQ(Count(run.trace, SceneLoad(scene)), 2u) << "reloaded after the fade";
 }
 
+TEST(LevelReplayTest, TheMountainPassClearsTheRockThenHoldsTheVehicleAtTheBarrierTheBridgesLeverLowered) {
+    ReplayRun run = Play("level18-solution.replay.json", SceneArg(MOUNTAIN_PASS));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCranePickedUp")"), 1u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnHit")")) << "the rock is off the road in time";
+    // One lever: the push that lays the bridge across drops the barrier beyond it, so the vehicle
+    // is held twice, and the pull back that lifts the barrier (turning the bridge away behind the
+    // vehicle) is what lets it go the second time.
+    const std::string atBridge = R"("name":"OnCarBraked","sender":"RotatingBridge/Brake")";
+    const std::string atBarrier = R"("name":"OnCarBraked","sender":"GateArm/Brake")";
+    EXPECT_EQ(Count(run.trace, atBridge), 1u);
+    EXPECT_EQ(Count(run.trace, atBarrier), 1u);
+    const size_t heldAtBarrier = run.trace.find(atBarrier);
+    ASSERT_GT(heldAtBarrier, run.trace.find(atBridge));
+    const int release = FrameOf(run.trace, R"("name":"OnStartFollowing")", heldAtBarrier);
+    const size_t pullBack = run.trace.find(R"("name":"OnLeverTouched")", heldAtBarrier);
+    ASSERT_NE(pullBack, std::string::npos);
+    EXPECT_GT(release, FrameOf(run.trace, R"("name":"OnLeverTouched")", pullBack));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 190)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, PullingTheLeverBackWhileTheVehicleIsOnTheBridgeTurnsItAwayAndFailsTheMountainPass) {
+    ReplayRun run = Play("level18-bridge-turned-under-vehicle.replay.json", SceneArg(MOUNTAIN_PASS));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "it never reaches the barrier";
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"RotatingBridge/Section/Deck"})"))
+        << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(MOUNTAIN_PASS)), 2u) << "reloaded after the fade";
+}
+
 /// A level of crossing traffic, the ramp, or both, played from its recorded solution: what the
 /// player does and what the level pays.
 struct SolutionCase {
     const char* replay;
     int scene;
     size_t presses;
-    std::vector<const char*> events; // each must be in the trace
-    const char* score;               // the stored total
+    std::vector<const char*> events;                       // each must be in the trace
+    const char* score;                                     // the stored total
+    const char* press = R"("name":"OnPushButtonPressed")"; // a 2D dashboard's button clicks instead
 };
 
 void PrintTo(const SolutionCase& c, std::ostream* os) {
@@ -478,7 +522,7 @@ TEST_P(TrafficAndRampSolutionTest, CompletesTheLevelWithoutAHit) {
     const SolutionCase& c = GetParam();
     ReplayRun run = Play(c.replay, SceneArg(c.scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), c.presses);
+    EXPECT_EQ(Count(run.trace, c.press), c.presses);
     for (const char* event : c.events) {
         EXPECT_TRUE(Has(run.trace, event)) << event;
     }
@@ -504,7 +548,26 @@ INSTANTIATE_TEST_SUITE_P(
                      CROSSING_AND_BRIDGE,
                      2,
                      {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
-                     R"("TotalScore": 130)"}),
+                     R"("TotalScore": 130)"},
+        // On the flat dashboard: the first click stops the traffic but lowers the ramp, the second,
+        // past the crossing, raises it again (and the bridge), the third, at the brake, lowers the
+        // bridge. The coin over the water is on the jump.
+        SolutionCase{"level19-solution.replay.json",
+                     HARBOUR_RUN,
+                     3,
+                     {R"("name":"OnCarBraked","sender":"Bridge/Brake")",
+                      R"("name":"OnLand","sender":null,"args":{"playerPosition":[)"},
+                     R"("TotalScore": 140)",
+                     R"("name":"OnPushButtonClicked","sender":"HUD/Dashboard2D/PushButton2D")"},
+        // Presses stop the traffic, unload the drone and lower the bridge raised again by the second;
+        // the drone is flown back to the coin over the dock before the lit mark, and the lever lifts the
+        // barrier.
+        SolutionCase{"level20-solution.replay.json",
+                     NIGHT_CONVOY,
+                     3,
+                     {R"("name":"OnScoreUpdated","sender":"Drone/RoadPart/Ambulance")",
+                      R"("name":"OnCarBraked","sender":"Bridge/Brake")", R"("name":"OnLeverTouched")"},
+                     R"("TotalScore": 190)"}),
     [](const testing::TestParamInfo<SolutionCase>& info) {
         std::string name = info.param.replay;
         name = name.substr(0, name.find('-'));
@@ -553,7 +616,13 @@ INSTANTIATE_TEST_SUITE_P(
                     R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
         // A second press before the crossing lets the traffic go again.
         FailureCase{"level11-pressed-again-before-the-crossing.replay.json", CROSSING_AND_BRIDGE,
-                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1}),
+                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // Only the click that stops the traffic: the same click lowered the ramp.
+        FailureCase{"level19-ramp-left-down.replay.json", HARBOUR_RUN,
+                    R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
+        // Unloaded at the coin over the dock: it drives straight off the deck.
+        FailureCase{"level20-released-at-the-coin.replay.json", NIGHT_CONVOY,
+                    R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})", 0}),
     [](const testing::TestParamInfo<FailureCase>& info) {
         std::string name = info.param.replay;
         name = name.substr(0, name.find('-'));
@@ -564,15 +633,15 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 15u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 18u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
     for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
-                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM,
-                      BuildIndexOf("Level16"), BuildIndexOf("Level17"), 3}) {
+                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, COAST_AT_DUSK,
+                      RIVER_VALLEY, MOUNTAIN_PASS, HARBOUR_RUN, NIGHT_CONVOY, 3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -582,9 +651,10 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
     // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
     // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 3 × 10 for the coast
-    // road and 100 + 3 × 10 for the river valley.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2170)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 16)")) << run.prefs;
+    // road, 100 + 3 × 10 for the river valley, 150 + 4 × 10 for the mountain pass, 100 + 4 × 10 for
+    // the harbour run and 150 + 4 × 10 for the night convoy.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2690)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 19)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 

@@ -146,7 +146,7 @@ async function stats(page) {
 // The pixels of the page's screenshot whose colour `kind` names, in the band of rows from `top` to
 // `bottom` (shares of the height): how many, and their centre in CSS pixels.
 const COLOURS = {
-  red: 'r > 170 && g < 150 && b < 110 && r - g > 90', // the dashboard's push button, red or glowing orange while it is wanted
+  red: 'r > 170 && b < 130 && r - b > 120 && r - g > 45', // the dashboard's push button, red, or up to pale orange at the peak of its glow while it is wanted
   buttonGreen: 'r < 90 && g > 150 && b < 130 && g - r > 90', // the panel's "next level" button, not the grass
 };
 async function findColour(page, kind, top, bottom) {

@@ -1,6 +1,7 @@
 #include "game/obstacles/common/ObstacleUtils.h"
 
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "game/player/ISquishable.h"
 
 #include <algorithm>
@@ -10,6 +11,14 @@ namespace game {
 
 PlayerPathFollower* FindFollower(engine::Collider& collider) {
     return collider.GetGameObject().GetComponentInParent<PlayerPathFollower>();
+}
+
+bool IsStandingWhereBraked(PlayerPathFollower& follower) {
+    if (follower.CanFollow() || follower.IsStoppedForGood()) {
+        return false;
+    }
+    auto* body = follower.GetGameObject().GetComponentInParent<engine::Rigidbody>();
+    return body && !body->IsKinematic();
 }
 
 void SquishIfPresent(engine::Collider& collider) {

@@ -32,8 +32,15 @@ template <class Manager> void ReleaseHeldVehicle(Manager& manager);
 template <class Trigger, class Manager>
 void BrakeOnEntry(Trigger& trigger, engine::Collider& collider, Manager* manager, bool blocking);
 
+/// Whether a vehicle that leaves a brake volume is still the one standing where the brake stopped
+/// it: not driving, not wrecked, its body still dynamic (a machine lifting it makes it kinematic).
+/// Braking stops the vehicle as its front first touches the volume, often a few millimetres deep,
+/// and the resting body can settle back by more than that.
+bool IsStandingWhereBraked(PlayerPathFollower& follower);
+
 /// A brake trigger's exit reaction: a vehicle leaving the volume is no longer held, whatever the
-/// state.
+/// state, unless it is standing where the brake stopped it (see IsStandingWhereBraked): that one
+/// is still waiting for the obstacle to let it go.
 template <class Manager> void ForgetOnExit(engine::Collider& collider, Manager* manager);
 
 } // namespace game
@@ -62,7 +69,9 @@ void BrakeOnEntry(Trigger& trigger, engine::Collider& collider, Manager* manager
 }
 
 template <class Manager> void ForgetOnExit(engine::Collider& collider, Manager* manager) {
-    if (FindFollower(collider) && manager) {
+    PlayerPathFollower* follower = FindFollower(collider);
+    if (follower && manager &&
+        !(manager->GetPlayerPathFollower() == follower && IsStandingWhereBraked(*follower))) {
         manager->SetPlayerPathFollower(nullptr);
     }
 }

@@ -176,6 +176,27 @@ TEST_F(ScoreTest, CollectablePaysOnceGrowsToTwiceItsSizeThenShrinksAwayAndOnlySc
     EXPECT_NEAR(goneAt - paidAt, 60, 2) << "then shrinks for 0.5 s and is removed";
 }
 
+TEST_F(ScoreTest, ACollectableLeftAndCaughtAgainWhileItVanishesPaysOnce) {
+    CollectableSO coin;
+    coin.value = 10;
+    GameObject* pickup = world->CreateObject("Coin");
+    pickup->GetTransform().SetPosition({0, 0, 10});
+    pickup->AddComponent<BoxCollider>()->SetTrigger(true);
+    pickup->AddComponent<Collectable>()->_collectableSO = &coin;
+    Ref<GameObject> alive(pickup);
+    PlayerScore* score = MakePlayer({0, 0, 10});
+    Step(2);
+    ASSERT_EQ(score->GetScore(), 10);
+    // Out of the volume and back in before the pick-up is gone (it grows for half a second).
+    score->GetTransform().SetPosition({0, 0, 20});
+    Step(3);
+    score->GetTransform().SetPosition({0, 0, 10});
+    Step(3);
+    ASSERT_TRUE(alive) << "still vanishing";
+    EXPECT_EQ(score->GetScore(), 10);
+    EXPECT_EQ(prefs->GetInt("TotalScore"), 10);
+}
+
 TEST_F(ScoreTest, TheTotalStopsAtThe32BitLimitsAndTheLabelCountsThere) {
     struct Case {
         int start;

@@ -125,6 +125,34 @@ TEST_F(ControlPromptTest, TheGateArmAsksForTheLeverAndTheFlatDashboardIsPointedA
     EXPECT_LT(glm::distance(prompt->Aim(), (lever->ScreenMin() + lever->ScreenMax()) * 0.5f), 2.0f);
 }
 
+TEST_F(ControlPromptTest, OnTheDronesDeckTheWheelIsWantedUntilTheDeckLinesUpThenTheButton) {
+    Open(14, UIType::ThreeDimensional); // the drone on its own
+    ASSERT_TRUE(StepUntil([&] { return ObstacleHint::Wanted() != DashboardControl::None; }, 12));
+    EXPECT_EQ(ObstacleHint::Wanted(), DashboardControl::Wheel) << "standing on the deck: fly it";
+    GameObject* wheel = ControlObject<UISteeringWheel>();
+    ASSERT_NE(wheel, nullptr);
+    const Camera* camera = wheel->GetTransform().Parent()->GetGameObject().GetComponentInChildren<Camera>();
+    ASSERT_NE(camera, nullptr);
+    // Turn the wheel round, clockwise, until the deck lines up with the road ahead.
+    const glm::vec2 centre = ScreenOf(*camera, wheel->GetTransform());
+    const float r = 90.0f;
+    input->SetPointer(centre + glm::vec2(0, r));
+    input->SetButton(0, true);
+    Step();
+    bool lined = false;
+    for (int i = 1; i <= 900 && !lined; ++i) {
+        const float a = glm::radians(90.0f - 4.0f * i);
+        input->SetPointer(centre + r * glm::vec2(std::cos(a), std::sin(a)));
+        Step();
+        lined = ObstacleHint::Wanted() == DashboardControl::PushButton;
+    }
+    input->SetButton(0, false);
+    Step();
+    ASSERT_TRUE(lined) << "the deck lined up within two and a half turns";
+    StepSeconds(0.7);
+    EXPECT_EQ(prompt->Shown(), DashboardControl::PushButton) << "lined up: press to drive off";
+}
+
 TEST_F(ControlPromptTest, ThePushButtonsCapVisiblyShrinksInTheDashboardCamerasViewWhileHeld) {
     Open(3, UIType::ThreeDimensional);
     GameObject* button = ControlObject<UIPushButton>();

@@ -116,13 +116,26 @@ const char* CAR_ON_ROAD_WITH_DETOUR_TRIGGER =
      {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
      {"type": "PathTrigger", "_path": {"ref": "Detour"}}]})";
 
-// A drone beside the road whose deck (1.6 above it) flies along the path 'Flight'.
-const char* DRONE_FLYING_BESIDE_THE_ROAD =
-    R"({"name": "Drone", "transform": {"position": [10, -1.6, 10]}, "components": [
+// A drone beside the road whose flight runs east, away from it; its enter trigger stops the vehicle
+// with its centre over the drone.
+const char* DRONE_FLYING_EAST =
+    R"({"name": "Drone", "transform": {"position": [10, 0, 0]}, "components": [
      {"type": "DronePathFollower", "_path": {"ref": "Flight"}},
      {"type": "DroneStateManager", "_enteringRoadBar": {"ref": "Drone/Deck"}, "_exitingRoadBar": {"ref": "Drone/Deck"},
       "_roadPart": {"ref": "Drone/Deck"}, "_path": {"ref": "Road/Path"}, "_driveOffPath": {"ref": "Road/Path"}}],
-     "children": [{"name": "Deck", "transform": {"position": [0, 1.6, 0]}}]})";
+     "children": [
+      {"name": "Deck"},
+      {"name": "EnterTrigger", "transform": {"position": [0, 1, 2]}, "components": [
+       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 0.4]},
+       {"type": "DroneEnterTrigger", "_drone": {"ref": "Drone"}}]}]})";
+const char* FLIGHT_EAST =
+    R"({"name": "Flight", "components": [{"type": "SplinePath", "_points": [[10, 0, 0], [30, 0, 0]]}]})";
+
+std::string CoinAt(const std::string& position) {
+    return R"({"name": "FlightCoin", "transform": {"position": )" + position + R"(}, "components": [
+     {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+     {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelChecksTest,
@@ -243,23 +256,14 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.5},
                        {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
                   {R"('Coin': out of the vehicle's reach)"}},
-        // A coin over the river the drone flies: the vehicle on board rides its deck along the flight.
+        // The drone carries the vehicle from where its enter trigger stops it along the whole flight:
+        // a coin on the flight is collected, one beside the carried vehicle is not.
         CheckCase{"CollectableOnTheDronesFlight",
-                  {{6, DRONE_FLYING_BESIDE_THE_ROAD},
-                   {7, R"({"name": "Flight", "components": [{"type": "SplinePath",
-                       "_points": [[10, -1.6, 10], [16, 0.4, 10], [22, -1.6, 10]]}]})"},
-                   {8, R"({"name": "CoinAloft", "transform": {"position": [16, 3, 10]}, "components": [
-                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 0]")}},
                   {}},
-        CheckCase{"CollectableAboveTheDronesFlight",
-                  {{6, DRONE_FLYING_BESIDE_THE_ROAD},
-                   {7, R"({"name": "Flight", "components": [{"type": "SplinePath",
-                       "_points": [[10, -1.6, 10], [16, 0.4, 10], [22, -1.6, 10]]}]})"},
-                   {8, R"({"name": "CoinAloft", "transform": {"position": [16, 5.5, 10]}, "components": [
-                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
-                  {R"(/objects/8: 'CoinAloft': out of the vehicle's reach)"}},
+        CheckCase{"CollectableBesideTheDronesFlight",
+                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 4]")}},
+                  {R"(/objects/8: 'FlightCoin': out of the vehicle's reach)"}},
         CheckCase{
             "BrakeAtObjectWithoutBridge",
             {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},

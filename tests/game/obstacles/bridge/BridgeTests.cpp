@@ -108,6 +108,35 @@ TEST_F(BridgeTest, ClosedBridgeHoldsTheVehicleUntilOnePressOpensIt) {
     EXPECT_EQ(brakes, 1);
 }
 
+TEST_F(BridgeTest, AHeldVehicleThatSettlesBackOutOfTheBrakeWaitsForThePressButOneLiftedAwayIsForgotten) {
+    // The brake stops the vehicle as its front first touches the volume; a resting body that then
+    // settles back out of it is still the one waiting there. A machine lifting it (its body made
+    // kinematic) takes it out of the bridge's hands.
+    for (bool lifted : {false, true}) {
+        SCOPED_TRACE(lifted ? "lifted away" : "settled back");
+        auto* body = follower->GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        body->SetKinematic(false);
+        follower->GetTransform().SetPosition({0, 0, 0});
+        follower->SetNewPath(path, PathEndMode::Stop);
+        brakes = 0;
+        follower->EnableFollowing();
+        for (int i = 0; i < 600 && brakes == 0; ++i) {
+            Step();
+        }
+        ASSERT_EQ(brakes, 1);
+        body->SetKinematic(lifted);
+        follower->GetTransform().SetPosition(follower->GetTransform().Position() - glm::vec3(0, 0, 1));
+        Step();
+        Step();
+        EXPECT_EQ(bridges[0]->GetPlayerPathFollower(), lifted ? nullptr : follower);
+        Press();
+        EXPECT_EQ(follower->CanFollow(), !lifted);
+        Press(); // raised again for the next round
+        follower->DisableFollowing();
+    }
+}
+
 TEST_F(BridgeTest, OpenBridgeLetsTheVehicleThroughAndBothButtonKindsToggleEveryBridge) {
     Press();
     EXPECT_EQ(bridges[0]->CurrentState(), &bridges[0]->OpenedState);
