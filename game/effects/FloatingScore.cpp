@@ -26,13 +26,14 @@ void FloatingScore::FaceCamera() {
     if (!camera) {
         return;
     }
-    // The text reads from its +Z side: point +Z at the camera, keeping it upright.
-    glm::vec3 toCamera = camera->GetTransform().Position() - GetTransform().Position();
-    toCamera.y = 0.0f;
-    if (glm::dot(toCamera, toCamera) < 1e-6f) {
+    // The text runs along its +X: seen by a camera looking along its +Z it reads left to right, so
+    // point +Z away from the camera, keeping it upright.
+    glm::vec3 fromCamera = GetTransform().Position() - camera->GetTransform().Position();
+    fromCamera.y = 0.0f;
+    if (glm::dot(fromCamera, fromCamera) < 1e-6f) {
         return;
     }
-    GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(toCamera), glm::vec3(0, 1, 0)));
+    GetTransform().SetRotation(glm::quatLookAtLH(glm::normalize(fromCamera), glm::vec3(0, 1, 0)));
 }
 
 void FloatingScore::OnTick() {

@@ -14,6 +14,9 @@
 #include "game/goal/FinishLineEndTrigger.h"
 #include "game/goal/FinishLineStartTrigger.h"
 #include "game/goal/IEstablishment.h"
+#include "game/machines/PickableSetting.h"
+#include "game/machines/crane/CraneDropOffTrigger.h"
+#include "game/machines/crane/CraneStateManager.h"
 #include "game/machines/drone/DroneEnterTrigger.h"
 #include "game/machines/drone/DroneExitTrigger.h"
 #include "game/machines/drone/DronePathFollower.h"
@@ -34,6 +37,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fmt/core.h>
+#include <glm/gtc/quaternion.hpp>
 
 namespace game {
 
@@ -81,6 +85,7 @@ std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
     ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
     ctx.ForEach<DroneExitTrigger>([&](DroneExitTrigger& t) { add(t._path.Get(), t, 0.0f); });
     ctx.ForEach<DroneStateManager>([&](DroneStateManager& d) { add(d._path.Get(), d, 0.0f); });
+    ctx.ForEach<CraneDropOffTrigger>([&](CraneDropOffTrigger& t) { add(t._path.Get(), t, 0.0f); });
     ctx.ForEach<RampStartTrigger>([&](RampStartTrigger& t) {
         add(t._jumpPath.Get(), t, 0.0f, "_jumpPath");
         add(t._flatPath.Get(), t, 0.0f, "_flatPath");
@@ -400,6 +405,7 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     }
     std::vector<bool> reached(collectables.size(), false);
     engine::Collider* found[64];
+    // Marks what the vehicle's shapes touch with the vehicle placed at `position`, turned by `rotation`.
     auto touch = [&](const glm::vec3& position, const glm::quat& rotation) {
         for (const VehicleBox& box : boxes) {
             int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,
@@ -457,6 +463,35 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
             touch(rest + at - start, deck.Rotation());
         }
     });
+    // A vehicle a crane can pick hangs under its claw, turned by the claw and its own pick-up heading,
+    // wherever the arm swings: a coin on that circle is in reach.
+    float hangBelowClaw = 0.0f;
+    bool pickable = false;
+    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& follower) {
+        const PickableSetting* setting = follower.GetComponent<PickableSetting>();
+        if (setting && setting->PickableSettingsSo()) {
+            pickable = true;
+            hangBelowClaw = setting->PickableSettingsSo()->HeightOffset();
+        }
+    });
+    if (pickable) {
+        ctx.ForEach<CraneStateManager>([&](CraneStateManager& crane) {
+            const engine::Transform* rayPoint = crane.RaycastPoint();
+            if (!rayPoint) {
+                return;
+            }
+            const glm::vec3 up(0.0f, 1.0f, 0.0f);
+            const glm::vec3 pivot = crane.GetTransform().Position();
+            const glm::quat carried =
+                rayPoint->Rotation() *
+                glm::angleAxis(glm::radians(crane.ClawYRotation() + crane.PickedObjYRotation()), up);
+            for (int degree = 0; degree < 360; ++degree) {
+                const glm::quat swing = glm::angleAxis(glm::radians(static_cast<float>(degree)), up);
+                touch(pivot + swing * (rayPoint->Position() - pivot) + glm::vec3(0.0f, hangBelowClaw, 0.0f),
+                      swing * carried);
+            }
+        });
+    }
     for (size_t j = 0; j < collectables.size(); ++j) {
         if (reached[j]) {
             continue;
@@ -477,7 +512,7 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
             nearest < 0
                 ? fmt::format("'{}': the vehicle is handed no path, so it never collects this", c.Name())
                 : fmt::format("'{}': out of the vehicle's reach: its trigger meets the vehicle nowhere along "
-                              "its paths (path '{}' passes {:.1f} from it)",
+                              "its paths or under a crane's claw (path '{}' passes {:.1f} from it)",
                               c.Name(), nearestPath, nearest)));
     }
 }

@@ -13,6 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// Windowed runs of the game: no sound card, and no leak check at exit. That check stops every thread,
+// the software GL driver's among them, and on a loaded machine its tracer has crashed on them; the
+// renderer is checked for leaks in-process by the render tests.
+const std::string WINDOWED = "SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+
 std::string App(const std::string& args) {
     return ShellQuote(CLEARWAY_APP_PATH) + " --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) + " " + args;
 }
@@ -47,7 +52,7 @@ TEST(WindowedAppTest, AnOpenGlOlderThanNeededExitsTwoAndSaysWhatItFound) {
     }
     TempDir dir;
     // Mesa can pretend to be older than it is.
-    ProcessResult r = RunProcess("MESA_GL_VERSION_OVERRIDE=3.0 SDL_AUDIODRIVER=dummy " +
+    ProcessResult r = RunProcess("MESA_GL_VERSION_OVERRIDE=3.0 " + WINDOWED +
                                  App("--frames 1 --prefs-dir " + ShellQuote(dir.Path())));
     if (r.output.find("Mesa") == std::string::npos && r.exitCode == 0) {
         GTEST_SKIP() << "the GL driver is not Mesa: its version cannot be lowered";
@@ -68,9 +73,8 @@ TEST(WindowedAppTest, WindowedRunsWriteAScreenshotOfTheirSize) {
         std::string shot = dir.Path() + "/shot.png";
         fs::remove(shot);
         ProcessResult r =
-            RunProcess("SDL_AUDIODRIVER=dummy " +
-                       App(std::string("--frames 3 --size 200x320 ") + context + " --screenshot " +
-                           ShellQuote(shot) + " --prefs-dir " + ShellQuote(dir.Path())));
+            RunProcess(WINDOWED + App(std::string("--frames 3 --size 200x320 ") + context + " --screenshot " +
+                                      ShellQuote(shot) + " --prefs-dir " + ShellQuote(dir.Path())));
         EXPECT_EQ(r.exitCode, 0) << context << "\n" << r.output;
         EXPECT_EQ(PngSize(shot), std::make_pair(200u, 320u)) << context;
         EXPECT_NE(r.output.find("frames=3"), std::string::npos) << r.output;
@@ -93,9 +97,9 @@ TEST(WindowedAppTest, ARecordingInASmallWindowReplaysHeadlessToTheSameState) {
     const std::string replay = dir.Path() + "/window.replay.json";
     // The first level's start screen animates with game time, so the state shows whether the
     // replay stepped by the window's real frame times.
-    ProcessResult recorded = RunProcess(
-        "SDL_AUDIODRIVER=dummy " + App("--scene 3 --frames 90 --size 270x480 --record " + ShellQuote(replay) +
-                                       " --prefs-dir " + ShellQuote(dir.Path() + "/a")));
+    ProcessResult recorded =
+        RunProcess(WINDOWED + App("--scene 3 --frames 90 --size 270x480 --record " + ShellQuote(replay) +
+                                  " --prefs-dir " + ShellQuote(dir.Path() + "/a")));
     ASSERT_EQ(recorded.exitCode, 0) << recorded.output;
     EXPECT_NE(dir.Read("window.replay.json").find("\"screen\": [270, 480]"), std::string::npos);
     ProcessResult replayed = RunProcess(App("--headless --scene 3 --replay " + ShellQuote(replay) +

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <regex>
@@ -246,30 +245,16 @@ constexpr int CROSSING_AND_BRIDGE = 13;
 // Build indices of the drone levels.
 constexpr int DRONE_ALONE = 14;
 constexpr int DRONE_AND_GATE_ARM = 15;
-
-/// The build index of a level scene, read from the build list, so that levels added before it in
-/// the list move it without a change here. -1 when the list does not hold it.
-int BuildIndexOf(const std::string& scene) {
-    std::ifstream in(std::string(CLEARWAY_ASSETS_DIR) + "/build.json");
-    std::stringstream text;
-    text << in.rdbuf();
-    const std::string list = text.str();
-    size_t at = list.find("\"scenes/" + scene + ".scene.json\"");
-    if (at == std::string::npos) {
-        return -1;
-    }
-    return static_cast<int>(Count(list.substr(0, at), ".scene.json\""));
-}
-
-// Build indices of the levels from the fourteenth on, read from the build list: levels still to come
-// are added in between.
-const int COAST_AT_DUSK = BuildIndexOf("Level16");
-const int RIVER_VALLEY = BuildIndexOf("Level17");
-// The levels of three obstacles.
-const int MOUNTAIN_PASS = BuildIndexOf("Level18");
-const int HARBOUR_RUN = BuildIndexOf("Level19");
-// The last level, the night convoy through every control.
-const int NIGHT_CONVOY = BuildIndexOf("Level20");
+// Build indices of the paired levels.
+constexpr int CITY_CROSSING = 16;
+constexpr int QUARRY_LIFT = 17;
+constexpr int COAST_AT_DUSK = 18;
+constexpr int RIVER_VALLEY = 19;
+// Build indices of the levels of three obstacles.
+constexpr int MOUNTAIN_PASS = 20;
+constexpr int HARBOUR_RUN = 21;
+// Build index of the last level, the night convoy through every control.
+constexpr int NIGHT_CONVOY = 22;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -408,7 +393,6 @@ TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
 
 TEST(LevelReplayTest, TheCoastRoadWaitsForTheLighthouseCoinThenJumpsOntoTheTurningRoad) {
     const int scene = COAST_AT_DUSK;
-    ASSERT_GT(scene, 0);
     ReplayRun run = Play("level16-solution.replay.json", SceneArg(scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "only the barrier holds the vehicle";
@@ -439,7 +423,6 @@ TEST(LevelReplayTest, LiftingTheBarrierLateOnTheCoastLandsTheVehicleAsTheRoadTur
 
 TEST(LevelReplayTest, TheRiverValleysOneButtonReleasesTheDroneAndLowersTheBridge) {
     const int scene = RIVER_VALLEY;
-    ASSERT_GT(scene, 0);
     ReplayRun run = Play("level17-solution.replay.json", SceneArg(scene));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     // Flown past the mark to the coin upstream and back with the flat dashboard's knob; one press,
@@ -549,6 +532,22 @@ INSTANTIATE_TEST_SUITE_P(
                      2,
                      {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
                      R"("TotalScore": 130)"},
+        // Red before the corner on the flat button; the barrier holds the vehicle in the crossing
+        // until the lever lifts it.
+        SolutionCase{"level14-solution.replay.json",
+                     CITY_CROSSING,
+                     1,
+                     {R"("name":"OnCarBraked","sender":"GateArm/Brake")"},
+                     R"("TotalScore": 190)",
+                     R"("name":"OnPushButtonClicked","sender":"HUD/Dashboard2D/PushButton2D")"},
+        // Picked at the pit's end and swung past the drop-off first: the coin over the rim is taken
+        // by the vehicle while it hangs from the claw.
+        SolutionCase{"level15-solution.replay.json",
+                     QUARRY_LIFT,
+                     2,
+                     {R"("name":"OnCranePickedUp")",
+                      R"("name":"OnScoreUpdated","sender":"Crane/Arm/Claw/RayPoint/Ambulance")"},
+                     R"("TotalScore": 140)"},
         // On the flat dashboard: the first click stops the traffic but lowers the ramp, the second,
         // past the crossing, raises it again (and the bridge), the third, at the brake, lowers the
         // bridge. The coin over the water is on the jump.
@@ -617,6 +616,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A second press before the crossing lets the traffic go again.
         FailureCase{"level11-pressed-again-before-the-crossing.replay.json", CROSSING_AND_BRIDGE,
                     R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // A second press while the barrier holds the vehicle in the crossing turns the light green.
+        FailureCase{"level14-green-while-held-in-the-crossing.replay.json", CITY_CROSSING,
+                    R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
+        // Let go halfway through the swing: the vehicle lands on the pit floor beside the road.
+        FailureCase{"level15-dropped-back-into-the-pit.replay.json", QUARRY_LIFT,
+                    R"("args":{"cause":"RoadLost","by":"Road/PitFloor"})", 0},
         // Only the click that stops the traffic: the same click lowered the ramp.
         FailureCase{"level19-ramp-left-down.replay.json", HARBOUR_RUN,
                     R"("args":{"cause":"RoadLost","by":"Ramp/Hinge/Deck"})", 0},
@@ -633,15 +638,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 18u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 20u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
-                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, COAST_AT_DUSK,
-                      RIVER_VALLEY, MOUNTAIN_PASS, HARBOUR_RUN, NIGHT_CONVOY, 3}) {
+    for (int index : {3,
+                      4,
+                      5,
+                      6,
+                      7,
+                      CRANE_OVER_CHASM,
+                      ROCK_ON_THE_ROAD,
+                      CRANE_AND_BRIDGE,
+                      TWO_CROSSINGS,
+                      RAMP_OVER_CHASM,
+                      CROSSING_AND_BRIDGE,
+                      DRONE_ALONE,
+                      DRONE_AND_GATE_ARM,
+                      CITY_CROSSING,
+                      QUARRY_LIFT,
+                      COAST_AT_DUSK,
+                      RIVER_VALLEY,
+                      MOUNTAIN_PASS,
+                      HARBOUR_RUN,
+                      NIGHT_CONVOY,
+                      3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -650,11 +673,12 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // 150 + 2 × 10 for the fourth, 100 + 2 × 10 for the fifth, 100 + 2 × 10 for each of the crane over
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
     // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
-    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 3 × 10 for the coast
-    // road, 100 + 3 × 10 for the river valley, 150 + 4 × 10 for the mountain pass, 100 + 4 × 10 for
-    // the harbour run and 150 + 4 × 10 for the night convoy.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2690)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 19)")) << run.prefs;
+    // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 4 × 10 for the city
+    // crossing, 100 + 4 × 10 for the quarry lift, 150 + 3 × 10 for the coast road, 100 + 3 × 10 for
+    // the river valley, 150 + 4 × 10 for the mountain pass, 100 + 4 × 10 for the harbour run and
+    // 150 + 4 × 10 for the night convoy.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 3020)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 21)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 

@@ -183,6 +183,10 @@ TEST_F(LevelPlayTest, ACoinSparklesAndFloatsItsValueAndTheCompletePanelBreaksThe
     ASSERT_NE(plus, nullptr) << "the coin leaves a floating value behind";
     EXPECT_EQ(plus->_text->GetText(), "+10");
     EXPECT_NE(plus->GetGameObject().GetComponentInChildren<ParticleSystem>(), nullptr) << "and a sparkle";
+    // It reads left to right: the way its text runs goes to the right on screen.
+    const Transform& at = plus->GetTransform();
+    EXPECT_GT(Camera::Main()->WorldToScreenPoint(at.Position() + at.Right()).x,
+              Camera::Main()->WorldToScreenPoint(at.Position()).x + 10.0f);
     const float startY = plus->GetTransform().Position().y;
     StepSeconds(0.5);
     ASSERT_NE(floating(), nullptr);

@@ -83,6 +83,7 @@ protected:
                       {"type": "TrafficCarMovement", "_raycastPoint": {"ref": "."}, "_trafficLayer": ["Traffic"]}]})");
         dir.Write("build.json", R"({"scenes": ["scenes/Level.scene.json"]})");
         dir.Write("data/Coin.asset.json", R"({"type": "CollectableSO", "value": 10})");
+        dir.Write("data/Hang.asset.json", R"({"type": "PickableSettingsSO", "_heightOffset": -2})");
         dir.Write("data/Shop.asset.json", R"({"type": "EstablishmentSO", "fee": 100})");
         dir.Write("prefabs/Confetti.prefab.json", R"({"name": "Confetti"})");
         dir.Write("prefabs/Bridge.prefab.json",
@@ -136,6 +137,22 @@ std::string CoinAt(const std::string& position) {
      {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
      {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})";
 }
+// A vehicle a crane can pick (it hangs 2 below the claw), and a crane beside the road at x 8 whose
+// claw hangs 6 out along its arm, over z 16 before it swings.
+const char* PICKABLE_CAR = R"({"name": "Car", "layer": "Vehicle", "components": [
+     {"type": "BoxCollider", "_center": [0, 1, 0], "_size": [1.8, 1.6, 3.6]},
+     {"type": "PlayerPathFollower", "_path": {"ref": "Road/Path"}},
+     {"type": "PlayerRaycast", "_raycastPoint": {"ref": "Car/RayPoint"}, "_rayDistance": 5, "_pathLayer": ["Path"]},
+     {"type": "PickableSetting", "_pickableSettingsSo": {"asset": "data/Hang"}}],
+    "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0.6]}}]})";
+const char* CRANE_BESIDE_THE_ROAD =
+    R"({"name": "Crane", "transform": {"position": [8, 0, 10]}, "components": [
+     {"type": "CraneStateManager", "_raycastPoint": {"ref": "Crane/Claw"}, "_clawBar": {"ref": "Crane/Claw"},
+      "_claw": {"ref": "Crane/Claw"}, "_craneClawAnimation": {"ref": "Crane/Claw"},
+      "_craneClawVisualEffect": {"ref": "Crane/Claw"}}],
+    "children": [{"name": "Claw", "transform": {"position": [0, 5, 6]}, "components": [
+     {"type": "Animator"}, {"type": "CraneClawAnimation", "_animator": {"ref": "Crane/Claw"}},
+     {"type": "MeshFilter"}, {"type": "CraneClawVisualEffect", "_viewMeshFilter": {"ref": "Crane/Claw"}}]}]})";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelChecksTest,
@@ -264,6 +281,41 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CollectableBesideTheDronesFlight",
                   {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 4]")}},
                   {R"(/objects/8: 'FlightCoin': out of the vehicle's reach)"}},
+        // Carried by the crane the vehicle meets a coin on the circle its claw swings, across the road
+        // as well as behind the crane; one inside that circle it never meets.
+        CheckCase{"CollectablesOnTheCranesSwing",
+                  {{1, PICKABLE_CAR},
+                   {2, R"({"name": "Coin", "transform": {"position": [8, 4, 16]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"},
+                   {6, CRANE_BESIDE_THE_ROAD},
+                   {7, R"({"name": "CoinBehind", "transform": {"position": [14, 4, 10]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                  {}},
+        CheckCase{
+            "CollectableInsideTheCranesSwing",
+            {{1, PICKABLE_CAR},
+             {2, R"({"name": "Coin", "transform": {"position": [8, 4, 13]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"},
+             {6, CRANE_BESIDE_THE_ROAD}},
+            {R"(/objects/2: 'Coin': out of the vehicle's reach: .*under a crane's claw \(path 'Path' passes )"}},
+        // Without a pickable vehicle the crane carries nothing, so its circle reaches no coin.
+        CheckCase{"CollectableOnTheSwingOfACraneThatCannotPickTheVehicle",
+                  {{2, R"({"name": "Coin", "transform": {"position": [8, 4, 16]}, "components": [
+                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"},
+                   {6, CRANE_BESIDE_THE_ROAD}},
+                  {R"(/objects/2: 'Coin': out of the vehicle's reach)"}},
+        CheckCase{
+            "CraneDropOffHandsAPathWithoutRoad",
+            {{6, R"({"name": "DropOff", "transform": {"position": [0, 0.5, 15]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 6]},
+                       {"type": "CraneDropOffTrigger", "_path": {"ref": "Detour"}}]})"},
+             {7,
+              R"({"name": "Detour", "components": [{"type": "SplinePath", "_points": [[0, 0, 15], [20, 0, 15]]}]})"}},
+            {R"(/objects/6/components/1/_path: 'DropOff': no road on layer Path .* along path 'Detour')"}},
         CheckCase{
             "BrakeAtObjectWithoutBridge",
             {{5, R"({"name": "Brake", "components": [{"type": "BoxCollider", "_isTrigger": true},
