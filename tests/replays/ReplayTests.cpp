@@ -248,11 +248,13 @@ constexpr int DRONE_AND_GATE_ARM = 15;
 // Build indices of the paired levels.
 constexpr int CITY_CROSSING = 16;
 constexpr int QUARRY_LIFT = 17;
+constexpr int COAST_AT_DUSK = 18;
+constexpr int RIVER_VALLEY = 19;
 // Build indices of the levels of three obstacles.
-constexpr int MOUNTAIN_PASS = 18;
-constexpr int HARBOUR_RUN = 19;
+constexpr int MOUNTAIN_PASS = 20;
+constexpr int HARBOUR_RUN = 21;
 // Build index of the last level, the night convoy through every control.
-constexpr int NIGHT_CONVOY = 20;
+constexpr int NIGHT_CONVOY = 22;
 
 std::string SceneArg(int index) {
     return "--scene " + std::to_string(index);
@@ -387,6 +389,66 @@ TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
     EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheCoastRoadWaitsForTheLighthouseCoinThenJumpsOntoTheTurningRoad) {
+    const int scene = COAST_AT_DUSK;
+    ReplayRun run = Play("level16-solution.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "only the barrier holds the vehicle";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"GateArm/Brake")"));
+    // The beam's coin reaches the waiting vehicle before the barrier lifts; the ramp was raised by then.
+    int released =
+        FrameOf(run.trace, R"("name":"OnStartFollowing")", run.trace.find(R"("name":"OnCarBraked")"));
+    int lampCoin = FrameOf(run.trace, R"("name":"OnScoreUpdated")");
+    EXPECT_LT(FrameOf(run.trace, R"("name":"OnPushButtonPressed")"), released);
+    EXPECT_LT(lampCoin, released);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLand")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, LiftingTheBarrierLateOnTheCoastLandsTheVehicleAsTheRoadTurnsAway) {
+    const int scene = COAST_AT_DUSK;
+    ReplayRun run = Play("level16-road-turned-under-the-landing.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    size_t landed = run.trace.find(R"("name":"OnLand")");
+    ASSERT_NE(landed, std::string::npos) << "the jump itself went well";
+    EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost","by":"RotatingRoad/Section/Deck"})", landed),
+              std::string::npos);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(scene)), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, TheRiverValleysOneButtonReleasesTheDroneAndLowersTheBridge) {
+    const int scene = RIVER_VALLEY;
+    ReplayRun run = Play("level17-solution.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    // Flown past the mark to the coin upstream and back with the flat dashboard's knob; one press,
+    // and the bridge that press lowered never holds the vehicle.
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnKnobRotated","sender":"HUD/Dashboard2D/Knob2D")"));
+    size_t back = run.trace.find(R"("rotationDir":"Left")");
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_LT(run.trace.find(R"("name":"OnScoreUpdated")", run.trace.find(R"("name":"OnCarBraked")")), back)
+        << "the coin upstream is collected on board, before the drone turns back";
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonClicked","sender":"HUD/Dashboard2D/PushButton2D")"),
+              1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u);
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 130)")) << "100 for the hospital, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, PressingAgainOnTheRiverBridgeRaisesItUnderTheVehicle) {
+    const int scene = RIVER_VALLEY;
+    ReplayRun run = Play("level17-pressed-again-on-the-bridge.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonClicked")"), 2u);
+    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Bridge/)")) << "the bridge was up";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(scene)), 2u) << "reloaded after the fade";
 }
 
 TEST(LevelReplayTest, TheMountainPassClearsTheRockThenHoldsTheVehicleAtTheBarrierTheBridgesLeverLowered) {
@@ -576,15 +638,33 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 18u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 20u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 2u)
         << "level 1, then level 1 again after the wrap";
     // Every level once, in build order, and the wrap after the last.
     size_t at = 0;
-    for (int index : {3, 4, 5, 6, 7, CRANE_OVER_CHASM, ROCK_ON_THE_ROAD, CRANE_AND_BRIDGE, TWO_CROSSINGS,
-                      RAMP_OVER_CHASM, CROSSING_AND_BRIDGE, DRONE_ALONE, DRONE_AND_GATE_ARM, CITY_CROSSING,
-                      QUARRY_LIFT, MOUNTAIN_PASS, HARBOUR_RUN, NIGHT_CONVOY, 3}) {
+    for (int index : {3,
+                      4,
+                      5,
+                      6,
+                      7,
+                      CRANE_OVER_CHASM,
+                      ROCK_ON_THE_ROAD,
+                      CRANE_AND_BRIDGE,
+                      TWO_CROSSINGS,
+                      RAMP_OVER_CHASM,
+                      CROSSING_AND_BRIDGE,
+                      DRONE_ALONE,
+                      DRONE_AND_GATE_ARM,
+                      CITY_CROSSING,
+                      QUARRY_LIFT,
+                      COAST_AT_DUSK,
+                      RIVER_VALLEY,
+                      MOUNTAIN_PASS,
+                      HARBOUR_RUN,
+                      NIGHT_CONVOY,
+                      3}) {
         at = run.trace.find(R"("kind":"scene","index":)" + std::to_string(index), at);
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order";
         ++at;
@@ -594,10 +674,11 @@ TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel)
     // the chasm and the rock, 150 + 3 × 10 for the crane and the bridge, 100 + 3 × 10 for the two
     // crossings, 150 + 3 × 10 for the ramp, 100 + 3 × 10 for the crossing and the bridge, 100 + 2 × 10
     // for the drone alone, 150 + 3 × 10 for the drone and the gate arm, 150 + 4 × 10 for the city
-    // crossing, 100 + 4 × 10 for the quarry lift, 150 + 4 × 10 for the mountain pass, 100 + 4 × 10 for
-    // the harbour run and 150 + 4 × 10 for the night convoy.
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 2710)")) << run.prefs;
-    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 19)")) << run.prefs;
+    // crossing, 100 + 4 × 10 for the quarry lift, 150 + 3 × 10 for the coast road, 100 + 3 × 10 for
+    // the river valley, 150 + 4 × 10 for the mountain pass, 100 + 4 × 10 for the harbour run and
+    // 150 + 4 × 10 for the night convoy.
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 3020)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 21)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
 }
 
