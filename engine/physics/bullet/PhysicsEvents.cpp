@@ -26,7 +26,9 @@ bool PhysicsWorld::Impl::Unmoved(const btCollisionObject* obj) const {
 int PhysicsWorld::Impl::DecidePair(void* context, const btCollisionObject* a, const btCollisionObject* b) {
     const Impl& impl = *static_cast<const Impl*>(context);
     if (!impl.IsTriggerObject(a) && !impl.IsTriggerObject(b)) {
-        return -1;
+        // Two solid sides neither of which is dynamic (a moving ramp deck on the road) neither push
+        // each other nor give callbacks: their contact points would be worked out and thrown away.
+        return impl.IsDynamicObject(a) || impl.IsDynamicObject(b) ? -1 : 0;
     }
     return impl.Unmoved(a) && impl.Unmoved(b) ? 0 : 1;
 }
