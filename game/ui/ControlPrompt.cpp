@@ -86,12 +86,13 @@ void ControlPrompt::Locate(DashboardControl control) {
 }
 
 void ControlPrompt::Pulse(float strength) {
+    // One scratch block and the property's id, looked up once: the pulse runs every frame of a wait.
+    static const int emission = engine::Material::PropertyToId("_EmissionColor");
     for (auto& ref : _renderers) {
         if (engine::MeshRenderer* r = ref.Get()) {
-            engine::MaterialPropertyBlock block;
-            r->GetPropertyBlock(block);
-            block.SetColor("_EmissionColor", _glowColor * strength * 0.6f);
-            r->SetPropertyBlock(block);
+            r->GetPropertyBlock(_block);
+            _block.SetColor(emission, _glowColor * strength * 0.6f);
+            r->SetPropertyBlock(_block);
         }
     }
     if (engine::Graphic* g = _flatGraphic.Get()) {

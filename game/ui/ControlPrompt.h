@@ -2,6 +2,7 @@
 
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
+#include "engine/render/MaterialPropertyBlock.h"
 #include "game/ui/DashboardControl.h"
 
 #include <glm/glm.hpp>
@@ -55,6 +56,7 @@ private:
     engine::Ref<engine::RectTransform> _flat;
     engine::Ref<engine::Graphic> _flatGraphic;
     glm::vec4 _flatColor{1.0f};
+    engine::MaterialPropertyBlock _block; // scratch for the pulse
 };
 
 } // namespace game
