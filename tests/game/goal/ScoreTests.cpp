@@ -30,6 +30,15 @@ protected:
         car->AddComponent<BoxCollider>();
         return car->AddComponent<PlayerScore>();
     }
+    /// A coin worth 10 at `at`: a trigger box with a Collectable.
+    GameObject* MakeCoin(glm::vec3 at) {
+        coin.value = 10;
+        GameObject* pickup = world->CreateObject("Coin");
+        pickup->GetTransform().SetPosition(at);
+        pickup->AddComponent<BoxCollider>()->SetTrigger(true);
+        pickup->AddComponent<Collectable>()->_collectableSO = &coin;
+        return pickup;
+    }
     /// A score label showing the player's total, created inactive so its fields are set first.
     ScoreUI* MakeLabel() {
         GameObject* label = world->CreateObject("ScoreLabel");
@@ -50,6 +59,7 @@ protected:
         return out;
     }
     Text* text = nullptr;
+    CollectableSO coin;
 };
 
 TEST_F(ScoreTest, TotalLoadsFromTheStoreAndEveryChangeIsStoredAndAnnounced) {
@@ -136,12 +146,7 @@ TEST_F(ScoreTest, LabelIsHiddenDuringTheLevelAndCountsTheFeeOnceShownAgain) {
 }
 
 TEST_F(ScoreTest, CollectablePaysOnceGrowsToTwiceItsSizeThenShrinksAwayAndOnlyScorersCount) {
-    CollectableSO coin;
-    coin.value = 10;
-    GameObject* pickup = world->CreateObject("Coin");
-    pickup->GetTransform().SetPosition({0, 0, 10});
-    pickup->AddComponent<BoxCollider>()->SetTrigger(true);
-    pickup->AddComponent<Collectable>()->_collectableSO = &coin;
+    GameObject* pickup = MakeCoin({0, 0, 10});
     Ref<GameObject> alive(pickup);
 
     // A rock (no score) passing through changes nothing.
@@ -177,12 +182,7 @@ TEST_F(ScoreTest, CollectablePaysOnceGrowsToTwiceItsSizeThenShrinksAwayAndOnlySc
 }
 
 TEST_F(ScoreTest, ACollectableLeftAndCaughtAgainWhileItVanishesPaysOnce) {
-    CollectableSO coin;
-    coin.value = 10;
-    GameObject* pickup = world->CreateObject("Coin");
-    pickup->GetTransform().SetPosition({0, 0, 10});
-    pickup->AddComponent<BoxCollider>()->SetTrigger(true);
-    pickup->AddComponent<Collectable>()->_collectableSO = &coin;
+    GameObject* pickup = MakeCoin({0, 0, 10});
     Ref<GameObject> alive(pickup);
     PlayerScore* score = MakePlayer({0, 0, 10});
     Step(2);
