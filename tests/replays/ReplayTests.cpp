@@ -441,6 +441,20 @@ TEST(LevelReplayTest, TheRiverValleysOneButtonReleasesTheDroneAndLowersTheBridge
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 130)")) << "100 for the hospital, 10 a coin: " << run.prefs;
 }
 
+TEST(LevelReplayTest, ReleasedOffTheMarkTheVehicleDivesOffTheDeckInsteadOfStandingOnTheBankForever) {
+    // Played in a 540x960 window: the flat wheel stopped a little short of the mark, and the button
+    // let the ambulance go while the road was not lit. It used to drive off the deck along the bank
+    // and stand there, neither failed nor free.
+    const int scene = RIVER_VALLEY;
+    ReplayRun run = Play("level17-released-off-the-mark-in-a-window.replay.json", SceneArg(scene));
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    const size_t released = run.trace.find(R"("name":"OnPushButtonClicked")");
+    ASSERT_NE(released, std::string::npos);
+    EXPECT_NE(run.trace.find(R"("cause":"RoadLost")", released), std::string::npos) << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(scene)), 2u) << "reloaded after the fade";
+}
+
 TEST(LevelReplayTest, PressingAgainOnTheRiverBridgeRaisesItUnderTheVehicle) {
     const int scene = RIVER_VALLEY;
     ReplayRun run = Play("level17-pressed-again-on-the-bridge.replay.json", SceneArg(scene));

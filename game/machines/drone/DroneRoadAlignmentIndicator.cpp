@@ -49,6 +49,10 @@ void DroneRoadAlignmentIndicator::ApplyColors() {
 }
 
 void DroneRoadAlignmentIndicator::SteeringWheelReleased() {
+    SnapToMark();
+}
+
+void DroneRoadAlignmentIndicator::SnapToMark() {
     DronePathFollower* follower = _dronePathFollower.Get();
     if (_isAligned && follower) {
         follower->SnapDroneToTargetPoint(_droneTargetDistance);

@@ -26,6 +26,10 @@ public:
 
     bool IsAligned() const { return _isAligned; }
     float DroneTargetDistance() const { return _droneTargetDistance; }
+    /// While lined up with a road mark, places the drone exactly at the mark, so that the vehicle
+    /// drives off its deck onto the middle of the road. Done when the wheel is let go and again when
+    /// the unloading starts (the flat wheel reports no release).
+    void SnapToMark();
 
     void OnCreate() override;
     void OnFirstFrame() override;
