@@ -20,10 +20,13 @@ bool AssetPreloader::OnValidate(std::string& problem) const {
     if (!world) {
         return true;
     }
+    // Only that each path names a content file: loading them here would do at the scene's load all
+    // the work the preloader exists to spread over its frames.
     for (size_t i = 0; i < _assets.size(); ++i) {
         std::string error;
-        if (!world->Assets().LoadAsset(_assets[i], error)) {
-            problem = fmt::format("_assets[{}] '{}': {}", i, _assets[i], error);
+        if (world->Assets().FindFile(_assets[i], error).empty()) {
+            problem = fmt::format("_assets[{}] '{}': {}", i, _assets[i],
+                                  error.empty() ? "no content file has this path" : error);
             return false;
         }
     }
