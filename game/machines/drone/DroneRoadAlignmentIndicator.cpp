@@ -17,7 +17,7 @@ void DroneRoadAlignmentIndicator::OnCreate() {
 
 void DroneRoadAlignmentIndicator::OnFirstFrame() {
     _released = UISteeringWheel::OnSteeringWheelReleased.Subscribe(
-        [this](UISteeringWheel*, const engine::EventArgs&) { SteeringWheelReleased(); });
+        [this](UISteeringWheel*, const engine::EventArgs&) { SnapToMark(); });
 }
 
 void DroneRoadAlignmentIndicator::OnDestroy() {
@@ -46,10 +46,6 @@ void DroneRoadAlignmentIndicator::ApplyColors() {
     if (engine::MeshRenderer* renderer = _renderer.Get()) {
         _colors.Apply(*renderer, _alignedColorArray, _isAligned);
     }
-}
-
-void DroneRoadAlignmentIndicator::SteeringWheelReleased() {
-    SnapToMark();
 }
 
 void DroneRoadAlignmentIndicator::SnapToMark() {

@@ -41,7 +41,6 @@ public:
 private:
     void MarkCrossed(engine::Collider& mark, bool entered);
     void ApplyColors();
-    void SteeringWheelReleased();
 
     engine::Ref<DronePathFollower> _dronePathFollower;
     DroneRoadColors _colors;
