@@ -78,9 +78,9 @@ void ControlPrompt::Locate(DashboardControl control) {
     if (engine::Transform* dashboard = found->GetTransform().Parent()) {
         _camera.Reset(dashboard->GetGameObject().GetComponentInChildren<engine::Camera>());
     }
-    std::vector<engine::MeshRenderer*> renderers;
-    found->GetComponentsInChildren(renderers);
-    for (auto* r : renderers) {
+    _rendererScratch.clear();
+    found->GetComponentsInChildren(_rendererScratch);
+    for (auto* r : _rendererScratch) {
         _renderers.emplace_back(r);
     }
 }

@@ -53,6 +53,7 @@ private:
     engine::Ref<engine::Transform> _target;
     engine::Ref<engine::Camera> _camera;
     std::vector<engine::Ref<engine::MeshRenderer>> _renderers;
+    std::vector<engine::MeshRenderer*> _rendererScratch; // scratch for the search, kept to reuse its storage
     engine::Ref<engine::RectTransform> _flat;
     engine::Ref<engine::Graphic> _flatGraphic;
     glm::vec4 _flatColor{1.0f};
