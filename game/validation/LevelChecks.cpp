@@ -49,6 +49,14 @@ using engine::SceneCheckContext;
 constexpr float ROAD_STEP = 0.5f;
 constexpr float SWEEP_STEP = 0.25f;
 
+/// Calls `at` with distances evenly spaced from 0 to `span`, both ends included, at most `step` apart.
+template <class F> void ForEachSample(float span, float step, F&& at) {
+    const int steps = std::max(1, static_cast<int>(std::ceil(span / step)));
+    for (int i = 0; i <= steps; ++i) {
+        at(span * static_cast<float>(i) / static_cast<float>(steps));
+    }
+}
+
 /// A path the vehicle can be handed, with the component that hands it (where problems are placed)
 /// and the distance from which it is driven.
 struct VehiclePath {
@@ -297,7 +305,6 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
         for (const VehiclePath& vp : paths) {
             const float length = vp.path->Length();
             const float span = std::max(0.0f, length - vp.from);
-            const int steps = std::max(1, static_cast<int>(std::ceil(span / ROAD_STEP)));
             bool open = false;
             float start = 0.0f, last = 0.0f;
             glm::vec3 where{0.0f};
@@ -311,8 +318,8 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
                         vp.owner->Name(), LayerNames(raycast->_pathLayer), raycast->_rayDistance, start, end,
                         vp.path->Name(), where.x + 0.0f, where.y + 0.0f, where.z + 0.0f)));
             };
-            for (int i = 0; i <= steps; ++i) {
-                float d = vp.from + span * static_cast<float>(i) / static_cast<float>(steps);
+            ForEachSample(span, ROAD_STEP, [&](float along) {
+                const float d = vp.from + along;
                 glm::vec3 position;
                 glm::quat rotation;
                 vp.path->GetPoseAtDistance(d, engine::PathEndMode::Stop, position, rotation);
@@ -336,7 +343,7 @@ void CheckRoadUnderPaths(SceneCheckContext& ctx) {
                     report(last);
                 }
                 last = d;
-            }
+            });
             if (open) {
                 report(length);
             }
@@ -404,6 +411,10 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
         return;
     }
     std::vector<bool> reached(collectables.size(), false);
+    std::vector<bool> hasBody(collectables.size(), false);
+    for (size_t j = 0; j < collectables.size(); ++j) {
+        hasBody[j] = collectables[j]->GetComponent<engine::Rigidbody>() != nullptr;
+    }
     engine::Collider* found[64];
     // Marks what the vehicle's shapes touch with the vehicle placed at `position`, turned by `rotation`.
     auto touch = [&](const glm::vec3& position, const glm::quat& rotation) {
@@ -412,12 +423,12 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
                                         rotation * box.rotation, found, 64, box.meets,
                                         engine::QueryTriggers::Collide);
             for (int k = 0; k < n; ++k) {
+                // The trigger on the collectable's object, or on a child moving with its body.
+                const Collectable* own = found[k]->GetGameObject().GetComponent<Collectable>();
+                const Collectable* above = found[k]->GetComponentInParent<Collectable>();
                 for (size_t j = 0; j < collectables.size(); ++j) {
-                    // The trigger on the collectable's object, or on a child moving with its body.
-                    bool own = found[k]->GetGameObject().GetComponent<Collectable>() == collectables[j];
-                    bool child = collectables[j]->GetComponent<engine::Rigidbody>() &&
-                                 found[k]->GetComponentInParent<Collectable>() == collectables[j];
-                    reached[j] = reached[j] || own || child;
+                    const bool child = hasBody[j] && above == collectables[j];
+                    reached[j] = reached[j] || own == collectables[j] || child;
                 }
             }
         }
@@ -425,14 +436,12 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     std::vector<VehiclePath> paths = VehiclePaths(ctx);
     for (const VehiclePath& vp : paths) {
         const float span = std::max(0.0f, vp.path->Length() - vp.from);
-        const int steps = std::max(1, static_cast<int>(std::ceil(span / SWEEP_STEP)));
-        for (int i = 0; i <= steps; ++i) {
+        ForEachSample(span, SWEEP_STEP, [&](float along) {
             glm::vec3 position;
             glm::quat rotation;
-            vp.path->GetPoseAtDistance(vp.from + span * static_cast<float>(i) / static_cast<float>(steps),
-                                       engine::PathEndMode::Stop, position, rotation);
+            vp.path->GetPoseAtDistance(vp.from + along, engine::PathEndMode::Stop, position, rotation);
             touch(position, rotation);
-        }
+        });
     }
     // A drone carries the vehicle over its whole flight, standing on the deck where the enter trigger
     // stopped it (its front at the trigger's near face), so what lies on the flight is in reach too.
@@ -455,13 +464,10 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
             stop->GetTransform().TransformPoint(stop->Center() - glm::vec3(0, 0, stop->Size().z * 0.5f)));
         glm::vec3 rest = deck.TransformPoint({0.0f, 0.0f, nearFace.z - front});
         glm::vec3 start = flight->GetClosestPointOnPath(drone->GetTransform().Position());
-        const int steps = std::max(1, static_cast<int>(std::ceil(flight->Length() / SWEEP_STEP)));
-        for (int i = 0; i <= steps; ++i) {
-            glm::vec3 at = flight->GetPointAtDistance(flight->Length() * static_cast<float>(i) /
-                                                          static_cast<float>(steps),
-                                                      engine::PathEndMode::Stop);
-            touch(rest + at - start, deck.Rotation());
-        }
+        ForEachSample(flight->Length(), SWEEP_STEP, [&](float along) {
+            touch(rest + flight->GetPointAtDistance(along, engine::PathEndMode::Stop) - start,
+                  deck.Rotation());
+        });
     });
     // A vehicle a crane can pick hangs under its claw, turned by the claw and its own pick-up heading,
     // wherever the arm swings: a coin on that circle is in reach.
