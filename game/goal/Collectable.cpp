@@ -9,8 +9,11 @@
 namespace game {
 
 void Collectable::OnTriggerEnter(engine::Collider& other) {
+    if (_collected) {
+        return;
+    }
     auto* score = other.GetGameObject().GetComponentInParent<IHasScore>();
-    if (!score || _collected) {
+    if (!score) {
         return;
     }
     _collected = true;
