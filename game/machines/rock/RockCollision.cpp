@@ -1,7 +1,7 @@
 #include "game/machines/rock/RockCollision.h"
 
-#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/obstacles/common/ObstacleUtils.h"
 #include "game/player/IDestroyable.h"
 
 namespace game {
@@ -11,12 +11,10 @@ void RockCollision::OnCreate() {
 }
 
 void RockCollision::OnCollisionEnter(const engine::Collision& collision) {
-    if (_hasCollided || !collision.gameObject) {
+    if (_hasCollided) {
         return;
     }
-    // Only the root counts: a vehicle's wheels or body parts are not destroyable on their own.
-    engine::GameObject& root = collision.gameObject->GetTransform().Root().GetGameObject();
-    auto* destroyable = root.GetComponent<IDestroyable>();
+    IDestroyable* destroyable = DestroyableHit(collision);
     if (!destroyable) {
         return;
     }
@@ -24,8 +22,7 @@ void RockCollision::OnCollisionEnter(const engine::Collision& collision) {
     OnHit.Raise(this);
     if (_applySelfForce) {
         if (auto* body = _rigidbody.Get()) {
-            body->AddForce(GetTransform().Up() * _selfForceValue, engine::ForceMode::Impulse);
-            body->AddTorque(GetTransform().Right() * _selfForceValue, engine::ForceMode::Impulse);
+            ThrowHazard(*body, GetTransform(), _selfForceValue);
         }
     }
     _hasCollided = true;

@@ -4,10 +4,14 @@
 
 namespace engine {
 class Collider;
-}
+struct Collision;
+class Rigidbody;
+class Transform;
+} // namespace engine
 
 namespace game {
 
+class IDestroyable;
 class PlayerPathFollower;
 
 /// The vehicle a collider belongs to: a PlayerPathFollower on its object or an ancestor.
@@ -19,6 +23,13 @@ void SquishIfPresent(engine::Collider& collider);
 /// 0..1 so that the part never turns beyond them; each end gives its angle exactly. A NaN value has
 /// no place on the lever: false, and `angle` keeps its value.
 bool LeverAngle(float value, float startingAngle, float endingAngle, float& angle);
+
+/// What a hazard's collision wrecks: the IDestroyable on the root of the object hit, or null. Only
+/// the root counts: a vehicle's wheels or body parts are not destroyable on their own.
+IDestroyable* DestroyableHit(const engine::Collision& collision);
+/// Throws a hazard's body as it hits: an upward impulse along `hazard`'s up axis and a tumble about
+/// its right axis, both of `force`.
+void ThrowHazard(engine::Rigidbody& body, const engine::Transform& hazard, float force);
 
 /// Releases a held vehicle: forgets it and enables its following. The last step of entering every
 /// state that does not block, so the vehicle drives on the moment the state changes.

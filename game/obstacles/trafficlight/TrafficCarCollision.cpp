@@ -1,7 +1,7 @@
 #include "game/obstacles/trafficlight/TrafficCarCollision.h"
 
-#include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/obstacles/common/ObstacleUtils.h"
 #include "game/obstacles/trafficlight/TrafficCarMovement.h"
 #include "game/player/IDestroyable.h"
 
@@ -26,11 +26,10 @@ void TrafficCarCollision::Recover() {
 
 void TrafficCarCollision::OnCollisionEnter(const engine::Collision& collision) {
     TrafficCarMovement* movement = _trafficCarMovement.Get();
-    if (_hasCollided || !collision.gameObject || (movement && !movement->IsOnTheRoad())) {
+    if (_hasCollided || (movement && !movement->IsOnTheRoad())) {
         return;
     }
-    engine::GameObject& root = collision.gameObject->GetTransform().Root().GetGameObject();
-    auto* destroyable = root.GetComponent<IDestroyable>();
+    IDestroyable* destroyable = DestroyableHit(collision);
     if (!destroyable) {
         return;
     }
@@ -42,8 +41,7 @@ void TrafficCarCollision::OnCollisionEnter(const engine::Collision& collision) {
     if (engine::Rigidbody* body = _rigidbody.Get(); body && _applySelfForce) {
         // Only a dynamic body can be thrown; the car drives as a kinematic one.
         body->SetKinematic(false);
-        body->AddForce(GetTransform().Up() * _selfForceValue, engine::ForceMode::Impulse);
-        body->AddTorque(GetTransform().Right() * _selfForceValue, engine::ForceMode::Impulse);
+        ThrowHazard(*body, GetTransform(), _selfForceValue);
     }
     _hasCollided = true;
 }
