@@ -48,9 +48,8 @@ void UISteeringWheel::OnPointerDrag() {
         _steeringWheel->SetLocalEulerAngles({-90.0f, 0.0f, -(theta * RAD_TO_DEG - _angleOffset)});
     }
     glm::vec3 u = _steeringWheel ? _steeringWheel->Up() : _oldUp;
-    float c = _oldUp.x * u.y - u.x * _oldUp.y;
+    _rotationDir = TurnBetween(_oldUp, u);
     _oldUp = u;
-    _rotationDir = c < 0.0f ? RotationDir::Right : c > 0.0f ? RotationDir::Left : RotationDir::None;
     OnSteeringWheelRotatedEventArgs args;
     args.rotationDir = _rotationDir;
     OnSteeringWheelRotated.Raise(this, args);

@@ -39,9 +39,8 @@ void UISteeringWheelOld::OnKnobDragged() {
     float theta = std::atan2(p.y - k.y, p.x - k.x);
     knob->SetLocalEulerAngles({0.0f, 0.0f, theta * RAD_TO_DEG + _angleOffset});
     glm::vec3 u = knob->Up();
-    float c = _oldUp.x * u.y - u.x * _oldUp.y;
+    _rotationDir = TurnBetween(_oldUp, u);
     _oldUp = u;
-    _rotationDir = c < 0.0f ? RotationDir::Right : c > 0.0f ? RotationDir::Left : RotationDir::None;
     OnKnobRotatedEventArgs args;
     args.rotationDir = _rotationDir;
     OnKnobRotated.Raise(this, args);
