@@ -14,6 +14,7 @@
 #include "game/machines/crane/CraneStateManager.h"
 #include "support/AllocationCounter.h"
 #include "support/BenchGameWorld.h"
+#include "support/FrameTimes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -126,9 +127,7 @@ void BM_CraneLevelSolutionReplay(benchmark::State& state) {
         g.world.reset();
         state.ResumeTiming();
     }
-    std::sort(frameTimes.begin(), frameTimes.end());
-    state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
-    state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
+    bench_support::ReportFrameTimes(state, frameTimes);
     state.counters["frames"] =
         static_cast<double>(frameTimes.size()) / static_cast<double>(state.iterations());
 }

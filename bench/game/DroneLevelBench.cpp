@@ -11,6 +11,7 @@
 #include "game/machines/drone/DroneStateManager.h"
 #include "support/AllocationCounter.h"
 #include "support/BenchGameWorld.h"
+#include "support/FrameTimes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -35,11 +36,7 @@ void BM_DroneLevelFlyingFrame(benchmark::State& state) {
     bench_support::BenchGameWorld game(std::move(scripted));
     World& world = *game.world;
     world.LoadSceneImmediate(static_cast<int>(state.range(0)));
-    input->SetPointer({540.0f, 1100.0f});
-    world.Frame(1.0 / 60.0);
-    input->SetButton(0, true);
-    world.Frame(1.0 / 60.0);
-    input->SetButton(0, false);
+    bench_support::TapStartPanel(*input, world);
     // The vehicle drives onto the drone and is taken on board.
     auto* drone = world.ActiveScene()->Find("Drone")->GetComponent<game::DroneStateManager>();
     for (int i = 0; i < 600 && drone->CurrentState() != &drone->LoadedState; ++i) {
@@ -93,9 +90,7 @@ void BM_DroneLevelFlyingFrame(benchmark::State& state) {
         static_cast<double>(wheelEvents) / static_cast<double>(state.iterations());
     state.counters["lightings"] = lightings;
     state.counters["still_loaded"] = drone->CurrentState() == &drone->LoadedState ? 1 : 0;
-    std::sort(frameTimes.begin(), frameTimes.end());
-    state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
-    state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
+    bench_support::ReportFrameTimes(state, frameTimes);
 }
 BENCHMARK(BM_DroneLevelFlyingFrame)->Arg(14)->Arg(15)->Unit(benchmark::kMicrosecond);
 

@@ -9,9 +9,9 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/prefs/Preferences.h"
 #include "game/flow/GameManager.h"
-#include "game/player/PlayerPathFollower.h"
 #include "support/AllocationCounter.h"
 #include "support/BenchGameWorld.h"
+#include "support/FrameTimes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -69,11 +69,7 @@ void BM_Level1DrivingFrame(benchmark::State& state) {
         if (++frames == 240) {
             // Back to the start of the road before the vehicle reaches the bridge's brake.
             state.PauseTiming();
-            auto* follower =
-                g.world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
-            follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
-            follower->GetTransform().SetPosition({0, 0, 0});
-            follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
+            bench_support::PutVehicleBackAtRoadStart(*g.world);
             frames = 0;
             state.ResumeTiming();
         }
@@ -114,9 +110,7 @@ void BM_Level1SolutionReplay(benchmark::State& state) {
         g.world.reset();
         state.ResumeTiming();
     }
-    std::sort(frameTimes.begin(), frameTimes.end());
-    state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
-    state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
+    bench_support::ReportFrameTimes(state, frameTimes);
     state.counters["frames"] =
         static_cast<double>(frameTimes.size()) / static_cast<double>(state.iterations());
 }

@@ -10,6 +10,7 @@
 #include "game/player/PlayerPathFollower.h"
 #include "support/AllocationCounter.h"
 #include "support/BenchGameWorld.h"
+#include "support/FrameTimes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -32,11 +33,7 @@ void BM_LeverLevelFrame(benchmark::State& state) {
     World& world = *game.world;
     world.LoadSceneImmediate(static_cast<int>(state.range(0)));
     // Start as the player does, with a tap on the start panel, which then gets out of the way.
-    input->SetPointer({540.0f, 1100.0f});
-    world.Frame(1.0 / 60.0);
-    input->SetButton(0, true);
-    world.Frame(1.0 / 60.0);
-    input->SetButton(0, false);
+    bench_support::TapStartPanel(*input, world);
     world.Frame(1.0 / 60.0);
     input->SetPointer({LEVER_X, LEVER_Y});
     input->SetButton(0, true); // the press lands on the lever; every later frame is a drag frame
@@ -86,9 +83,7 @@ void BM_LeverLevelFrame(benchmark::State& state) {
     // Every frame is a drag frame: proof that the lever really moved the level's obstacle.
     state.counters["lever_events/frame"] =
         static_cast<double>(leverEvents) / static_cast<double>(state.iterations());
-    std::sort(frameTimes.begin(), frameTimes.end());
-    state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
-    state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
+    bench_support::ReportFrameTimes(state, frameTimes);
 }
 BENCHMARK(BM_LeverLevelFrame)->Arg(6)->Arg(7)->Unit(benchmark::kMicrosecond);
 

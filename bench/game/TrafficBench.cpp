@@ -2,33 +2,26 @@
 // no heap allocation per frame once the cars are pooled. The physics library's own allocator is
 // counted apart (physics_allocs/frame): its broadphase allocates as cars leave and re-enter it.
 
-#include "engine/EngineSubsystems.h"
 #include "engine/core/World.h"
-#include "engine/log/Log.h"
+#include "engine/input/InputSource.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/prefs/Preferences.h"
 #include "game/flow/GameManager.h"
 #include "game/obstacles/trafficlight/TrafficCarSpawner.h"
 #include "game/obstacles/trafficlight/TrafficLightStateManager.h"
 #include "game/player/PlayerPathFollower.h"
 #include "support/AllocationCounter.h"
 #include "support/BenchGameWorld.h"
+#include "support/FrameTimes.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <random>
 #include <unistd.h>
 
 using namespace engine;
 
 namespace {
-
-std::string TempPrefs() {
-    return bench_support::TempPrefsFolder("clearway-bench-prefs-");
-}
 
 /// The build index of a scene by its file name (-1 when it is not in the build list).
 int BuildIndexOf(const World& world, const std::string& scene) {
@@ -40,13 +33,8 @@ int BuildIndexOf(const World& world, const std::string& scene) {
 /// The level with two crossings, both lights green and the cars sent often enough that about 30
 /// are on the two lanes at once; the vehicle drives and is put back before the first crossing.
 void BM_TrafficLevelFrame(benchmark::State& state) {
-    Log::SetConsoleEnabled(false);
-    World::Settings settings;
-    settings.assetsDir = CLEARWAY_ASSETS_DIR;
-    World world(settings);
-    EngineSubsystems::AddTo(world, nullptr);
-    world.AddSubsystem<Preferences>(TempPrefs());
-    world.LoadBuildList();
+    bench_support::BenchGameWorld game;
+    World& world = *game.world;
     const int level = BuildIndexOf(world, "scenes/Level9.scene.json");
     if (level < 0 || !world.LoadSceneImmediate(level)) {
         state.SkipWithError("no traffic level in the build list");
@@ -109,9 +97,7 @@ void BM_TrafficLevelFrame(benchmark::State& state) {
     state.counters["physics_allocs/frame"] =
         static_cast<double>(PhysicsWorld::LibraryAllocationCount() - physicsBefore) /
         static_cast<double>(state.iterations());
-    std::sort(frameTimes.begin(), frameTimes.end());
-    state.counters["median_frame_us"] = frameTimes[frameTimes.size() / 2];
-    state.counters["p99_frame_us"] = frameTimes[frameTimes.size() * 99 / 100];
+    bench_support::ReportFrameTimes(state, frameTimes);
     state.counters["cars_in_flight_min"] = fewest;
     int madeAfter = 0;
     for (auto* s : spawners) {
@@ -142,13 +128,8 @@ long ResidentKiB() {
 /// never stops: the objects in the scene and the memory after the first minute and at the end.
 void BM_TrafficTenMinutes(benchmark::State& state) {
     for (auto _ : state) {
-        Log::SetConsoleEnabled(false);
-        World::Settings settings;
-        settings.assetsDir = CLEARWAY_ASSETS_DIR;
-        World world(settings);
-        EngineSubsystems::AddTo(world, nullptr);
-        world.AddSubsystem<Preferences>(TempPrefs());
-        world.LoadBuildList();
+        bench_support::BenchGameWorld game;
+        World& world = *game.world;
         const int level = BuildIndexOf(world, "scenes/Level11.scene.json");
         if (level < 0 || !world.LoadSceneImmediate(level)) {
             state.SkipWithError("no traffic level in the build list");

@@ -10,10 +10,10 @@
 #include "game/player/CarSiren.h"
 #include "game/player/CarVisualEffects.h"
 #include "game/player/CarWheelRotator.h"
-#include "game/player/PlayerPathFollower.h"
 #include "game/player/VehicleManager.h"
 #include "game/ui/VehicleSelectionMenuUI.h"
 #include "support/AllocationCounter.h"
+#include "support/BenchGameWorld.h"
 
 #include <benchmark/benchmark.h>
 #include <filesystem>
@@ -123,11 +123,7 @@ void BM_Level1DrivingFrameCarLooks(benchmark::State& state) {
         g.world->Frame(1.0 / 60.0);
         if (++frames == 200) {
             state.PauseTiming();
-            auto* follower =
-                g.world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
-            follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
-            follower->GetTransform().SetPosition({0, 0, 0});
-            follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
+            bench_support::PutVehicleBackAtRoadStart(*g.world);
             frames = 0;
             state.ResumeTiming();
         }

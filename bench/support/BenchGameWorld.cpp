@@ -1,10 +1,13 @@
 #include "support/BenchGameWorld.h"
 
 #include "engine/EngineSubsystems.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSource.h"
+#include "engine/input/ScriptedInputSource.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "game/player/PlayerPathFollower.h"
 
 #include <filesystem>
 #include <random>
@@ -33,6 +36,21 @@ BenchGameWorld::~BenchGameWorld() {
     world.reset(); // saves what the run left, then the folder can go
     std::error_code ignored;
     std::filesystem::remove_all(prefsFolder, ignored);
+}
+
+void TapStartPanel(engine::ScriptedInputSource& input, engine::World& world) {
+    input.SetPointer({540.0f, 1100.0f});
+    world.Frame(1.0 / 60.0);
+    input.SetButton(0, true);
+    world.Frame(1.0 / 60.0);
+    input.SetButton(0, false);
+}
+
+void PutVehicleBackAtRoadStart(engine::World& world) {
+    auto* follower = world.ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>();
+    follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
+    follower->GetTransform().SetPosition({0, 0, 0});
+    follower->SetNewPath(follower->Path(), engine::PathEndMode::Stop);
 }
 
 } // namespace bench_support

@@ -6,6 +6,7 @@
 namespace engine {
 class InputSource;
 class Preferences;
+class ScriptedInputSource;
 class World;
 } // namespace engine
 
@@ -26,5 +27,12 @@ struct BenchGameWorld {
     std::unique_ptr<engine::World> world;
     engine::Preferences* prefs = nullptr;
 };
+
+/// Starts a loaded level as the player does: a tap on the start panel in the middle of the
+/// 1080×1920 headless screen, pressed for one frame and released (the release is seen next frame).
+void TapStartPanel(engine::ScriptedInputSource& input, engine::World& world);
+
+/// Puts the level's vehicle back at the start of its road, driving it again from there.
+void PutVehicleBackAtRoadStart(engine::World& world);
 
 } // namespace bench_support

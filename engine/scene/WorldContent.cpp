@@ -40,15 +40,25 @@ World::~World() {
     }
 }
 
-GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+namespace {
+
+// A copy of `original` under `parent`, or a root of the active scene (made when there is none).
+GameObject* AttachCopy(World& world, const GameObject& original, Transform* parent) {
     std::unique_ptr<GameObject> copy = CopyObjectTree(original);
     GameObject* raw = copy.get();
     if (parent) {
         ObjectBuilder::AdoptChild(parent->GetGameObject(), std::move(copy));
     } else {
-        Scene* scene = _activeScene ? _activeScene : &CreateScene("Untitled");
+        Scene* scene = world.ActiveScene() ? world.ActiveScene() : &world.CreateScene("Untitled");
         ObjectBuilder::AddRoot(*scene, std::move(copy));
     }
+    return raw;
+}
+
+} // namespace
+
+GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
+    GameObject* raw = AttachCopy(*this, original, parent);
     if (IsLive(*raw)) {
         OnActiveChanged(*raw);
     }
@@ -57,14 +67,7 @@ GameObject* World::Instantiate(const GameObject& original, Transform* parent) {
 
 GameObject* World::Instantiate(const GameObject& original, const glm::vec3& position,
                                const glm::quat& rotation, Transform* parent) {
-    std::unique_ptr<GameObject> copy = CopyObjectTree(original);
-    GameObject* raw = copy.get();
-    if (parent) {
-        ObjectBuilder::AdoptChild(parent->GetGameObject(), std::move(copy));
-    } else {
-        Scene* scene = _activeScene ? _activeScene : &CreateScene("Untitled");
-        ObjectBuilder::AddRoot(*scene, std::move(copy));
-    }
+    GameObject* raw = AttachCopy(*this, original, parent);
     raw->GetTransform().SetPositionAndRotation(position, rotation);
     if (IsLive(*raw)) {
         OnActiveChanged(*raw);

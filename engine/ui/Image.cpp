@@ -50,4 +50,17 @@ void Image::VisibleScreenRect(glm::vec2& min, glm::vec2& max) const {
     }
 }
 
+void Image::FitToPicture(glm::vec2& min, glm::vec2& max, int pictureWidth, int pictureHeight) const {
+    const glm::vec2 size = max - min;
+    if (!_preserveAspect || pictureWidth <= 0 || pictureHeight <= 0 || !(size.x > 0.0f) || !(size.y > 0.0f)) {
+        return;
+    }
+    const float aspect = static_cast<float>(pictureWidth) / static_cast<float>(pictureHeight);
+    const glm::vec2 fitted =
+        size.x / size.y > aspect ? glm::vec2(size.y * aspect, size.y) : glm::vec2(size.x, size.x / aspect);
+    const glm::vec2 centre = (min + max) * 0.5f;
+    min = centre - fitted * 0.5f;
+    max = centre + fitted * 0.5f;
+}
+
 } // namespace engine

@@ -43,6 +43,10 @@ public:
     /// For Filled images with Horizontal or Vertical fill: the visible part of the screen rectangle
     /// (min, max corners). The whole rectangle otherwise (radial fills are cut by the renderer).
     void VisibleScreenRect(glm::vec2& min, glm::vec2& max) const;
+    /// With PreserveAspect on: shrinks the rectangle (min, max corners) to the largest one of the
+    /// picture's proportions that fits inside it, centred, so the picture is not stretched. Nothing
+    /// changes when it is off or the picture has no size.
+    void FitToPicture(glm::vec2& min, glm::vec2& max, int pictureWidth, int pictureHeight) const;
 
 private:
     std::string _sprite;

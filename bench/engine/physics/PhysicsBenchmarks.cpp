@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "support/AllocationCounter.h"
+#include "support/PairChanges.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -241,19 +242,7 @@ struct BareScene {
         }
         current.clear();
         world.stepSimulation(btScalar(1.0 / 60.0), 1, btScalar(1.0 / 60.0));
-        std::sort(current.begin(), current.end());
-        current.erase(std::unique(current.begin(), current.end()), current.end());
-        size_t i = 0, j = 0;
-        while (i < current.size() || j < previous.size()) {
-            if (j == previous.size() || (i < current.size() && current[i] < previous[j])) {
-                ++events, ++i;
-            } else if (i == current.size() || previous[j] < current[i]) {
-                ++events, ++j;
-            } else {
-                ++i, ++j;
-            }
-        }
-        previous.swap(current);
+        events += bench_support::PairChanges(current, previous); // the enters and exits
     }
 };
 

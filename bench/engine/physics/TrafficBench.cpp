@@ -14,6 +14,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/spline/SplinePath.h"
 #include "support/AllocationCounter.h"
+#include "support/PairChanges.h"
 
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
 #include <algorithm>
@@ -326,20 +327,7 @@ struct BareTraffic {
 
         current.clear();
         world.stepSimulation(btScalar(DT), 1, btScalar(DT));
-        std::sort(current.begin(), current.end());
-        current.erase(std::unique(current.begin(), current.end()), current.end());
-        // Enters and exits: the pairs in one list and not the other.
-        size_t i = 0, j = 0;
-        while (i < current.size() || j < previous.size()) {
-            if (j == previous.size() || (i < current.size() && current[i] < previous[j])) {
-                ++events, ++i;
-            } else if (i == current.size() || previous[j] < current[i]) {
-                ++events, ++j;
-            } else {
-                ++i, ++j;
-            }
-        }
-        previous.swap(current);
+        events += bench_support::PairChanges(current, previous); // the enters and exits
     }
 };
 

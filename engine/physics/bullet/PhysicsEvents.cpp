@@ -48,6 +48,18 @@ int PhysicsWorld::Impl::Resolve(const btCollisionObject* obj, int childIndex) co
     return b.children[0];
 }
 
+// Whether a manifold point touches (separation at most `slop`) and joins two different colliders,
+// which it names in c0 and c1.
+bool PhysicsWorld::Impl::TouchingPair(const btCollisionObject* o0, const btCollisionObject* o1,
+                                      const btManifoldPoint& pt, btScalar slop, int& c0, int& c1) const {
+    if (pt.getDistance() > slop) {
+        return false;
+    }
+    c0 = Resolve(o0, pt.m_index0);
+    c1 = Resolve(o1, pt.m_index1);
+    return c0 >= 0 && c1 >= 0 && c0 != c1;
+}
+
 bool PhysicsWorld::Impl::IsTriggerObject(const btCollisionObject* obj) const {
     return obj->getUserIndex2() == OWNER_COLLIDER && _colliders[obj->getUserIndex()].trigger;
 }
@@ -76,13 +88,8 @@ void PhysicsWorld::Impl::CollectContacts() {
             // Every point names the same pair unless a side is a compound of several colliders.
             bool onePair = !IsCompoundObject(o0) && !IsCompoundObject(o1);
             for (int j = 0; j < n; ++j) {
-                const btManifoldPoint& pt = manifold->getContactPoint(j);
-                if (pt.getDistance() > 0) {
-                    continue;
-                }
-                int c0 = Resolve(o0, pt.m_index0);
-                int c1 = Resolve(o1, pt.m_index1);
-                if (c0 >= 0 && c1 >= 0 && c0 != c1) {
+                int c0 = 0, c1 = 0;
+                if (TouchingPair(o0, o1, manifold->getContactPoint(j), 0, c0, c1)) {
                     _currentTriggers.push_back(PairKey(c0, c1));
                     if (onePair) {
                         break;
@@ -100,13 +107,8 @@ void PhysicsWorld::Impl::CollectContacts() {
         uint64_t runKey = 0;
         bool inRun = false;
         for (int j = 0; j < n; ++j) {
-            const btManifoldPoint& pt = manifold->getContactPoint(j);
-            if (pt.getDistance() > COLLISION_SLOP) {
-                continue;
-            }
-            int c0 = Resolve(o0, pt.m_index0);
-            int c1 = Resolve(o1, pt.m_index1);
-            if (c0 < 0 || c1 < 0 || c0 == c1) {
+            int c0 = 0, c1 = 0;
+            if (!TouchingPair(o0, o1, manifold->getContactPoint(j), COLLISION_SLOP, c0, c1)) {
                 continue;
             }
             uint64_t key = PairKey(c0, c1);
@@ -136,12 +138,8 @@ void PhysicsWorld::Impl::FillPoints(const ContactRecord& record, ContactPoints& 
     const btCollisionObject* o1 = manifold->getBody1();
     for (int j = record.firstPoint; j < manifold->getNumContacts(); ++j) {
         const btManifoldPoint& pt = manifold->getContactPoint(j);
-        if (pt.getDistance() > COLLISION_SLOP) {
-            continue;
-        }
-        int c0 = Resolve(o0, pt.m_index0);
-        int c1 = Resolve(o1, pt.m_index1);
-        if (c0 < 0 || c1 < 0 || c0 == c1) {
+        int c0 = 0, c1 = 0;
+        if (!TouchingPair(o0, o1, pt, COLLISION_SLOP, c0, c1)) {
             continue;
         }
         if (PairKey(c0, c1) != record.key) {

@@ -302,6 +302,8 @@ struct PhysicsWorld::Impl {
     void Step(double h);
     static void TickCallback(btDynamicsWorld* world, btScalar);
     int Resolve(const btCollisionObject* obj, int childIndex) const;
+    bool TouchingPair(const btCollisionObject* o0, const btCollisionObject* o1, const btManifoldPoint& pt,
+                      btScalar slop, int& c0, int& c1) const;
     bool IsTriggerObject(const btCollisionObject* obj) const;
     bool IsCompoundObject(const btCollisionObject* obj) const;
     bool IsDynamicObject(const btCollisionObject* obj) const;

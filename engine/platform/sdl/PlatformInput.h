@@ -40,6 +40,16 @@ struct PlatformInputState {
     std::bitset<KEY_COUNT> keysPressed;
     std::bitset<KEY_COUNT> keysReleased;
 
+    /// Forgets what happened only in the last frame (movement, wheel, presses and releases).
+    void ClearFrameChanges() {
+        pointerDelta = glm::vec2(0.0f);
+        scroll = glm::vec2(0.0f);
+        buttonsPressed = 0;
+        buttonsReleased = 0;
+        keysPressed.reset();
+        keysReleased.reset();
+    }
+
     bool KeyDown(int key) const { return key >= 0 && key < KEY_COUNT && keysDown.test(key); }
     bool KeyPressed(int key) const { return key >= 0 && key < KEY_COUNT && keysPressed.test(key); }
 };

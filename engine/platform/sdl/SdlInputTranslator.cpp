@@ -6,12 +6,7 @@
 namespace engine {
 
 void SdlInputTranslator::BeginFrame() {
-    _state.pointerDelta = glm::vec2(0.0f);
-    _state.scroll = glm::vec2(0.0f);
-    _state.buttonsPressed = 0;
-    _state.buttonsReleased = 0;
-    _state.keysPressed.reset();
-    _state.keysReleased.reset();
+    _state.ClearFrameChanges();
     int kept = 0;
     for (int i = 0; i < _state.touchCount; ++i) {
         PlatformTouch t = _state.touches[i];

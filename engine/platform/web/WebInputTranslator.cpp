@@ -127,12 +127,7 @@ void WebInputTranslator::BeginFrame(glm::ivec2 cssSize, glm::ivec2 drawableSize)
     _scale = glm::vec2(drawableSize) / glm::vec2(cssSize);
     _height = static_cast<float>(drawableSize.y);
 
-    _state.pointerDelta = glm::vec2(0.0f);
-    _state.scroll = glm::vec2(0.0f);
-    _state.buttonsPressed = 0;
-    _state.buttonsReleased = 0;
-    _state.keysPressed.reset();
-    _state.keysReleased.reset();
+    _state.ClearFrameChanges();
     if (_state.touchCount > 0) {
         PlatformTouch& t = _state.touches[0];
         if (t.phase == PlatformTouchPhase::Ended || t.phase == PlatformTouchPhase::Canceled) {

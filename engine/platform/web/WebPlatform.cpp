@@ -93,6 +93,27 @@ EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
     return EM_FALSE;
 }
 
+// Sends the page's events on `canvas` (and the window's) to `platform`'s queue, or with nullptr
+// stops sending them.
+void HookEvents(const char* canvas, WebPlatform* platform) {
+    const bool on = platform != nullptr;
+    const auto touch = on ? &OnTouch : nullptr;
+    const auto mouse = on ? &OnMouse : nullptr;
+    const auto key = on ? &OnKey : nullptr;
+    emscripten_set_touchstart_callback(canvas, platform, EM_TRUE, touch);
+    emscripten_set_touchmove_callback(canvas, platform, EM_TRUE, touch);
+    emscripten_set_touchend_callback(canvas, platform, EM_TRUE, touch);
+    emscripten_set_touchcancel_callback(canvas, platform, EM_TRUE, touch);
+    emscripten_set_mousedown_callback(canvas, platform, EM_TRUE, mouse);
+    emscripten_set_mousemove_callback(canvas, platform, EM_TRUE, mouse);
+    // A button let go outside the canvas still ends the press.
+    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, platform, EM_TRUE, mouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, platform, EM_TRUE, key);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, platform, EM_TRUE, key);
+    emscripten_set_visibilitychange_callback(platform, EM_TRUE, on ? &OnVisibility : nullptr);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, platform, EM_TRUE, on ? &OnBlur : nullptr);
+}
+
 } // namespace
 
 WebPlatform::WebPlatform() : _impl(std::make_unique<Impl>()) {}
@@ -138,18 +159,7 @@ bool WebPlatform::Open(const WebPlatformSettings& settings, std::string& error) 
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     _glDescription = fmt::format("{} ({})", version ? version : "?", renderer ? renderer : "?");
 
-    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchend_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, OnTouch);
-    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, OnMouse);
-    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, OnMouse);
-    // A button let go outside the canvas still ends the press.
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnMouse);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnKey);
-    emscripten_set_visibilitychange_callback(this, EM_TRUE, OnVisibility);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, OnBlur);
+    HookEvents(canvas, this);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
         _hidden = visibility.hidden != 0;
@@ -165,17 +175,7 @@ void WebPlatform::Close() {
         return;
     }
     const char* canvas = _impl->canvas.c_str();
-    emscripten_set_touchstart_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchmove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchend_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_touchcancel_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousedown_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mousemove_callback(canvas, nullptr, EM_TRUE, nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
-    emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+    HookEvents(canvas, nullptr);
     if (_impl->context > 0) {
         emscripten_webgl_destroy_context(_impl->context);
     }

@@ -472,6 +472,9 @@ void GlSceneRenderer::DrawCanvas(World& world, Canvas& canvas) {
                     q.texture = TextureFor(m->GetTexture(ids.mainTex));
                 }
             }
+            if (q.texture) {
+                image->FitToPicture(q.min, q.max, q.texture->Width(), q.texture->Height());
+            }
             if (outline) {
                 const glm::vec2 offsets[4] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
                 for (glm::vec2 o : offsets) {

@@ -354,4 +354,23 @@ TEST_F(UITest, FilledImageShowsItsFraction) {
     EXPECT_EQ(min.x, 600.0f);
 }
 
+TEST_F(UITest, APictureThatKeepsItsAspectIsFittedInsideItsRectangleCentred) {
+    Image image;
+    struct Case {
+        bool keep;
+        glm::ivec2 picture;
+        glm::vec2 min, max; ///< expected, in a 200×100 rectangle from (100, 50)
+    };
+    for (const Case& c : {Case{true, {64, 64}, {150, 50}, {250, 150}},   // square: narrower
+                          Case{true, {400, 100}, {100, 75}, {300, 125}}, // wide: flatter
+                          Case{true, {0, 0}, {100, 50}, {300, 150}},     // no size: as it is
+                          Case{false, {64, 64}, {100, 50}, {300, 150}}}) {
+        image.SetPreserveAspect(c.keep);
+        glm::vec2 min(100, 50), max(300, 150);
+        image.FitToPicture(min, max, c.picture.x, c.picture.y);
+        EXPECT_EQ(min, c.min) << c.picture.x << "x" << c.picture.y << " keep " << c.keep;
+        EXPECT_EQ(max, c.max) << c.picture.x << "x" << c.picture.y << " keep " << c.keep;
+    }
+}
+
 } // namespace

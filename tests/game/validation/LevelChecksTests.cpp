@@ -11,6 +11,13 @@ using testing_support::TempDir;
 
 namespace {
 
+/// A coin the vehicle collects when it passes through it.
+std::string CoinAt(const std::string& position, const std::string& name) {
+    return R"({"name": ")" + name + R"(", "transform": {"position": )" + position + R"(}, "components": [
+     {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
+     {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})";
+}
+
 /// The objects of a small working level, by index; a case replaces some and adds others.
 std::vector<std::string> GoodLevel() {
     return {
@@ -27,9 +34,7 @@ std::vector<std::string> GoodLevel() {
               "_pathLayer": ["Path"]}],
             "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0.6]}}]})",
         // 2: a coin on the road
-        R"({"name": "Coin", "transform": {"position": [0, 1, 10]}, "components": [
-             {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-             {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})",
+        CoinAt("[0, 1, 10]", "Coin"),
         // 3: the establishment
         R"({"name": "Shop", "transform": {"position": [0, 0, 22]}, "components": [
              {"type": "Animator"},
@@ -132,11 +137,6 @@ const char* DRONE_FLYING_EAST =
 const char* FLIGHT_EAST =
     R"({"name": "Flight", "components": [{"type": "SplinePath", "_points": [[10, 0, 0], [30, 0, 0]]}]})";
 
-std::string CoinAt(const std::string& position) {
-    return R"({"name": "FlightCoin", "transform": {"position": )" + position + R"(}, "components": [
-     {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-     {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})";
-}
 // A vehicle a crane can pick (it hangs 2 below the claw), and a crane beside the road at x 8 whose
 // claw hangs 6 out along its arm, over z 16 before it swings.
 const char* PICKABLE_CAR = R"({"name": "Car", "layer": "Vehicle", "components": [
@@ -264,9 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
               R"({"name": "Mark", "components": [{"type": "BoxCollider"}, {"type": "DroneRoadTrigger"}]})"}},
             {R"(/objects/6/components/1: 'Mark': DroneRoadTrigger has no trigger collider on its object)"}},
         CheckCase{"CollectableBesideTheRoad",
-                  {{2, R"({"name": "Coin", "transform": {"position": [4, 1, 10]}, "components": [
-                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                  {{2, CoinAt("[4, 1, 10]", "Coin")}},
                   {R"(/objects/2: 'Coin': out of the vehicle's reach: .*path 'Path' passes 4\.1 from it)"}},
         CheckCase{"CollectableAboveTheVehicle",
                   {{2, R"({"name": "Coin", "transform": {"position": [0, 3, 10]}, "components": [
@@ -276,37 +274,26 @@ INSTANTIATE_TEST_SUITE_P(
         // The drone carries the vehicle from where its enter trigger stops it along the whole flight:
         // a coin on the flight is collected, one beside the carried vehicle is not.
         CheckCase{"CollectableOnTheDronesFlight",
-                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 0]")}},
+                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 0]", "FlightCoin")}},
                   {}},
         CheckCase{"CollectableBesideTheDronesFlight",
-                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 4]")}},
+                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 4]", "FlightCoin")}},
                   {R"(/objects/8: 'FlightCoin': out of the vehicle's reach)"}},
         // Carried by the crane the vehicle meets a coin on the circle its claw swings, across the road
         // as well as behind the crane; one inside that circle it never meets.
         CheckCase{"CollectablesOnTheCranesSwing",
                   {{1, PICKABLE_CAR},
-                   {2, R"({"name": "Coin", "transform": {"position": [8, 4, 16]}, "components": [
-                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"},
+                   {2, CoinAt("[8, 4, 16]", "Coin")},
                    {6, CRANE_BESIDE_THE_ROAD},
-                   {7, R"({"name": "CoinBehind", "transform": {"position": [14, 4, 10]}, "components": [
-                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"}},
+                   {7, CoinAt("[14, 4, 10]", "CoinBehind")}},
                   {}},
         CheckCase{
             "CollectableInsideTheCranesSwing",
-            {{1, PICKABLE_CAR},
-             {2, R"({"name": "Coin", "transform": {"position": [8, 4, 13]}, "components": [
-                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"},
-             {6, CRANE_BESIDE_THE_ROAD}},
+            {{1, PICKABLE_CAR}, {2, CoinAt("[8, 4, 13]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}},
             {R"(/objects/2: 'Coin': out of the vehicle's reach: .*under a crane's claw \(path 'Path' passes )"}},
         // Without a pickable vehicle the crane carries nothing, so its circle reaches no coin.
         CheckCase{"CollectableOnTheSwingOfACraneThatCannotPickTheVehicle",
-                  {{2, R"({"name": "Coin", "transform": {"position": [8, 4, 16]}, "components": [
-                       {"type": "SphereCollider", "_isTrigger": true, "_radius": 0.9},
-                       {"type": "Collectable", "_collectableSO": {"asset": "data/Coin"}}]})"},
-                   {6, CRANE_BESIDE_THE_ROAD}},
+                  {{2, CoinAt("[8, 4, 16]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}},
                   {R"(/objects/2: 'Coin': out of the vehicle's reach)"}},
         CheckCase{
             "CraneDropOffHandsAPathWithoutRoad",

@@ -57,6 +57,16 @@ glm::ivec2 Project(const CameraView& v, glm::vec3 p, glm::ivec2 size) {
             static_cast<int>((0.5f - ndc.y * 0.5f) * size.y)};
 }
 
+/// A quad that fills an orthographic view (the whole texture over it, facing the camera).
+void UploadFullViewQuad(GlMesh& quad) {
+    const GlVertex corners[] = {{{-1, -1, 1}, {0, 0, -1}, {0, 0}, glm::vec4(1)},
+                                {{1, -1, 1}, {0, 0, -1}, {1, 0}, glm::vec4(1)},
+                                {{1, 1, 1}, {0, 0, -1}, {1, 1}, glm::vec4(1)},
+                                {{-1, 1, 1}, {0, 0, -1}, {0, 1}, glm::vec4(1)}};
+    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
+    quad.Upload(corners, indices);
+}
+
 struct Picture {
     std::vector<uint8_t> rgba;
     glm::ivec2 size{0};
@@ -509,14 +519,8 @@ TEST(ScrollShaderTest, TextureMovesBySpeedTimesTimeAndFadesByBaseAlpha) {
     const uint8_t texels[] = {0, 0, 0, 255, 255, 255, 255, 255};
     GlTexture texture;
     ASSERT_TRUE(texture.Create(2, 1, GlTexture::Format::Rgba8, texels, false, error)) << error;
-    // A quad filling an orthographic view.
-    const GlVertex corners[] = {{{-1, -1, 1}, {0, 0, -1}, {0, 0}, glm::vec4(1)},
-                                {{1, -1, 1}, {0, 0, -1}, {1, 0}, glm::vec4(1)},
-                                {{1, 1, 1}, {0, 0, -1}, {1, 1}, glm::vec4(1)},
-                                {{-1, 1, 1}, {0, 0, -1}, {0, 1}, glm::vec4(1)}};
-    const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
     GlMesh quad;
-    quad.Upload(corners, indices);
+    UploadFullViewQuad(quad);
     DrawItem item;
     item.mesh = &quad;
     item.material.kind = GlShaderKind::Scroll;
@@ -575,13 +579,8 @@ TEST(VerticalFogShaderTest, ThickensWhereTheViewGrazesTheLayerInGl33AndGles3) {
         GlLighting noFog;
         noFog.shadows = false;
         renderer.SetLighting(noFog);
-        const GlVertex corners[] = {{{-1, -1, 1}, {0, 0, -1}, {0, 0}, glm::vec4(1)},
-                                    {{1, -1, 1}, {0, 0, -1}, {1, 0}, glm::vec4(1)},
-                                    {{1, 1, 1}, {0, 0, -1}, {1, 1}, glm::vec4(1)},
-                                    {{-1, 1, 1}, {0, 0, -1}, {0, 1}, glm::vec4(1)}};
-        const uint32_t indices[] = {0, 2, 1, 0, 3, 2};
         GlMesh quad;
-        quad.Upload(corners, indices);
+        UploadFullViewQuad(quad);
         DrawItem item;
         item.mesh = &quad;
         item.material.kind = GlShaderKind::VerticalFog;
