@@ -138,6 +138,14 @@ int RunChild(const std::vector<std::string>& argv, const std::string& outputFile
     return 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
 }
 
+std::vector<std::pair<std::string, std::string>> VehiclePrefs(const std::string& vehicleClass,
+                                                              const std::string& vehicle) {
+    if (vehicle.empty()) {
+        return {};
+    }
+    return {{"VehicleUnlockStatus" + vehicle, "1"}, {"SelectedVehicle" + vehicleClass, vehicle}};
+}
+
 GameRunResult RunGame(const GameRunRequest& request) {
     GameRunResult result;
     TempFolder folder;
@@ -150,8 +158,14 @@ GameRunResult RunGame(const GameRunRequest& request) {
     if (request.scene >= 0) {
         argv.insert(argv.end(), {"--scene", std::to_string(request.scene)});
     }
-    argv.insert(argv.end(), {"--replay", request.replay, "--prefs-dir", dir + "/prefs", "--events",
-                             dir + "/events.jsonl", "--stats", dir + "/stats.json"});
+    argv.insert(argv.end(),
+                {"--replay", request.replay, "--prefs-dir", dir + "/prefs", "--events", dir + "/events.jsonl"});
+    if (request.stats) {
+        argv.insert(argv.end(), {"--stats", dir + "/stats.json"});
+    }
+    for (const auto& [key, value] : request.prefs) {
+        argv.insert(argv.end(), {"--pref", key + "=" + value});
+    }
     std::filesystem::create_directory(dir + "/prefs");
     auto start = std::chrono::steady_clock::now();
     int code = RunChild(argv, dir + "/output.txt", result.error);

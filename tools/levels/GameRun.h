@@ -50,7 +50,15 @@ struct GameRunRequest {
     std::string assets;
     std::string replay;
     int scene = -1; ///< --scene; -1 starts where the game starts
+    /// `--pref KEY=VALUE` before the run, in order (a bought and chosen vehicle).
+    std::vector<std::pair<std::string, std::string>> prefs;
+    bool stats = true; ///< ask for the --stats figures
 };
+
+/// The preferences that make `vehicle` of the class `vehicleClass` owned and chosen, as a fresh
+/// install that bought it would hold them; none for an empty vehicle (the class's default).
+std::vector<std::pair<std::string, std::string>> VehiclePrefs(const std::string& vehicleClass,
+                                                              const std::string& vehicle);
 
 struct GameRunResult {
     RunEvidence evidence;

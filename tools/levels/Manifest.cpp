@@ -3,6 +3,7 @@
 #include "engine/content/JsonDocument.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fmt/core.h>
 #include <fstream>
@@ -120,7 +121,7 @@ std::string ReadText(const std::string& path) {
 LevelManifest ParseLevelManifest(const std::string& path, std::string text, const ManifestContext& context) {
     JsonDocument doc = ParseDocument(path, std::move(text));
     const JsonValue& root = RootObject(doc);
-    OnlyKnown(doc, root, "", {"scene", "title", "theme", "teaches", "replays", "moment"});
+    OnlyKnown(doc, root, "", {"scene", "title", "theme", "teaches", "replays", "moment", "sweep"});
     LevelManifest m;
     m.path = path;
     m.scene = String(doc, root, "", "scene");
@@ -142,9 +143,19 @@ LevelManifest ParseLevelManifest(const std::string& path, std::string text, cons
         if (!entry.is_object()) {
             Fail(doc, at, "a replay is an object with \"file\" and \"expect\"");
         }
-        OnlyKnown(doc, entry, at, {"file", "expect", "score", "cause"});
+        OnlyKnown(doc, entry, at, {"file", "expect", "score", "cause", "vehicle"});
         ReplayExpectation r;
         r.file = ReplayFile(doc, entry, at, "file", context);
+        if (entry.contains("vehicle")) {
+            r.vehicle = String(doc, entry, at, "vehicle");
+            for (char c : r.vehicle) {
+                // It becomes part of a preference key and a command-line value.
+                if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_') {
+                    Fail(doc, at + "/vehicle",
+                         fmt::format("'{}' is not a vehicle asset name (letters, digits, _)", r.vehicle));
+                }
+            }
+        }
         for (const ReplayExpectation& earlier : m.replays) {
             if (earlier.file == r.file) {
                 Fail(doc, at + "/file", fmt::format("'{}' is listed twice", r.file));
@@ -184,7 +195,65 @@ LevelManifest ParseLevelManifest(const std::string& path, std::string text, cons
     }
     m.moment.frame = Whole(doc, moment, "/moment", "frame", 1, 10000000);
     m.moment.caption = String(doc, moment, "/moment", "caption");
+
+    if (const JsonValue* sweep = root.Find("sweep")) {
+        if (!sweep->is_object()) {
+            Fail(doc, "/sweep", "must be an object with \"introduction\", \"optional\" and/or \"timed\"");
+        }
+        OnlyKnown(doc, *sweep, "/sweep", {"introduction", "optional", "timed"});
+        if (const JsonValue* intro = sweep->Find("introduction")) {
+            if (!intro->is_boolean()) {
+                Fail(doc, "/sweep/introduction", "must be true or false");
+            }
+            m.sweep.introduction = intro->Bool();
+        }
+        auto numbers = [&](const char* key, std::vector<int>& into) {
+            const JsonValue* list = sweep->Find(key);
+            if (!list) {
+                return;
+            }
+            const std::string at = std::string("/sweep/") + key;
+            if (!list->is_array()) {
+                Fail(doc, at, "must be a list of action numbers (1 = the first action after the start tap)");
+            }
+            for (size_t i = 0; i < list->size(); ++i) {
+                const JsonValue& n = (*list)[i];
+                if (!n.is_number_integer() || n.is_number_unsigned() || n.Int() < 1 || n.Int() > 1000) {
+                    Fail(doc, at + "/" + std::to_string(i), "must be an action number from 1 to 1000");
+                }
+                into.push_back(static_cast<int>(n.Int()));
+            }
+        };
+        numbers("optional", m.sweep.optional);
+        numbers("timed", m.sweep.timed);
+        for (int n : m.sweep.timed) {
+            if (std::find(m.sweep.optional.begin(), m.sweep.optional.end(), n) != m.sweep.optional.end()) {
+                Fail(doc, "/sweep/timed", fmt::format("action {} cannot be both timed and optional", n));
+            }
+        }
+    }
+    if (!m.SolutionFor("")) {
+        Fail(doc, "/replays",
+             "lists no solution for the default vehicle (a replay with \"expect\": \"complete\" and no "
+             "\"vehicle\")");
+    }
     return m;
+}
+
+const ReplayExpectation* LevelManifest::SolutionFor(const std::string& vehicle) const {
+    const ReplayExpectation* fallback = nullptr;
+    for (const ReplayExpectation& r : replays) {
+        if (r.expect != Outcome::Complete) {
+            continue;
+        }
+        if (!vehicle.empty() && r.vehicle == vehicle) {
+            return &r;
+        }
+        if (r.vehicle.empty() && !fallback) {
+            fallback = &r;
+        }
+    }
+    return fallback;
 }
 
 CampaignManifest ParseCampaignManifest(const std::string& path, std::string text,

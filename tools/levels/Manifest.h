@@ -23,6 +23,22 @@ struct ReplayExpectation {
     Outcome expect = Outcome::Complete;
     long score = 0;    ///< TotalScore afterwards (complete)
     std::string cause; ///< the fail event's cause (fail)
+    /// The vehicle it is played with ("Interceptor", bought and chosen before the level starts);
+    /// empty: the class's default vehicle. A solution for one vehicle is where its timing differs.
+    std::string vehicle;
+};
+
+/// How the sweep judges a level's solution (`"sweep"` in the manifest; all optional).
+struct SweepRules {
+    /// The level's lesson is which control to use, not when: an action may win at once, or at any
+    /// moment (it must still be needed: leaving it out must not win).
+    bool introduction = false;
+    /// Actions of the solution (1 = the first after the start tap) that the level does not need,
+    /// such as a detour for a coin: the sweep does not require that leaving them out fails.
+    std::vector<int> optional;
+    /// Actions whose lesson is a moment ("only once past the first crossing"): done at the first
+    /// moment they can be, they must lose.
+    std::vector<int> timed;
 };
 
 /// The frame of a replay that shows what the level is about (the contact sheet's picture).
@@ -41,6 +57,11 @@ struct LevelManifest {
     std::string teaches;
     std::vector<ReplayExpectation> replays;
     Moment moment;
+    SweepRules sweep;
+
+    /// The solution the sweep starts from for `vehicle`: its own, else the default vehicle's (the
+    /// first complete replay without a vehicle); null when there is none.
+    const ReplayExpectation* SolutionFor(const std::string& vehicle) const;
 };
 
 /// The whole campaign played from a fresh install (`tests/levels/campaign.json`).

@@ -16,6 +16,8 @@
 #include "game/obstacles/rotatingbridge/RotatingBridgeStateManager.h"
 #include "game/obstacles/rotatingroad/RotatingRoadStateManager.h"
 #include "game/obstacles/trafficlight/TrafficLightStateManager.h"
+#include "game/player/VehicleClassSO.h"
+#include "game/player/VehicleManager.h"
 
 #include <fmt/core.h>
 #include <utility>
@@ -79,8 +81,7 @@ bool ReadBuildList(const std::string& assetsDir, std::vector<std::string>& scene
     return true;
 }
 
-bool DescribeObstacles(const std::string& assetsDir, int buildIndex, std::string& description,
-                       std::string& error) {
+bool DescribeScene(const std::string& assetsDir, int buildIndex, SceneFacts& facts, std::string& error) {
     engine::Log::SetConsoleEnabled(false);
     TempFolder prefs; // a preferences folder of its own: building a scene never touches the player's
     std::vector<std::pair<std::string, int>> kinds;
@@ -114,7 +115,32 @@ bool DescribeObstacles(const std::string& assetsDir, int buildIndex, std::string
                 }
             }
         });
+        facts.vehicleClass.clear();
+        facts.vehicles.clear();
+        game::VehicleManager* manager = nullptr;
+        world.ForEachObject([&](engine::GameObject& object) {
+            if (!manager) {
+                manager = object.GetComponent<game::VehicleManager>();
+            }
+        });
+        if (manager) {
+            if (game::VehicleClassSO* vehicleClass = manager->GetCurrentVehicleClassSO()) {
+                facts.vehicleClass = vehicleClass->AssetName();
+                game::VehicleSO* first = manager->GetDefaultVehicleSO();
+                if (first) {
+                    facts.vehicles.push_back(first->AssetName());
+                }
+                if (const auto* list = manager->GetVehicleSOList()) {
+                    for (const auto& vehicle : *list) {
+                        if (vehicle.Get() && vehicle.Get() != first) {
+                            facts.vehicles.push_back(vehicle.Get()->AssetName());
+                        }
+                    }
+                }
+            }
+        }
     }
+    std::string& description = facts.obstacles;
     description.clear();
     for (auto& [kind, count] : kinds) {
         description +=

@@ -9,12 +9,14 @@
 #include "Manifest.h"
 #include "Report.h"
 #include "SceneObstacles.h"
+#include "Sweep.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <numeric>
@@ -45,8 +47,24 @@ against the expected ones, and prints a table of the runs with their figures.
                         pictures into one PNG grid, five to a row, in level order
   --help                show this text
 
+The sweep, instead of the proofs (docs/levels.md, "The sweep"):
+  --sweep               play each level's solution with every action shifted over the level, left
+                        out and doubled, neighbouring actions shifted together, no input after the
+                        start tap and the first action at once, for every vehicle of the level's
+                        class; report each action's winning window, the free wins and the stuck runs
+  --step S              seconds between two places of a shifted action (default 0.5)
+  --fps LIST            frame rates, each dividing 60 (default 60,30)
+  --coarse              the quick sweep: --step 1, rates other than 60 for the default vehicle only,
+                        no pair shifts
+  --vehicle NAME         only this vehicle of each level's class (its asset name); may repeat
+  --out DIR             where the replays of stuck runs go (default build/sweep)
+  --chart FILE          also draw the windows along the campaign as a PNG
+  --strict              also fail on what the levels aim at: a window under 0.5 s, a vehicle with no
+                        win, a recorded solution that loses with a vehicle
+
 Exit code: 0 when every run gave its expected result and trace (and stayed in budget), 1 when one
-did not, 2 for a bad argument or a broken manifest.
+did not, 2 for a bad argument or a broken manifest. With --sweep: 1 for a stuck run, a stuck-guard
+fail, a level no vehicle can win or an action the level does not need; 2 for broken input.
 )";
 
 struct Budgets {
@@ -69,7 +87,38 @@ struct Options {
     bool markdown = false;
     std::string contactSheet;
     bool help = false;
+    bool sweep = false;
+    bool coarse = false;
+    bool strict = false;
+    std::optional<double> step;
+    std::vector<int> rates;
+    std::vector<std::string> vehicles;
+    std::string sweepOut = "build/sweep";
+    std::string chart;
 };
+
+/// "60,30" → {60, 30}; false when an item is not a rate that divides 60.
+bool ParseRates(const std::string& text, std::vector<int>& rates) {
+    rates.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t comma = text.find(',', start);
+        std::string item = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        char* end = nullptr;
+        long n = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end != '\0' || n < 1 || n > 60 || 60 % n != 0) {
+            return false;
+        }
+        if (std::find(rates.begin(), rates.end(), static_cast<int>(n)) == rates.end()) {
+            rates.push_back(static_cast<int>(n));
+        }
+        if (comma == std::string::npos) {
+            break;
+        }
+        start = comma + 1;
+    }
+    return !rates.empty();
+}
 
 std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
     Options o;
@@ -91,6 +140,37 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
             o.budgets = true;
         } else if (a == "--markdown") {
             o.markdown = true;
+        } else if (a == "--sweep") {
+            o.sweep = true;
+        } else if (a == "--coarse") {
+            o.coarse = true;
+        } else if (a == "--strict") {
+            o.strict = true;
+        } else if (a == "--step" || a == "--fps" || a == "--out" || a == "--chart" || a == "--vehicle") {
+            if (!(v = value())) {
+                return std::nullopt;
+            }
+            if (a == "--step") {
+                char* end = nullptr;
+                double step = std::strtod(v->c_str(), &end);
+                if (*end != '\0' || !(step >= 1.0 / 60.0 && step <= 10.0)) {
+                    error = fmt::format("--step needs seconds from 1/60 to 10, not '{}'", *v);
+                    return std::nullopt;
+                }
+                o.step = step;
+            } else if (a == "--fps") {
+                if (!ParseRates(*v, o.rates)) {
+                    error = fmt::format("--fps needs frame rates that divide 60, separated by commas (60,30), not '{}'",
+                                        *v);
+                    return std::nullopt;
+                }
+            } else if (a == "--out") {
+                o.sweepOut = *v;
+            } else if (a == "--vehicle") {
+                o.vehicles.push_back(*v);
+            } else {
+                o.chart = *v;
+            }
         } else if (a == "--app" || a == "--assets" || a == "--levels" || a == "--replays" || a == "--only" ||
                    a == "--contact-sheet" || a == "-j") {
             if (!(v = value())) {
@@ -125,6 +205,14 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
     if (o.jobs == 0) {
         o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
+    if (!o.sweep && (o.coarse || o.strict || o.step || !o.rates.empty() || !o.chart.empty() || !o.vehicles.empty())) {
+        error = "--coarse, --strict, --step, --fps, --vehicle and --chart belong to --sweep";
+        return std::nullopt;
+    }
+    if (o.sweep && (o.update || o.budgets || !o.contactSheet.empty())) {
+        error = "--sweep plays variants of the solutions: it takes no --update, --budgets or --contact-sheet";
+        return std::nullopt;
+    }
     return o;
 }
 
@@ -133,7 +221,7 @@ struct Level {
     LevelManifest manifest;
     int buildIndex = -1;
     int number = 0;
-    std::string obstacles;
+    SceneFacts facts;
 };
 
 /// One run to make: a level's replay, or the campaign.
@@ -365,6 +453,69 @@ bool MakeContactSheet(const std::vector<Level>& levels, const Options& options,
     return true;
 }
 
+int Sweep(const std::vector<Level>& levels, const Options& options) {
+    SweepSettings settings;
+    settings.app = fs::absolute(options.app).string();
+    settings.assets = options.assets;
+    settings.replays = options.replays;
+    settings.outDir = options.sweepOut;
+    settings.jobs = options.jobs;
+    settings.rates = options.rates.empty() ? std::vector<int>{60, 30} : options.rates;
+    if (options.coarse) {
+        settings.step = 1.0;
+        settings.otherRatesDefaultOnly = true;
+        settings.pairs = false;
+    }
+    if (options.step) {
+        settings.step = *options.step;
+    }
+    std::vector<SweepLevel> swept;
+    for (const Level& level : levels) {
+        SweepLevel s{level.number, level.buildIndex, &level.manifest, level.facts, {}};
+        for (const std::string& name : options.vehicles) {
+            const auto& all = level.facts.vehicles;
+            if (std::find(all.begin(), all.end(), name) == all.end()) {
+                fmt::print(stderr, "clearway-levels: --vehicle {}: not a vehicle of {}'s class {} ({})\n", name,
+                           level.manifest.scene, level.facts.vehicleClass, fmt::join(all, ", "));
+                return 2;
+            }
+            s.only.push_back(name);
+        }
+        swept.push_back(std::move(s));
+    }
+    SweepResult result = RunSweep(swept, settings);
+    if (!result.brokenInput.empty()) {
+        for (const std::string& b : result.brokenInput) {
+            fmt::print(stderr, "clearway-levels: {}\n", b);
+        }
+        return 2;
+    }
+    fmt::print("{}", FormatSweep(result, settings, options.markdown));
+    bool ok = result.failures.empty() && (!options.strict || result.warnings.empty());
+    if (!options.chart.empty()) {
+        std::string error;
+        if (WriteSweepChart(result, options.chart, error)) {
+            fmt::print("\nchart: {}\n", options.chart);
+        } else {
+            fmt::print(stderr, "clearway-levels: --chart: {}\n", error);
+            ok = false;
+        }
+    }
+    if (!result.warnings.empty()) {
+        fmt::print("\n{}:\n", options.strict ? "Failing (--strict)" : "Aims not met (--strict fails on them)");
+        for (const std::string& w : result.warnings) {
+            fmt::print("  {}\n", w);
+        }
+    }
+    if (!result.failures.empty()) {
+        fmt::print("\nFailing:\n");
+        for (const std::string& f : result.failures) {
+            fmt::print("  {}\n", f);
+        }
+    }
+    return ok ? 0 : 1;
+}
+
 int Run(int argc, char** argv) {
     std::string error;
     auto parsed = ParseArgs(argc, argv, error);
@@ -470,11 +621,26 @@ int Run(int argc, char** argv) {
         }
     }
     for (Level& level : levels) {
-        if (!DescribeObstacles(options.assets, level.buildIndex, level.obstacles, error)) {
+        if (!DescribeScene(options.assets, level.buildIndex, level.facts, error)) {
             fmt::print(stderr, "clearway-levels: {}: scene {} does not load: {}\n", level.manifest.path,
                        level.manifest.scene, error);
             return 1;
         }
+        for (const ReplayExpectation& replay : level.manifest.replays) {
+            const auto& vehicles = level.facts.vehicles;
+            if (!replay.vehicle.empty() &&
+                std::find(vehicles.begin(), vehicles.end(), replay.vehicle) == vehicles.end()) {
+                fmt::print(stderr, "clearway-levels: {}: {}: vehicle '{}' is not one of the level's class {} ({})\n",
+                           level.manifest.path, replay.file, replay.vehicle,
+                           level.facts.vehicleClass.empty() ? "(none)" : level.facts.vehicleClass,
+                           fmt::join(vehicles, ", "));
+                return 2;
+            }
+        }
+    }
+
+    if (options.sweep) {
+        return Sweep(levels, options);
     }
 
     std::vector<Job> jobs;
@@ -496,7 +662,10 @@ int Run(int argc, char** argv) {
     Parallel(jobs.size(), options.jobs, [&](size_t k) {
         Job& job = jobs[order[k]];
         GameRunRequest request{app, options.assets, options.replays + "/" + job.file,
-                               job.level ? job.level->buildIndex : -1};
+                               job.level ? job.level->buildIndex : -1, {}, true};
+        if (job.level) {
+            request.prefs = VehiclePrefs(job.level->facts.vehicleClass, job.replay->vehicle);
+        }
         job.run = RunGame(request);
     });
 
@@ -524,7 +693,7 @@ int Run(int argc, char** argv) {
         row.level = job.level ? std::to_string(job.level->number)
                               : fmt::format("{}-{}", all.front().number, all.back().number);
         row.title = job.level ? job.level->manifest.title : "Campaign";
-        row.obstacles = job.level ? job.level->obstacles : fmt::format("{} levels", campaign->levels);
+        row.obstacles = job.level ? job.level->facts.obstacles : fmt::format("{} levels", campaign->levels);
         row.kind = job.level ? ReplayKind(*job.replay) : "campaign";
         row.result = job.verdict.result;
         if (job.verdict.ok && !job.problems.empty()) {

@@ -34,8 +34,8 @@ RunEvidence Evidence(std::vector<TraceEntry> events, std::optional<long> score, 
 }
 
 TEST(LevelExpectationTest, AReplayGivesItsResultOrSaysWhyNot) {
-    const ReplayExpectation complete{"a.replay.json", Outcome::Complete, 110, ""};
-    const ReplayExpectation hit{"b.replay.json", Outcome::Fail, 0, "Hit"};
+    const ReplayExpectation complete{"a.replay.json", Outcome::Complete, 110, "", ""};
+    const ReplayExpectation hit{"b.replay.json", Outcome::Fail, 0, "Hit", ""};
     struct Case {
         const char* what;
         const ReplayExpectation& expected;

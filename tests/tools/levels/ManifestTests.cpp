@@ -71,6 +71,17 @@ TEST(LevelManifestTest, ABrokenManifestIsNamedWithItsFilePlaceAndProblem) {
         {Broken(R"("replay": "level1-solution.replay.json")", R"("replay": "level2-solution.replay.json")"),
          "10:24", "/moment/replay: 'level2-solution.replay.json' is not one of this level's replays"},
         {Broken(R"("frame": 640)", R"("frame": 0)"), "10:64", "/moment/frame: must be a whole number from 1"},
+        // The sweep's rules, and a solution for a vehicle of its own.
+        {Broken(R"("moment": {)", R"("sweep": {"timed": [0]}, "moment": {)"), "10:23",
+         "/sweep/timed/0: must be an action number from 1"},
+        {Broken(R"("moment": {)", R"("sweep": {"intro": true}, "moment": {)"), "10:22",
+         "/sweep/intro: unknown field 'intro'"},
+        {Broken(R"("moment": {)", R"("sweep": {"timed": [2], "optional": [2]}, "moment": {)"), "10:22",
+         "/sweep/timed: action 2 cannot be both timed and optional"},
+        {Broken(R"("score": 110})", R"("score": 110, "vehicle": "../Van"})"), "7:92",
+         "/replays/0/vehicle: '../Van' is not a vehicle asset name"},
+        {Broken(R"("expect": "complete", "score": 110})", R"("expect": "complete", "score": 110, "vehicle": "Van"})"),
+         "6:14", "/replays: lists no solution for the default vehicle"},
     };
     std::vector<std::string> scenes;
     ManifestContext context = ShippedContext(scenes);
