@@ -159,8 +159,12 @@ bool SoundRecipe::Validate(std::string& error) const {
     return true;
 }
 
-std::vector<float> SoundRecipe::Synthesize() const {
-    const size_t count = static_cast<size_t>(std::lround(static_cast<double>(_sampleRate) * _duration));
+size_t SoundRecipe::FrameCount() const {
+    return static_cast<size_t>(std::lround(static_cast<double>(_sampleRate) * _duration));
+}
+
+std::vector<float> SoundRecipe::MakeSamples() const {
+    const size_t count = FrameCount();
     std::vector<double> mix(count, 0.0);
     const double rate = _sampleRate;
     for (size_t li = 0; li < _layers.size(); ++li) {
@@ -193,7 +197,9 @@ bool SoundRecipe::OnLoaded(std::string& error) {
     if (!Validate(error)) {
         return false;
     }
-    SetSamples(Synthesize(), _sampleRate);
+    // Synthesis is most of a cold start's work, and headless runs never hear it: only the count is
+    // needed now (sources time themselves by the clip's length).
+    DeferSamples(FrameCount(), _sampleRate);
     return true;
 }
 

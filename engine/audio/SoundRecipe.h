@@ -3,6 +3,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundLayer.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,12 +12,13 @@ namespace engine {
 
 /// A synthesized sound, authored as a data asset (`"type": "SoundRecipe"`): a sample rate, a
 /// duration, oscillator layers with pitch sweeps and envelopes, and a master gain. The recipe IS
-/// the clip: its samples are synthesized when it is loaded, so a reference to the recipe's path is
-/// a reference to an AudioClip. Noise layers use a seeded generator, so a recipe always gives the
-/// same samples. The mix is clamped to [-1, 1] after the master gain.
+/// the clip, so a reference to the recipe's path is a reference to an AudioClip. Loading checks it;
+/// its samples are synthesized the first time they are read (a headless run never reads them), and
+/// its Length is known before that. Noise layers use a seeded generator, so a recipe always gives
+/// the same samples, whenever they are made. The mix is clamped to [-1, 1] after the master gain.
 class SoundRecipe : public AudioClip {
 public:
-    /// Checks the values the field ranges cannot express and synthesizes the samples.
+    /// Checks the values the field ranges cannot express; the samples are made on first use.
     bool OnLoaded(std::string& error) override;
 
     /// The authored duration in seconds.
@@ -33,7 +35,10 @@ public:
 
 private:
     bool Validate(std::string& error) const;
-    std::vector<float> Synthesize() const;
+    /// The number of samples the recipe describes (rate × duration, rounded).
+    size_t FrameCount() const;
+    /// Synthesizes the samples.
+    std::vector<float> MakeSamples() const override;
 
     int32_t _sampleRate = 44100;
     float _duration = 1.0f;

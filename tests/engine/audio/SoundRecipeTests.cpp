@@ -5,6 +5,7 @@
 #include "support/TestWorld.h"
 
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -138,6 +139,54 @@ TEST_F(SoundRecipeTest, NoiseIsSeededAndRepeatable) {
     EXPECT_GT(a->PeakAmplitude(), 0.7f);
     EXPECT_LE(a->PeakAmplitude(), 0.8f);
     EXPECT_NEAR(a->Rms(), 0.8f / std::sqrt(3.0f), 0.05f) << "uniform white noise";
+}
+
+/// The samples are made on first use: whichever reader comes first, they are what the recipe
+/// describes, and the length is known without them.
+TEST_F(SoundRecipeTest, SamplesAreMadeOnFirstUseAndTheLengthIsKnownBefore) {
+    // A 1 kHz square at 8 kHz: four samples up, four down, at the layer's volume (no envelope).
+    // 0.0123 s rounds to 98 samples, a length that shows a count taken other than the synthesis's.
+    const char* square = R"({"type": "SoundRecipe", "_sampleRate": 8000, "_duration": 0.0123, "_layers": [
+        {"_oscillator": "Square", "_frequencyStart": 1000, "_volume": 0.5,
+         "_envelope": {"_attack": 0, "_decay": 0, "_sustain": 1, "_release": 0}}]})";
+    std::vector<float> expected(98);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        expected[i] = (i / 4) % 2 == 0 ? 0.5f : -0.5f;
+    }
+    using Reader = std::function<void(const AudioClip&)>;
+    const std::pair<const char*, Reader> firstReaders[] = {
+        {"Samples", [](const AudioClip& c) { (void)c.Samples(); }},
+        {"PeakAmplitude", [](const AudioClip& c) { EXPECT_EQ(c.PeakAmplitude(), 0.5f); }},
+        {"Rms", [](const AudioClip& c) { EXPECT_FLOAT_EQ(c.Rms(), 0.5f); }},
+        {"ToPcm16", [](const AudioClip& c) { EXPECT_EQ(c.ToPcm16().at(4), -16384); }},
+    };
+    for (const auto& [name, read] : firstReaders) {
+        SCOPED_TRACE(name);
+        const SoundRecipe* clip = LoadOk(std::string("Square") + name, square);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_TRUE(clip->SamplesPending()) << "loading must not synthesize";
+        EXPECT_EQ(clip->SampleRate(), 8000);
+        EXPECT_DOUBLE_EQ(clip->Length(), 98.0 / 8000);
+        EXPECT_TRUE(clip->SamplesPending()) << "the length must not synthesize";
+        read(*clip);
+        EXPECT_FALSE(clip->SamplesPending());
+        auto s = clip->Samples();
+        EXPECT_TRUE(std::equal(s.begin(), s.end(), expected.begin(), expected.end()));
+        EXPECT_DOUBLE_EQ(clip->Length(), 98.0 / 8000);
+        EXPECT_EQ(clip->Samples().data(), s.data()) << "made once";
+    }
+
+    // Samples set in code win over the ones still to be made, and stay.
+    ASSERT_NE(LoadOk("Replaced", square), nullptr);
+    std::string error;
+    auto* replaced = dynamic_cast<SoundRecipe*>(db.LoadDataAsset("audio/Replaced", error));
+    ASSERT_NE(replaced, nullptr) << error;
+    ASSERT_TRUE(replaced->SamplesPending());
+    ASSERT_TRUE(replaced->SetSamples({0.25f, 0.25f}, 100));
+    EXPECT_FALSE(replaced->SamplesPending());
+    EXPECT_EQ(replaced->Samples().size(), 2u);
+    EXPECT_EQ(replaced->PeakAmplitude(), 0.25f);
+    EXPECT_DOUBLE_EQ(replaced->Length(), 0.02);
 }
 
 TEST_F(SoundRecipeTest, BadRecipesAreRefusedWithClearErrors) {

@@ -2,13 +2,18 @@
 // its moment needs, and starts and ends without a click; the loops join without a seam.
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/SilentAudioBackend.h"
 #include "engine/content/AssetDatabase.h"
+#include "engine/trace/Trace.h"
 #include "game/audio/AudioClipRefsSO.h"
-#include "support/TestWorld.h"
+#include "game/flow/GameManager.h"
+#include "support/GameTestWorld.h"
 
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <set>
 
 using namespace engine;
 
@@ -113,6 +118,42 @@ TEST(SoundClipTest, TheClipCatalogueNamesAllTenAndRefusesOneLeftOut) {
     EXPECT_EQ(broken.LoadDataAsset("data/Refs", error), nullptr);
     EXPECT_NE(error.find("Refs.asset.json:1:1"), std::string::npos) << error;
     EXPECT_NE(error.find("\"carBrake\" is not set"), std::string::npos) << error;
+}
+
+/// The shipped first level, played headless with the silent backend and the trace written.
+class HeadlessSoundTest : public testing_support::GameTestWorld {};
+
+// A level sweep starts thousands of headless runs: they hear every sound through the backend's
+// records and the trace, and must never pay for synthesizing one.
+TEST_F(HeadlessSoundTest, APlayedLevelHearsItsSoundsWithoutSynthesizingThem) {
+    testing_support::TempDir traceDir;
+    std::string error;
+    ASSERT_TRUE(Trace::Open(traceDir.Path() + "/events.jsonl", error)) << error;
+    ASSERT_TRUE(world->LoadBuildList());
+    prefs->SetInt("TotalSceneCount", 4);
+    ASSERT_TRUE(world->LoadSceneImmediate(3)) << world->LastLoadError();
+    Step();
+    game::GameManager::Instance()->LevelStart();
+    StepSeconds(10); // the engine starts and runs, the vehicle brakes at the bridge
+    Trace::Close();
+
+    auto* backend = dynamic_cast<SilentAudioBackend*>(&world->GetSubsystem<AudioSystem>()->Backend());
+    ASSERT_NE(backend, nullptr);
+    std::set<std::string> heard;
+    bool looped = false;
+    for (const SilentAudioBackend::Record& r : backend->Records()) {
+        heard.insert(r.clip);
+        looped = looped || r.loop;
+    }
+    EXPECT_TRUE(heard.count("CarBrake")) << "the brake at the bridge";
+    EXPECT_TRUE(looped) << "a looping source, which times itself by its clip's length";
+    EXPECT_NE(traceDir.Read("events.jsonl").find(R"("kind":"sound","clip":"CarBrake")"), std::string::npos);
+    for (const std::string& name : heard) {
+        auto* clip = dynamic_cast<AudioClip*>(world->Assets().LoadDataAsset("audio/" + name, error));
+        ASSERT_NE(clip, nullptr) << error;
+        EXPECT_TRUE(clip->SamplesPending()) << name << " was synthesized by a run that never plays it";
+        EXPECT_GT(clip->Length(), 0.0) << name;
+    }
 }
 
 } // namespace
