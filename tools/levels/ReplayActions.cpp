@@ -104,17 +104,25 @@ engine::ReplayData AtFrameRate(const engine::ReplayData& at60, int fps) {
     for (size_t i = 0; i < at60.frames.size(); i += step) {
         const size_t end = std::min(at60.frames.size(), i + step);
         engine::InputSnapshot s = at60.frames[end - 1];
-        // A press that went down and up inside the new, longer frame still presses: it becomes a
-        // tap inside one frame. One that was already down before it is only released.
-        const bool heldBefore = i > 0 && Held(at60.frames[i - 1]);
         uint32_t inside = 0;
+        glm::vec2 lastHeld = s.pointer;
         for (size_t k = i; k + 1 < end; ++k) {
             inside |= at60.frames[k].buttons | at60.frames[k].buttonsPressed;
+            if (Held(at60.frames[k])) {
+                lastHeld = at60.frames[k].pointer;
+            }
         }
         if (!Held(s) && inside != 0) {
-            s.buttonsReleased |= inside;
-            if (!heldBefore) {
+            if (i > 0 && Held(at60.frames[i - 1])) {
+                // A hold that ends inside the new, longer frame lasts to its end, where it was last
+                // held: a drag still reaches the end it reached at full rate before it is let go.
+                s.buttons = inside;
+                s.pointer = lastHeld;
+                s.buttonsReleased = 0;
+            } else {
+                // A tap that went down and up inside it still presses: a tap inside one frame.
                 s.buttonsPressed |= inside;
+                s.buttonsReleased |= inside;
             }
         }
         out.frames.push_back(std::move(s));

@@ -53,7 +53,8 @@ engine::ReplayData ComposeVariant(const engine::ReplayData& base, const Solution
                                   std::vector<Placement> placements, size_t totalFrames);
 
 /// The same input replayed at `fps` frames a second of a fixed step (`fps` divides 60): each new
-/// frame holds what any of the frames it stands for held, and the pointer of the last of them.
+/// frame takes the state of the last frame it stands for, except that a hold ending inside it lasts
+/// to its end (where it was last held), and a tap made wholly inside it is a tap inside one frame.
 engine::ReplayData AtFrameRate(const engine::ReplayData& at60, int fps);
 
 } // namespace levels

@@ -105,11 +105,11 @@ TEST(ReplayActionsTest, AtHalfTheFrameRateEveryPressStillPressesOnce) {
     EXPECT_EQ(half.frames[1].buttons, 0u);
     EXPECT_EQ(half.frames[1].buttonsPressed, 1u);
     EXPECT_EQ(half.frames[1].buttonsReleased, 1u);
-    // Frames 8-9 are held; frame 10 goes up inside 30 fps frame 5, which is a release only.
+    // Frames 8-10 are held: the hold lasts to the end of 30 fps frame 5 (where frame 10 held it),
+    // so that a drag reaches its end, and is let go at frame 6.
     EXPECT_EQ(half.frames[4].buttons, 1u);
-    EXPECT_EQ(half.frames[5].buttons, 0u);
+    EXPECT_EQ(half.frames[5].buttons, 1u);
     EXPECT_EQ(half.frames[5].buttonsPressed, 0u);
-    EXPECT_EQ(half.frames[5].buttonsReleased, 1u);
     EXPECT_EQ(half.frames[6].buttons, 0u);
     // The last press (frame 14) is a press of its own at frame 7.
     EXPECT_EQ(half.frames[7].buttonsPressed, 1u);
