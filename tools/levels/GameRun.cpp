@@ -158,8 +158,8 @@ GameRunResult RunGame(const GameRunRequest& request) {
     if (request.scene >= 0) {
         argv.insert(argv.end(), {"--scene", std::to_string(request.scene)});
     }
-    argv.insert(argv.end(),
-                {"--replay", request.replay, "--prefs-dir", dir + "/prefs", "--events", dir + "/events.jsonl"});
+    argv.insert(argv.end(), {"--replay", request.replay, "--prefs-dir", dir + "/prefs", "--events",
+                             dir + "/events.jsonl"});
     if (request.stats) {
         argv.insert(argv.end(), {"--stats", dir + "/stats.json"});
     }

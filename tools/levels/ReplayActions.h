@@ -10,9 +10,9 @@ namespace levels {
 /// One control action of a recorded solution: a press or a drag, the frames from the first one
 /// with the pointer held to the last (a tap inside one frame is one frame).
 struct Action {
-    size_t first = 0; ///< replay frame index of the first held frame
-    size_t last = 0;  ///< and of the last
-    bool drag = false; ///< the pointer moved while it was held (a lever pull, a wheel turn)
+    size_t first = 0;   ///< replay frame index of the first held frame
+    size_t last = 0;    ///< and of the last
+    bool drag = false;  ///< the pointer moved while it was held (a lever pull, a wheel turn)
     glm::vec2 at{0.0f}; ///< where it went down
 
     size_t Length() const { return last - first + 1; }

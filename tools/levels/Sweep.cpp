@@ -344,7 +344,8 @@ std::string CaseName(const CaseReport& c) {
 }
 
 /// Fills a case's report from its runs and writes the replays of its stuck runs.
-void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& settings, SweepResult& result) {
+void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& settings,
+           SweepResult& result) {
     CaseReport& r = c.report;
     const auto& acts = c.actions.actions;
     const SweepRules& rules = r.level->manifest->sweep;
@@ -356,7 +357,8 @@ void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& s
         ar.number = static_cast<int>(a + 1);
         ar.what = acts[a].Describe(*c.replay);
         ar.recorded = time(acts[a].first);
-        ar.optional = std::find(rules.optional.begin(), rules.optional.end(), ar.number) != rules.optional.end();
+        ar.optional =
+            std::find(rules.optional.begin(), rules.optional.end(), ar.number) != rules.optional.end();
         r.actions.push_back(std::move(ar));
     }
     std::vector<std::vector<std::pair<double, bool>>> pairSamples(acts.size());
@@ -450,12 +452,14 @@ void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& s
         }
         if (a.leftOut.Won()) {
             r.freeWins.push_back(fmt::format("wins without action {} ({})", a.number, a.what));
-            r.notNeeded.push_back(fmt::format("action {} ({}) is not needed: the level wins without it", a.number,
-                                              a.what));
-        } else if (!rules.introduction && !a.samples.empty() && a.wins == static_cast<int>(a.samples.size())) {
+            r.notNeeded.push_back(
+                fmt::format("action {} ({}) is not needed: the level wins without it", a.number, a.what));
+        } else if (!rules.introduction && !a.samples.empty() &&
+                   a.wins == static_cast<int>(a.samples.size())) {
             r.notNeeded.push_back(fmt::format(
                 "action {} ({}) wins at every moment tried: its timing is never wrong", a.number, a.what));
-        } else if (a.winsAtOnce && std::find(rules.timed.begin(), rules.timed.end(), a.number) != rules.timed.end()) {
+        } else if (a.winsAtOnce &&
+                   std::find(rules.timed.begin(), rules.timed.end(), a.number) != rules.timed.end()) {
             r.freeWins.push_back(
                 fmt::format("action {} ({}) wins at the first moment it can be done", a.number, a.what));
             r.notNeeded.push_back(fmt::format(
@@ -588,10 +592,10 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
     for (const SweepLevel& level : levels) {
         const LevelManifest& m = *level.manifest;
         if (level.facts.vehicleClass.empty() || level.facts.vehicles.empty()) {
-            result.brokenInput.push_back(fmt::format(
-                "{}: scene {} names no vehicle class (Managers' Vehicles:VehicleManager._vehicleClassToUse), so "
-                "there is no vehicle to sweep it with",
-                m.path, m.scene));
+            result.brokenInput.push_back(fmt::format("{}: scene {} names no vehicle class (Managers' "
+                                                     "Vehicles:VehicleManager._vehicleClassToUse), so "
+                                                     "there is no vehicle to sweep it with",
+                                                     m.path, m.scene));
             continue;
         }
         for (size_t i = 0; i < level.facts.vehicles.size(); ++i) {
@@ -599,8 +603,8 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
             s.level = &level;
             s.vehicle = level.facts.vehicles[i];
             s.isDefault = i == 0;
-            const bool wanted = level.only.empty() ||
-                                std::find(level.only.begin(), level.only.end(), s.vehicle) != level.only.end();
+            const bool wanted = level.only.empty() || std::find(level.only.begin(), level.only.end(),
+                                                                s.vehicle) != level.only.end();
             // The default's run is the timing the others fall back on: it is played even when only
             // other vehicles are swept.
             s.sweep = wanted;
@@ -619,9 +623,10 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
             } else if (!engine::ParseReplay(text, path, s.data, s.error)) {
                 s.error = fmt::format("{}: {}", m.path, s.error);
             } else if (!s.data.frameTimes.empty() || std::abs(s.data.frameTime - 1.0 / BASE_FPS) > 1e-9) {
-                s.error = fmt::format("{}: {}: the sweep shifts whole frames of 1/60 s; this replay has other frame "
-                                      "times (record it headless, or with a fixed step)",
-                                      m.path, path);
+                s.error = fmt::format(
+                    "{}: {}: the sweep shifts whole frames of 1/60 s; this replay has other frame "
+                    "times (record it headless, or with a fixed step)",
+                    m.path, path);
             }
             solutions.push_back(std::move(s));
         }
@@ -631,8 +636,9 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
         if (!s.error.empty()) {
             return;
         }
-        GameRunRequest request{settings.app, settings.assets, settings.replays + "/" + s.replay->file,
-                               s.level->buildIndex, {}, true};
+        GameRunRequest request{
+            settings.app, settings.assets, settings.replays + "/" + s.replay->file, s.level->buildIndex, {},
+            true};
         request.prefs = VehiclePrefs(s.level->facts.vehicleClass, s.isDefault ? "" : s.vehicle);
         request.stats = false;
         GameRunResult run = RunGame(request);
@@ -656,10 +662,11 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
         }
         const bool own = !s.replay->vehicle.empty() || s.isDefault;
         if (!s.outcome.Won() && own) {
-            result.brokenInput.push_back(fmt::format(
-                "{}: {} does not complete the level as recorded with the {} ({}): the sweep needs a solution that "
-                "wins to shift",
-                s.level->manifest->path, s.replay->file, s.vehicle, s.outcome.Text()));
+            result.brokenInput.push_back(fmt::format("{}: {} does not complete the level as recorded with "
+                                                     "the {} ({}): the sweep needs a solution that "
+                                                     "wins to shift",
+                                                     s.level->manifest->path, s.replay->file, s.vehicle,
+                                                     s.outcome.Text()));
             continue;
         }
         if (!defaultSolution || defaultSolution->level != s.level || !defaultSolution->outcome.Won()) {
@@ -754,20 +761,22 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
 std::string FormatSweep(const SweepResult& result, const SweepSettings& settings, bool markdown) {
     std::string out;
     if (markdown) {
-        out += "| level | title | vehicle | fps | runs | wins | windows of the actions (s after the start: from–to, "
+        out += "| level | title | vehicle | fps | runs | wins | windows of the actions (s after the start: "
+               "from–to, "
                "width) | narrowest | stuck | guard | free wins |\n";
         out += "|---:|---|---|---:|---:|---:|---|---:|---:|---:|---|\n";
         for (const CaseReport& c : result.cases) {
             std::string windows;
             for (const ActionReport& a : c.actions) {
-                windows += fmt::format("{}{}{}: {}", windows.empty() ? "" : "; ", a.number, a.optional ? "*" : "",
-                                       a.window ? fmt::format("{}–{} ({})", Seconds(a.window->start),
-                                                              Seconds(a.window->end), Seconds(a.window->width))
-                                                : "none");
+                windows +=
+                    fmt::format("{}{}{}: {}", windows.empty() ? "" : "; ", a.number, a.optional ? "*" : "",
+                                a.window ? fmt::format("{}–{} ({})", Seconds(a.window->start),
+                                                       Seconds(a.window->end), Seconds(a.window->width))
+                                         : "none");
             }
             auto narrowest = c.NarrowestWindow();
-            out += fmt::format("| {} | {} | {} | {} | {} | {:.0f} % | {} | {} | {} | {} | {} |\n", c.level->number,
-                               c.level->manifest->title, c.vehicle, c.fps, c.runs,
+            out += fmt::format("| {} | {} | {} | {} | {} | {:.0f} % | {} | {} | {} | {} | {} |\n",
+                               c.level->number, c.level->manifest->title, c.vehicle, c.fps, c.runs,
                                c.runs ? 100.0 * c.wins / c.runs : 0.0, windows.empty() ? "-" : windows,
                                narrowest ? Seconds(*narrowest) : "-",
                                c.counts.count(RunClass::Stuck) ? c.counts.at(RunClass::Stuck) : 0,
@@ -782,32 +791,33 @@ std::string FormatSweep(const SweepResult& result, const SweepSettings& settings
         for (const auto& [cause, n] : c.failCauses) {
             causes += fmt::format("{}{} {}", causes.empty() ? "" : ", ", cause, n);
         }
-        out += fmt::format("{}: {} runs, {:.0f} % win; as recorded: {}; fail {}{}; waiting {}; stuck {}; guard {}\n",
-                           CaseName(c), c.runs, c.runs ? 100.0 * c.wins / c.runs : 0.0, c.base.Text(),
-                           count(RunClass::Fail), causes.empty() ? "" : " (" + causes + ")", count(RunClass::Waiting),
-                           count(RunClass::Stuck), count(RunClass::Guard));
+        out += fmt::format(
+            "{}: {} runs, {:.0f} % win; as recorded: {}; fail {}{}; waiting {}; stuck {}; guard {}\n",
+            CaseName(c), c.runs, c.runs ? 100.0 * c.wins / c.runs : 0.0, c.base.Text(), count(RunClass::Fail),
+            causes.empty() ? "" : " (" + causes + ")", count(RunClass::Waiting), count(RunClass::Stuck),
+            count(RunClass::Guard));
         for (const ActionReport& a : c.actions) {
             out += fmt::format("  action {}{} {} at {} s: window {}; left out: {}; twice: {}\n", a.number,
-                               a.optional ? " (optional)" : "", a.what, Seconds(a.recorded), WindowText(a.window),
-                               a.leftOut.Text(), a.twice.Text());
+                               a.optional ? " (optional)" : "", a.what, Seconds(a.recorded),
+                               WindowText(a.window), a.leftOut.Text(), a.twice.Text());
         }
         for (const PairReport& p : c.pairs) {
-            out += fmt::format("  actions {} and {} together: shifts {} win of {}{}\n", p.first, p.first + 1, p.wins,
-                               p.runs,
-                               p.window ? fmt::format(", from {:+.2f} to {:+.2f} s", p.window->start, p.window->end)
-                                        : "");
+            out += fmt::format(
+                "  actions {} and {} together: shifts {} win of {}{}\n", p.first, p.first + 1, p.wins, p.runs,
+                p.window ? fmt::format(", from {:+.2f} to {:+.2f} s", p.window->start, p.window->end) : "");
         }
-        out += fmt::format("  no input after the start tap: {}; the first action at once: {}\n", c.noInput.Text(),
-                           c.firstAtOnce.Text());
+        out += fmt::format("  no input after the start tap: {}; the first action at once: {}\n",
+                           c.noInput.Text(), c.firstAtOnce.Text());
         for (const std::string& f : c.freeWins) {
             out += "  free win: " + f + "\n";
         }
         for (const StuckRun& s : c.stuck) {
-            out += fmt::format("  {}: {} → {}\n", s.kind == RunClass::Guard ? "guard" : "STUCK", s.variant, s.replay);
+            out += fmt::format("  {}: {} → {}\n", s.kind == RunClass::Guard ? "guard" : "STUCK", s.variant,
+                               s.replay);
         }
     }
-    out += fmt::format("\n{} runs in {:.0f} s ({} at a time, {:.2f} s a step)\n", result.runs, result.wallSeconds,
-                       settings.jobs, settings.step);
+    out += fmt::format("\n{} runs in {:.0f} s ({} at a time, {:.2f} s a step)\n", result.runs,
+                       result.wallSeconds, settings.jobs, settings.step);
     return out;
 }
 
@@ -834,8 +844,9 @@ bool WriteSweepChart(const SweepResult& result, const std::string& file, std::st
         pic.DrawText(left - 28, y(s) - 6, fmt::format("{} s", s), 2, 80, 80, 80);
     }
     pic.FillRect(left, y(FAIR_WINDOW_S), W - right, y(FAIR_WINDOW_S) + 2, 220, 60, 60);
-    pic.DrawText(left + 4, 8, "winning window of each action (default vehicle, 60 fps: dots) and the narrowest", 2,
-                 30, 30, 30);
+    pic.DrawText(left + 4, 8,
+                 "winning window of each action (default vehicle, 60 fps: dots) and the narrowest", 2, 30, 30,
+                 30);
     pic.DrawText(left + 4, 22, "over every vehicle and frame rate (bar); red: 0.5 s", 2, 30, 30, 30);
     for (size_t i = 0; i < numbers.size(); ++i) {
         const int x0 = left + static_cast<int>(i) * slot;
@@ -858,7 +869,8 @@ bool WriteSweepChart(const SweepResult& result, const std::string& file, std::st
             for (const ActionReport& a : c.actions) {
                 const double w = a.window ? a.window->width : 0.0;
                 const int cx = x0 + slot / 2 + (a.number - 1) * 5 - 8;
-                pic.FillRect(cx - 3, y(w) - 3, cx + 3, y(w) + 3, a.optional ? 160 : 30, 90, a.optional ? 160 : 200);
+                pic.FillRect(cx - 3, y(w) - 3, cx + 3, y(w) + 3, a.optional ? 160 : 30, 90,
+                             a.optional ? 160 : 200);
             }
         }
         std::string label = std::to_string(numbers[i]);

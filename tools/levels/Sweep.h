@@ -18,12 +18,12 @@ struct SweepSettings {
     std::string replays = "tests/replays";
     std::string outDir = "build/sweep"; ///< where the replays of stuck runs and guard hits go
     int jobs = 1;
-    double step = 0.5;           ///< seconds between two places of a shifted action
-    std::vector<int> rates{60};  ///< frame rates (each divides 60)
+    double step = 0.5;          ///< seconds between two places of a shifted action
+    std::vector<int> rates{60}; ///< frame rates (each divides 60)
     /// Rates other than 60 for the class's default vehicle only (the coarse sweep's saving).
     bool otherRatesDefaultOnly = false;
-    bool pairs = true;           ///< also shift each two neighbouring actions together
-    double slackSeconds = 6.0;   ///< how long a run goes on past the time its base needed
+    bool pairs = true;         ///< also shift each two neighbouring actions together
+    double slackSeconds = 6.0; ///< how long a run goes on past the time its base needed
 };
 
 /// A level as the sweep sees it.
@@ -71,9 +71,9 @@ std::optional<Window> WindowAround(const std::vector<std::pair<double, bool>>& s
 
 /// One action of a level's solution, shifted over the level.
 struct ActionReport {
-    int number = 0;       ///< 1 = the first action after the start tap
-    std::string what;     ///< "press at (170, 288)"
-    double recorded = 0;  ///< when the solution does it, in seconds after the level started
+    int number = 0;      ///< 1 = the first action after the start tap
+    std::string what;    ///< "press at (170, 288)"
+    double recorded = 0; ///< when the solution does it, in seconds after the level started
     bool optional = false;
     std::vector<std::pair<double, RunOutcome>> samples; ///< (time, outcome), by time
     std::optional<Window> window;
@@ -85,7 +85,7 @@ struct ActionReport {
 
 /// Two neighbouring actions shifted together.
 struct PairReport {
-    int first = 0; ///< the first action's number
+    int first = 0;                ///< the first action's number
     std::optional<Window> window; ///< of the shift, in seconds (0 = as recorded)
     int wins = 0;
     int runs = 0;

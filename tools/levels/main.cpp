@@ -160,8 +160,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
                 o.step = step;
             } else if (a == "--fps") {
                 if (!ParseRates(*v, o.rates)) {
-                    error = fmt::format("--fps needs frame rates that divide 60, separated by commas (60,30), not '{}'",
-                                        *v);
+                    error = fmt::format(
+                        "--fps needs frame rates that divide 60, separated by commas (60,30), not '{}'", *v);
                     return std::nullopt;
                 }
             } else if (a == "--out") {
@@ -205,7 +205,8 @@ std::optional<Options> ParseArgs(int argc, char** argv, std::string& error) {
     if (o.jobs == 0) {
         o.jobs = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     }
-    if (!o.sweep && (o.coarse || o.strict || o.step || !o.rates.empty() || !o.chart.empty() || !o.vehicles.empty())) {
+    if (!o.sweep &&
+        (o.coarse || o.strict || o.step || !o.rates.empty() || !o.chart.empty() || !o.vehicles.empty())) {
         error = "--coarse, --strict, --step, --fps, --vehicle and --chart belong to --sweep";
         return std::nullopt;
     }
@@ -475,8 +476,8 @@ int Sweep(const std::vector<Level>& levels, const Options& options) {
         for (const std::string& name : options.vehicles) {
             const auto& all = level.facts.vehicles;
             if (std::find(all.begin(), all.end(), name) == all.end()) {
-                fmt::print(stderr, "clearway-levels: --vehicle {}: not a vehicle of {}'s class {} ({})\n", name,
-                           level.manifest.scene, level.facts.vehicleClass, fmt::join(all, ", "));
+                fmt::print(stderr, "clearway-levels: --vehicle {}: not a vehicle of {}'s class {} ({})\n",
+                           name, level.manifest.scene, level.facts.vehicleClass, fmt::join(all, ", "));
                 return 2;
             }
             s.only.push_back(name);
@@ -502,7 +503,8 @@ int Sweep(const std::vector<Level>& levels, const Options& options) {
         }
     }
     if (!result.warnings.empty()) {
-        fmt::print("\n{}:\n", options.strict ? "Failing (--strict)" : "Aims not met (--strict fails on them)");
+        fmt::print("\n{}:\n",
+                   options.strict ? "Failing (--strict)" : "Aims not met (--strict fails on them)");
         for (const std::string& w : result.warnings) {
             fmt::print("  {}\n", w);
         }
@@ -630,7 +632,8 @@ int Run(int argc, char** argv) {
             const auto& vehicles = level.facts.vehicles;
             if (!replay.vehicle.empty() &&
                 std::find(vehicles.begin(), vehicles.end(), replay.vehicle) == vehicles.end()) {
-                fmt::print(stderr, "clearway-levels: {}: {}: vehicle '{}' is not one of the level's class {} ({})\n",
+                fmt::print(stderr,
+                           "clearway-levels: {}: {}: vehicle '{}' is not one of the level's class {} ({})\n",
                            level.manifest.path, replay.file, replay.vehicle,
                            level.facts.vehicleClass.empty() ? "(none)" : level.facts.vehicleClass,
                            fmt::join(vehicles, ", "));
@@ -661,8 +664,9 @@ int Run(int argc, char** argv) {
     }
     Parallel(jobs.size(), options.jobs, [&](size_t k) {
         Job& job = jobs[order[k]];
-        GameRunRequest request{app, options.assets, options.replays + "/" + job.file,
-                               job.level ? job.level->buildIndex : -1, {}, true};
+        GameRunRequest request{
+            app, options.assets, options.replays + "/" + job.file, job.level ? job.level->buildIndex : -1, {},
+            true};
         if (job.level) {
             request.prefs = VehiclePrefs(job.level->facts.vehicleClass, job.replay->vehicle);
         }

@@ -80,7 +80,8 @@ TEST(LevelManifestTest, ABrokenManifestIsNamedWithItsFilePlaceAndProblem) {
          "/sweep/timed: action 2 cannot be both timed and optional"},
         {Broken(R"("score": 110})", R"("score": 110, "vehicle": "../Van"})"), "7:92",
          "/replays/0/vehicle: '../Van' is not a vehicle asset name"},
-        {Broken(R"("expect": "complete", "score": 110})", R"("expect": "complete", "score": 110, "vehicle": "Van"})"),
+        {Broken(R"("expect": "complete", "score": 110})",
+                R"("expect": "complete", "score": 110, "vehicle": "Van"})"),
          "6:14", "/replays: lists no solution for the default vehicle"},
     };
     std::vector<std::string> scenes;

@@ -93,7 +93,7 @@ TEST(ReplayActionsTest, AtHalfTheFrameRateEveryPressStillPressesOnce) {
     for (int i = 0; i < 20; ++i) {
         r.frames.push_back(Frame(100, 100, 0));
     }
-    r.frames[2].buttons = 1;  // a one-frame tap that ends inside a 30 fps frame
+    r.frames[2].buttons = 1;   // a one-frame tap that ends inside a 30 fps frame
     for (int i : {8, 9, 10}) { // a press that is held across a frame boundary
         r.frames[i].buttons = 1;
     }

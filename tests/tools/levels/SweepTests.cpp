@@ -60,9 +60,11 @@ TEST(SweepTest, ARunIsJudgedByTheFirstOutcomeAfterTheLevelStarts) {
     EXPECT_EQ(failed.kind, RunClass::Fail);
     EXPECT_EQ(failed.cause, "Hit");
     EXPECT_EQ(failed.frame, 600);
-    EXPECT_EQ(FirstOutcome({Event(14, "OnLevelStart"), Event(900, "OnLevelComplete")}).kind, RunClass::Complete);
+    EXPECT_EQ(FirstOutcome({Event(14, "OnLevelStart"), Event(900, "OnLevelComplete")}).kind,
+              RunClass::Complete);
     // The stuck guard's fail is counted apart: a shipped level must never reach it.
-    EXPECT_EQ(FirstOutcome({Event(14, "OnLevelStart"), Event(900, "OnLevelFail", "Stuck")}).kind, RunClass::Guard);
+    EXPECT_EQ(FirstOutcome({Event(14, "OnLevelStart"), Event(900, "OnLevelFail", "Stuck")}).kind,
+              RunClass::Guard);
     // Neither yet: the probes decide between waiting and stuck.
     EXPECT_EQ(FirstOutcome({Event(14, "OnLevelStart"), Event(40, "OnPushButtonPressed")}).kind,
               RunClass::Waiting);
@@ -77,21 +79,24 @@ std::string Source(const std::string& relative) {
 }
 
 ProcessResult Sweep(const TempDir& dir, const std::string& extra) {
-    return RunProcess(ShellQuote(CLEARWAY_LEVELS_PATH) + " --app " + ShellQuote(CLEARWAY_APP_PATH) + " --assets " +
-                      ShellQuote(CLEARWAY_ASSETS_DIR) + " --levels " + ShellQuote(dir.Path() + "/levels") +
-                      " --replays " + ShellQuote(dir.Path() + "/replays") + " --out " +
-                      ShellQuote(dir.Path() + "/out") + " -j 2 --sweep" + extra);
+    return RunProcess(ShellQuote(CLEARWAY_LEVELS_PATH) + " --app " + ShellQuote(CLEARWAY_APP_PATH) +
+                      " --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) + " --levels " +
+                      ShellQuote(dir.Path() + "/levels") + " --replays " +
+                      ShellQuote(dir.Path() + "/replays") + " --out " + ShellQuote(dir.Path() + "/out") +
+                      " -j 2 --sweep" + extra);
 }
 
 TEST(SweepToolTest, TheFirstLevelSweptThroughTheGameShowsItsWindowAndItsWait) {
     TempDir dir;
     dir.Write("levels/Level1.level.json", Source("tests/levels/Level1.level.json"));
-    for (const char* replay : {"level1-solution.replay.json", "level1-bridge-raised-under-vehicle.replay.json"}) {
+    for (const char* replay :
+         {"level1-solution.replay.json", "level1-bridge-raised-under-vehicle.replay.json"}) {
         dir.Write(std::string("replays/") + replay, Source(std::string("tests/replays/") + replay));
     }
     ProcessResult r = Sweep(dir, " --vehicle Ambulance --fps 60 --step 4");
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("Level 1 \"Windmill River\" · Ambulance · 60 fps"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("Level 1 \"Windmill River\" · Ambulance · 60 fps"), std::string::npos)
+        << r.output;
     EXPECT_NE(r.output.find("as recorded: complete"), std::string::npos) << r.output;
     // The button is the whole lesson: without it the ambulance waits at the river, and a press
     // played afterwards still lets it on (waiting, not stuck).
@@ -105,9 +110,10 @@ TEST(SweepToolTest, TheFirstLevelSweptThroughTheGameShowsItsWindowAndItsWait) {
               Source("tests/replays/level1-bridge-raised-under-vehicle.replay.json"));
     ProcessResult broken = Sweep(dir, " --vehicle Ambulance --fps 60 --step 4");
     EXPECT_EQ(broken.exitCode, 2) << broken.output;
-    EXPECT_NE(broken.output.find("Level1.level.json: level1-solution.replay.json does not complete the level as "
-                                 "recorded with the Ambulance (fail RoadLost)"),
-              std::string::npos)
+    EXPECT_NE(
+        broken.output.find("Level1.level.json: level1-solution.replay.json does not complete the level as "
+                           "recorded with the Ambulance (fail RoadLost)"),
+        std::string::npos)
         << broken.output;
 
     // A vehicle that is not of the level's class is a bad argument.
