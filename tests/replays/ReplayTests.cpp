@@ -120,29 +120,6 @@ TEST(LevelReplayTest, RaisingTheBridgeUnderTheVehicleFailsAndReloads) {
         << run.trace;
 }
 
-TEST(LevelReplayTest, LevelTwoNeedsOnePressAtEachBridgeAndPaysThePrisonFeeAndThreeCoins) {
-    ReplayRun run = Play("level2-solution.replay.json", "--scene 4");
-    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 2u) << "held at both bridges";
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"RiverBridge/Brake")"));
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"ChasmBridge/Brake")"));
-    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 2u);
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
-    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
-    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
-}
-
-TEST(LevelReplayTest, PressingAgainOnTheChasmBridgeRaisesItUnderTheVehicleAndFails) {
-    ReplayRun run = Play("level2-chasm-bridge-raised-under-vehicle.replay.json", "--scene 4");
-    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 3u);
-    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelFail")"));
-    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
-    EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 2u) << "reloaded after the fade";
-    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"ChasmBridge/)"))
-        << "the chasm bridge was up";
-}
-
 /// The frame of the first trace line holding `piece` at or after `from`, or -1.
 int FrameOf(const std::string& trace, const std::string& piece, size_t from = 0) {
     size_t at = trace.find(piece, from);
@@ -152,6 +129,40 @@ int FrameOf(const std::string& trace, const std::string& piece, size_t from = 0)
     size_t line = trace.rfind('\n', at);
     line = line == std::string::npos ? 0 : line + 1;
     return std::stoi(trace.substr(line + std::string(R"({"frame":)").size()));
+}
+
+TEST(LevelReplayTest, LevelTwoCrossesTheLoweredRiverBridgeAndNeedsOnePressAtTheChasm) {
+    ReplayRun run = Play("level2-solution.replay.json", "--scene 4");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "the river bridge starts lowered";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"ChasmBridge/Brake")"));
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
+    EXPECT_LT(FrameOf(run.trace, R"("name":"OnCarBraked")"), FrameOf(run.trace, R"("name":"OnPushButtonPressed")"));
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, APressThatRaisesABridgeUnderThePoliceCarFailsLevelTwo) {
+    struct Case {
+        const char* replay;
+        size_t presses;
+        const char* by;
+    };
+    // Pressed as the car drives over the river: the press meant for the chasm raises the river
+    // bridge. Pressed again on the chasm bridge: it goes back up under the car.
+    for (const Case& c : {Case{"level2-river-bridge-raised-under-vehicle.replay.json", 1,
+                               R"("args":{"cause":"RoadLost","by":"RiverBridge/)"},
+                          Case{"level2-chasm-bridge-raised-under-vehicle.replay.json", 2,
+                               R"("args":{"cause":"RoadLost","by":"ChasmBridge/)"}}) {
+        SCOPED_TRACE(c.replay);
+        ReplayRun run = Play(c.replay, "--scene 4");
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), c.presses);
+        EXPECT_TRUE(Has(run.trace, c.by)) << "that bridge was up";
+        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+        EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 2u) << "reloaded after the fade";
+    }
 }
 
 TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLever) {
@@ -407,6 +418,27 @@ TEST(LevelReplayTest, TheCoastRoadWaitsForTheLighthouseCoinThenJumpsOntoTheTurni
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
+}
+
+TEST(LevelReplayTest, EachPoliceVehicleHasItsOwnMomentToLiftTheBarrierOnTheCoast) {
+    // A faster vehicle reaches the turning road sooner after the barrier lifts, so each lifts it at
+    // its own time; the police car's lift is too early for the armored truck and the interceptor.
+    for (const char* vehicle : {"PrisonVan", "ArmoredTruck", "Interceptor"}) {
+        SCOPED_TRACE(vehicle);
+        const std::string prefs = std::string("--pref VehicleUnlockStatus") + vehicle +
+                                  "=1 --pref SelectedVehiclePoliceVehicles=" + vehicle;
+        ReplayRun run =
+            Play(std::string("level16-solution-") + vehicle + ".replay.json", SceneArg(COAST_AT_DUSK) + " " + prefs);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_TRUE(Has(run.trace, std::string(R"("vehicleSO":")") + vehicle + "\""));
+        EXPECT_EQ(Count(run.trace, R"("name":"OnLand")"), 1u);
+        EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
+        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+        EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << run.prefs;
+        ReplayRun policeCarsLift = Play("level16-solution.replay.json", SceneArg(COAST_AT_DUSK) + " " + prefs);
+        ASSERT_EQ(policeCarsLift.process.exitCode, 0) << policeCarsLift.process.output;
+        EXPECT_EQ(Has(policeCarsLift.trace, R"("name":"OnLevelComplete")"), std::string(vehicle) == "PrisonVan");
+    }
 }
 
 TEST(LevelReplayTest, LiftingTheBarrierLateOnTheCoastLandsTheVehicleAsTheRoadTurnsAway) {
