@@ -698,7 +698,10 @@ int Run(int argc, char** argv) {
                               : fmt::format("{}-{}", all.front().number, all.back().number);
         row.title = job.level ? job.level->manifest.title : "Campaign";
         row.obstacles = job.level ? job.level->facts.obstacles : fmt::format("{} levels", campaign->levels);
-        row.kind = job.level ? ReplayKind(*job.replay) : "campaign";
+        row.kind = !job.level ? std::string("campaign")
+                   : job.replay->vehicle.empty()
+                       ? std::string(ReplayKind(*job.replay))
+                       : fmt::format("{} ({})", ReplayKind(*job.replay), job.replay->vehicle);
         row.result = job.verdict.result;
         if (job.verdict.ok && !job.problems.empty()) {
             row.result = "MISMATCH: trace, see below";
