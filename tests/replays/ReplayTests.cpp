@@ -154,6 +154,19 @@ int FrameOf(const std::string& trace, const std::string& piece, size_t from = 0)
     return std::stoi(trace.substr(line + std::string(R"({"frame":)").size()));
 }
 
+/// The vehicle picked by the n-th OnCardPicked of a run ("" when there are fewer).
+std::string PickedVehicle(const std::string& trace, size_t n) {
+    const std::regex picked(R"re("name":"OnCardPicked".*"vehicleSO":"([^"]+)")re");
+    size_t i = 0;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), picked); it != std::sregex_iterator();
+         ++it, ++i) {
+        if (i == n) {
+            return (*it)[1];
+        }
+    }
+    return "";
+}
+
 TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLever) {
     ReplayRun run = Play("level3-solution.replay.json", "--scene 5");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
@@ -187,6 +200,41 @@ TEST(LevelReplayTest, PressingTheButtonWhileTheBarrierHoldsTheVehicleOnTheBridge
     EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost")", pressed), std::string::npos);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, AnAmbulanceThrownOverTheBarrierIsNeverLeftStandingThere) {
+    // The button raises the bridge deck under the vehicle held at the barrier and throws it. The
+    // first ambulance flies off the road; the bought ones come down on the road past the barrier,
+    // where the road check sees road and nothing will ever drive them on: they used to stand there.
+    struct Case {
+        const char* vehicle;
+        const char* cause;
+    };
+    for (const Case& c : {Case{"Ambulance", "RoadLost"}, Case{"RapidResponseVan", "Stuck"},
+                          Case{"FireRescueTruck", "Stuck"}, Case{"MedicBuggy", "Stuck"}}) {
+        SCOPED_TRACE(c.vehicle);
+        ReplayRun run = Play("level3-thrown-over-the-barrier.replay.json",
+                             std::string("--scene 5 --pref VehicleUnlockStatus") + c.vehicle +
+                                 "=1 --pref SelectedVehicleAmbulances=" + c.vehicle);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_EQ(PickedVehicle(run.trace, 0), c.vehicle);
+        const size_t pressed = run.trace.find(R"("name":"OnPushButtonPressed")");
+        ASSERT_NE(pressed, std::string::npos);
+        EXPECT_LT(run.trace.find(R"("name":"OnCarBraked","sender":"GateArm/Brake")"), pressed);
+        EXPECT_EQ(Count(run.trace, R"("args":{"cause":")"), 1u) << "one fail";
+        EXPECT_NE(run.trace.find(
+                      std::string(R"("args":{"cause":")") + c.cause + R"(","by":"Road/AfterRiver")", pressed),
+                  std::string::npos)
+            << run.trace;
+        if (std::string(c.cause) == "Stuck") {
+            EXPECT_GE(FrameOf(run.trace, R"("cause":"Stuck")") -
+                          FrameOf(run.trace, R"("name":"OnPushButtonPressed")"),
+                      180 + 60)
+                << "thrown, down, then three seconds at rest";
+        }
+        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+        EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
+    }
 }
 
 TEST(LevelReplayTest, LevelFourTurnsTheBridgeAcrossOnlyWithTheLeverAtItsEnd) {
@@ -787,19 +835,6 @@ TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
         EXPECT_LT(brake, lever) << "held first, then the lever";
         EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
     }
-}
-
-/// The vehicle picked by the n-th OnCardPicked of a run ("" when there are fewer).
-std::string PickedVehicle(const std::string& trace, size_t n) {
-    const std::regex picked(R"re("name":"OnCardPicked".*"vehicleSO":"([^"]+)")re");
-    size_t i = 0;
-    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), picked); it != std::sregex_iterator();
-         ++it, ++i) {
-        if (i == n) {
-            return (*it)[1];
-        }
-    }
-    return "";
 }
 
 TEST(VehicleReplayTest, EachClassBuysAndDrivesEachOfItsVehiclesThroughItsLevel) {
