@@ -53,6 +53,7 @@ void PlayerPathFollower::EnableFollowing() {
         return;
     }
     _canFollow = true;
+    _heldAtBrake = false;
     OnStartFollowing.Raise(this);
     OnEngineStart.Raise(this);
 }
@@ -64,14 +65,21 @@ void PlayerPathFollower::DisableFollowing() {
     OnEngineStop.Raise(this);
 }
 
+void PlayerPathFollower::HoldAtBrake() {
+    DisableFollowing();
+    _heldAtBrake = !_stoppedForGood;
+}
+
 void PlayerPathFollower::StopForGood() {
     _stoppedForGood = true;
+    _heldAtBrake = false;
     DisableFollowing();
 }
 
 void PlayerPathFollower::SetNewPath(engine::SplinePath* path, engine::PathEndMode endOfPathInstruction) {
     _path.Reset(path);
     _endOfPathInstruction = endOfPathInstruction;
+    _heldAtBrake = false;
     if (path) {
         _distanceTravelled = path->GetClosestDistanceAlongPath(GetTransform().Position());
     }
@@ -79,6 +87,7 @@ void PlayerPathFollower::SetNewPath(engine::SplinePath* path, engine::PathEndMod
 
 void PlayerPathFollower::RemoveCurrentPath() {
     _path.Reset();
+    _heldAtBrake = false;
     DisableFollowing();
 }
 

@@ -28,6 +28,11 @@ public:
     /// Starts following; does nothing once the vehicle is stopped for good.
     void EnableFollowing();
     void DisableFollowing();
+    /// Stops the vehicle for a brake (an obstacle, a machine's pick-up) that lets it go later with
+    /// EnableFollowing. The hold ends when it drives on, loses its path or is stopped for good.
+    void HoldAtBrake();
+    /// Whether a brake stopped the vehicle and has not let it go (see HoldAtBrake).
+    bool IsHeldAtBrake() const { return _heldAtBrake; }
     /// Disables following for the rest of the level (a wreck, a lost road): a brake that lets go
     /// or a ramp that hands a new path later cannot start a lost vehicle again.
     void StopForGood();
@@ -54,6 +59,7 @@ private:
     float _distanceTravelled = 0.0f;
     bool _canFollow = false;
     bool _stoppedForGood = false;
+    bool _heldAtBrake = false;
     engine::Subscription _levelStart;
 };
 

@@ -137,7 +137,8 @@ TEST(LevelReplayTest, LevelTwoCrossesTheLoweredRiverBridgeAndNeedsOnePressAtTheC
     EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked")"), 1u) << "the river bridge starts lowered";
     EXPECT_TRUE(Has(run.trace, R"("name":"OnCarBraked","sender":"ChasmBridge/Brake")"));
     EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 1u);
-    EXPECT_LT(FrameOf(run.trace, R"("name":"OnCarBraked")"), FrameOf(run.trace, R"("name":"OnPushButtonPressed")"));
+    EXPECT_LT(FrameOf(run.trace, R"("name":"OnCarBraked")"),
+              FrameOf(run.trace, R"("name":"OnPushButtonPressed")"));
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
@@ -163,6 +164,19 @@ TEST(LevelReplayTest, APressThatRaisesABridgeUnderThePoliceCarFailsLevelTwo) {
         EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
         EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 2u) << "reloaded after the fade";
     }
+}
+
+/// The vehicle picked by the n-th OnCardPicked of a run ("" when there are fewer).
+std::string PickedVehicle(const std::string& trace, size_t n) {
+    const std::regex picked(R"re("name":"OnCardPicked".*"vehicleSO":"([^"]+)")re");
+    size_t i = 0;
+    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), picked); it != std::sregex_iterator();
+         ++it, ++i) {
+        if (i == n) {
+            return (*it)[1];
+        }
+    }
+    return "";
 }
 
 TEST(LevelReplayTest, LevelThreeLiftsTheBarrierAtTheFirstNudgeOfTheLever) {
@@ -198,6 +212,41 @@ TEST(LevelReplayTest, PressingTheButtonWhileTheBarrierHoldsTheVehicleOnTheBridge
     EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost")", pressed), std::string::npos);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
+}
+
+TEST(LevelReplayTest, AnAmbulanceThrownOverTheBarrierIsNeverLeftStandingThere) {
+    // The button raises the bridge deck under the vehicle held at the barrier and throws it. The
+    // first ambulance flies off the road; the bought ones come down on the road past the barrier,
+    // where the road check sees road and nothing will ever drive them on: they used to stand there.
+    struct Case {
+        const char* vehicle;
+        const char* cause;
+    };
+    for (const Case& c : {Case{"Ambulance", "RoadLost"}, Case{"RapidResponseVan", "Stuck"},
+                          Case{"FireRescueTruck", "Stuck"}, Case{"MedicBuggy", "Stuck"}}) {
+        SCOPED_TRACE(c.vehicle);
+        ReplayRun run = Play("level3-thrown-over-the-barrier.replay.json",
+                             std::string("--scene 5 --pref VehicleUnlockStatus") + c.vehicle +
+                                 "=1 --pref SelectedVehicleAmbulances=" + c.vehicle);
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_EQ(PickedVehicle(run.trace, 0), c.vehicle);
+        const size_t pressed = run.trace.find(R"("name":"OnPushButtonPressed")");
+        ASSERT_NE(pressed, std::string::npos);
+        EXPECT_LT(run.trace.find(R"("name":"OnCarBraked","sender":"GateArm/Brake")"), pressed);
+        EXPECT_EQ(Count(run.trace, R"("args":{"cause":")"), 1u) << "one fail";
+        EXPECT_NE(run.trace.find(
+                      std::string(R"("args":{"cause":")") + c.cause + R"(","by":"Road/AfterRiver")", pressed),
+                  std::string::npos)
+            << run.trace;
+        if (std::string(c.cause) == "Stuck") {
+            EXPECT_GE(FrameOf(run.trace, R"("cause":"Stuck")") -
+                          FrameOf(run.trace, R"("name":"OnPushButtonPressed")"),
+                      180 + 60)
+                << "thrown, down, then three seconds at rest";
+        }
+        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+        EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":5)"), 2u) << "reloaded after the fade";
+    }
 }
 
 TEST(LevelReplayTest, LevelFourTurnsTheBridgeAcrossOnlyWithTheLeverAtItsEnd) {
@@ -427,17 +476,19 @@ TEST(LevelReplayTest, EachPoliceVehicleHasItsOwnMomentToLiftTheBarrierOnTheCoast
         SCOPED_TRACE(vehicle);
         const std::string prefs = std::string("--pref VehicleUnlockStatus") + vehicle +
                                   "=1 --pref SelectedVehiclePoliceVehicles=" + vehicle;
-        ReplayRun run =
-            Play(std::string("level16-solution-") + vehicle + ".replay.json", SceneArg(COAST_AT_DUSK) + " " + prefs);
+        ReplayRun run = Play(std::string("level16-solution-") + vehicle + ".replay.json",
+                             SceneArg(COAST_AT_DUSK) + " " + prefs);
         ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
         EXPECT_TRUE(Has(run.trace, std::string(R"("vehicleSO":")") + vehicle + "\""));
         EXPECT_EQ(Count(run.trace, R"("name":"OnLand")"), 1u);
         EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
         EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
         EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << run.prefs;
-        ReplayRun policeCarsLift = Play("level16-solution.replay.json", SceneArg(COAST_AT_DUSK) + " " + prefs);
+        ReplayRun policeCarsLift =
+            Play("level16-solution.replay.json", SceneArg(COAST_AT_DUSK) + " " + prefs);
         ASSERT_EQ(policeCarsLift.process.exitCode, 0) << policeCarsLift.process.output;
-        EXPECT_EQ(Has(policeCarsLift.trace, R"("name":"OnLevelComplete")"), std::string(vehicle) == "PrisonVan");
+        EXPECT_EQ(Has(policeCarsLift.trace, R"("name":"OnLevelComplete")"),
+                  std::string(vehicle) == "PrisonVan");
     }
 }
 
@@ -819,19 +870,6 @@ TEST(LevelReplayTest, TheLeverLevelsSoundTheirBrakeAndTheLever) {
         EXPECT_LT(brake, lever) << "held first, then the lever";
         EXPECT_NE(sounds.find(R"("clip":"Victory")", lever), std::string::npos);
     }
-}
-
-/// The vehicle picked by the n-th OnCardPicked of a run ("" when there are fewer).
-std::string PickedVehicle(const std::string& trace, size_t n) {
-    const std::regex picked(R"re("name":"OnCardPicked".*"vehicleSO":"([^"]+)")re");
-    size_t i = 0;
-    for (auto it = std::sregex_iterator(trace.begin(), trace.end(), picked); it != std::sregex_iterator();
-         ++it, ++i) {
-        if (i == n) {
-            return (*it)[1];
-        }
-    }
-    return "";
 }
 
 TEST(VehicleReplayTest, EachClassBuysAndDrivesEachOfItsVehiclesThroughItsLevel) {

@@ -12,7 +12,7 @@ void CranePickUpTrigger::OnTriggerEnter(engine::Collider& other) {
         return;
     }
     bool wasDriving = follower->CanFollow();
-    follower->DisableFollowing();
+    follower->HoldAtBrake();
     // A vehicle the crane carries or lets fall through the volume is not braking: no brake sound,
     // no squash. Nor is one already standing (a second collider of the same vehicle).
     auto* body = follower->GetComponent<engine::Rigidbody>();

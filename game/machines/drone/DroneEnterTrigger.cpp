@@ -15,7 +15,7 @@ void DroneEnterTrigger::OnTriggerEnter(engine::Collider& other) {
         return;
     }
     OnCarBraked.Raise(this);
-    follower->DisableFollowing();
+    follower->HoldAtBrake();
     drone->SetPlayerPathFollower(follower);
     drone->SetObjToAttachRigidbody(other.GetGameObject().GetComponentInParent<engine::Rigidbody>());
     drone->SetPickable(other.GetGameObject().GetComponentInParent<IPickable>());

@@ -74,7 +74,7 @@ void BrakeOnEntry(Trigger& trigger, engine::Collider& collider, Manager* manager
         return;
     }
     Trigger::OnCarBraked.Raise(&trigger);
-    follower->DisableFollowing();
+    follower->HoldAtBrake();
     SquishIfPresent(collider);
     manager->SetPlayerPathFollower(follower);
 }

@@ -81,6 +81,37 @@ TEST_F(LevelPlayTest, AKnockOutThrowsTheShippedVehicleUpAndSpinsIt) {
     EXPECT_GT(turned, 30.0f) << "spun about its right axis";
 }
 
+TEST_F(LevelPlayTest, TheVehicleWaitsAtTheBrakeAsLongAsItTakesButThrownOffItIsStuck) {
+    Step();
+    // Held by handles and looked up again: a failure reloads the level and takes them away.
+    Ref<game::PlayerPathFollower> follower(
+        world->ActiveScene()->Find("Ambulance")->GetComponent<game::PlayerPathFollower>());
+    auto failCause = [] { return game::GameManager::Instance()->FailReason().cause; };
+    StepSeconds(10);
+    ASSERT_TRUE(follower) << "standing before the start does not fail";
+    game::GameManager::Instance()->LevelStart();
+    StepSeconds(8 + 10);
+    ASSERT_TRUE(follower) << "waiting at the brake does not fail";
+    ASSERT_FALSE(follower->CanFollow()) << "held at the brake in front of the closed bridge";
+    EXPECT_EQ(failCause(), game::LevelFailCause::None);
+    // Thrown back onto the road it came along: nothing will ever drive it on from there.
+    Transform& placed = follower->GetTransform();
+    placed.SetPosition(placed.Position() - placed.Forward() * 4.0f + glm::vec3(0, 0.3f, 0));
+    int frames = 0;
+    while (failCause() == game::LevelFailCause::None && frames < 600) {
+        Step();
+        ++frames;
+    }
+    const game::LevelFailReason& reason = game::GameManager::Instance()->FailReason();
+    EXPECT_EQ(reason.cause, game::LevelFailCause::Stuck);
+    EXPECT_EQ(reason.by, "Road/RoadNear") << "the road piece it came down on";
+    EXPECT_GE(frames, 180) << "three seconds at rest";
+    EXPECT_LT(frames, 300) << "it comes to rest within a second or two";
+    StepSeconds(0.8);
+    EXPECT_EQ(world->ActiveScene()->Find("HUD/FailPanel/Reason")->GetComponent<Text>()->GetText(),
+              "Stuck! Try another move!");
+}
+
 TEST_F(LevelPlayTest, TheStartScreensHintHandSlidesOnScreen) {
     RectTransform* hand = nullptr;
     world->ForEachObject([&](GameObject& o) {
@@ -124,6 +155,8 @@ TEST_F(LevelPlayTest, TheFailScreenSaysWhyAndTheReloadedLevelFadesIn) {
           Case{game::LevelFailCause::Hit, "Traffic/Car3", "Hit by traffic!"},
           Case{game::LevelFailCause::Hit, "Rock", "Hit by a rock!"},
           Case{game::LevelFailCause::Fell, "", "Fell off the road!"},
+          Case{game::LevelFailCause::Stuck, "Road/AfterRiver", "Stuck! Try another move!"},
+          Case{game::LevelFailCause::Stuck, "Bridge/LeftHalf", "Stuck! Try another move!"},
           Case{game::LevelFailCause::None, "", "Try again!"}}) {
         game::LevelFailReason reason;
         reason.cause = c.cause;

@@ -10,6 +10,7 @@
 #include "game/player/PlayerPathFollower.h"
 #include "game/player/PlayerRaycast.h"
 #include "game/player/PlayerStateManager.h"
+#include "game/player/PlayerStuckGuard.h"
 #include "support/GameTestWorld.h"
 
 using namespace engine;
@@ -326,5 +327,123 @@ TEST_F(PlayerTest, AHazardHittingAVehicleThatLostItsRoadThrowsItButTheLevelFails
     EXPECT_EQ(fails, 1);
     EXPECT_EQ(gameManager->FailReason().cause, LevelFailCause::RoadLost);
 }
+
+/// A dynamic vehicle with the stuck guard, on a wide road (a thrown vehicle lands on road).
+class StuckGuardTest : public PlayerTest {
+protected:
+    void SetUp() override {
+        PlayerTest::SetUp();
+        MakeRoad(30, 30);
+        follower = MakeVehicle(true);
+        body = follower->GetComponent<Rigidbody>();
+        body->SetKinematic(false);
+        follower->GetComponent<BoxCollider>()->SetCenter(
+            {0, 0.5f, 0}); // standing on the road, as the prefab's
+        guard = follower->GetGameObject().AddComponent<PlayerStuckGuard>();
+        failed = gameManager->OnLevelFail.Subscribe([this](GameManager*, const LevelFailReason& reason) {
+            ++fails;
+            heard = reason;
+        });
+        Step();
+    }
+    /// Moves the vehicle off its place on the path, as a deck rising under it throws it, and lets
+    /// it come down on the road beside the path.
+    void ThrowOffThePath() {
+        follower->GetTransform().SetPosition(follower->GetTransform().Position() + glm::vec3(3, 0.5f, 1));
+        for (int i = 0; i < 300 && guard->StuckFor() == 0.0f; ++i) {
+            Step();
+        }
+        ASSERT_GT(guard->StuckFor(), 0.0f) << "at rest off its path";
+    }
+
+    PlayerPathFollower* follower = nullptr;
+    Rigidbody* body = nullptr;
+    PlayerStuckGuard* guard = nullptr;
+    int fails = 0;
+    LevelFailReason heard;
+    Subscription failed;
+};
+
+TEST_F(StuckGuardTest, AVehicleThrownOffItsBrakeFailsAsStuckAfterThreeSecondsAtRest) {
+    gameManager->LevelStart();
+    Step(30);
+    follower->HoldAtBrake();
+    StepSeconds(10);
+    EXPECT_EQ(fails, 0) << "standing at a brake is waiting for the player";
+    ThrowOffThePath();
+    StepSeconds(2);
+    // A nudge: the rest has to be unbroken.
+    body->AddForce({0, 0, 1}, ForceMode::Impulse);
+    Step();
+    EXPECT_EQ(guard->StuckFor(), 0.0f);
+    StepSeconds(2);
+    EXPECT_EQ(fails, 0);
+    for (int i = 0; i < 300 && guard->StuckFor() == 0.0f; ++i) {
+        Step();
+    }
+    StepSeconds(guard->_stuckSeconds - guard->StuckFor() - 0.1);
+    EXPECT_EQ(fails, 0);
+    StepSeconds(0.2);
+    ASSERT_EQ(fails, 1);
+    EXPECT_EQ(heard.cause, LevelFailCause::Stuck);
+    EXPECT_EQ(heard.by, "RoadBox") << "the road piece it came to rest on";
+    EXPECT_TRUE(follower->IsStoppedForGood());
+    follower->EnableFollowing(); // the obstacle that held it lets go
+    EXPECT_FALSE(follower->CanFollow()) << "no lever starts a stuck vehicle again";
+    StepSeconds(5);
+    EXPECT_EQ(fails, 1) << "fails once";
+}
+
+/// A moment when a vehicle at rest off its path is not stuck, and the fails it leaves (only one
+/// that the case raises itself).
+struct NotStuckCase {
+    const char* what;
+    void (*setUp)(GameManager&, PlayerPathFollower&);
+    int fails;
+};
+
+void PrintTo(const NotStuckCase& c, std::ostream* out) {
+    *out << c.what;
+}
+
+class StuckGuardNotStuckTest : public StuckGuardTest, public testing::WithParamInterface<NotStuckCase> {};
+
+TEST_P(StuckGuardNotStuckTest, LeavesTheVehicleAlone) {
+    GetParam().setUp(*gameManager, *follower);
+    ASSERT_FALSE(follower->CanFollow()) << "standing, not driving";
+    follower->GetTransform().SetPosition({3, 0.5f, 4});
+    StepSeconds(10);
+    EXPECT_EQ(fails, GetParam().fails);
+    EXPECT_NE(heard.cause, LevelFailCause::Stuck);
+    EXPECT_FALSE(follower->IsStoppedForGood());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, StuckGuardNotStuckTest,
+    testing::Values(NotStuckCase{"BeforeTheStart", [](GameManager&, PlayerPathFollower&) {}, 0},
+                    NotStuckCase{"CarriedByAMachine",
+                                 [](GameManager& gm, PlayerPathFollower& follower) {
+                                     gm.LevelStart();
+                                     auto* body = follower.GetComponent<Rigidbody>();
+                                     body->SetUseGravity(false);
+                                     body->SetKinematic(true);
+                                     follower.GetComponent<PlayerStateManager>()->Pick(0);
+                                 },
+                                 0},
+                    NotStuckCase{"AfterTheLevelIsComplete",
+                                 [](GameManager& gm, PlayerPathFollower& follower) {
+                                     gm.LevelStart();
+                                     follower.DisableFollowing(); // the finish line stops it
+                                     gm.LevelComplete();
+                                 },
+                                 0},
+                    NotStuckCase{"AfterItFailedForAnotherCause",
+                                 [](GameManager& gm, PlayerPathFollower& follower) {
+                                     gm.LevelStart();
+                                     follower.DisableFollowing();
+                                     gm.LevelFail(LevelFailReason::Of(LevelFailCause::Fell, nullptr));
+                                 },
+                                 1}),
+    [](const testing::TestParamInfo<NotStuckCase>& info) { return std::string(info.param.what); });
 
 } // namespace
