@@ -269,7 +269,7 @@ void PlanCase(std::vector<Variant>& out, const std::vector<Case>& cases, size_t 
 /// The probes of a run that neither won nor failed: after its end, the level's own actions once
 /// more. First the whole solution in its recorded rhythm, and the same after every drag played
 /// back in reverse order (a crane swung the wrong way is swung back first); then, where neither
-/// moved the level on, each action alone and each drag reversed alone.
+/// moved the level on, each action alone, each drag reversed alone, and the solution twice over.
 void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_t parent, size_t slack,
                 bool singles) {
     const Variant& p = out[parent];
@@ -325,6 +325,13 @@ void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_
             add({{a, at, true}});
         }
     }
+    // The solution twice over, for a level left waiting one step further on (a bridge pressed up
+    // early is pressed down again, then the one beyond it needs its own press).
+    std::vector<Placement> twice = solution(at);
+    const size_t again = at + (c.completeFrame - acts[0].first) + static_cast<size_t>(BASE_FPS);
+    std::vector<Placement> second = solution(again);
+    twice.insert(twice.end(), second.begin(), second.end());
+    add(std::move(twice));
 }
 
 std::string Seconds(double s) {
