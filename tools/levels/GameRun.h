@@ -2,7 +2,10 @@
 
 #include "Expectation.h"
 
+#include <algorithm>
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace levels {
@@ -86,6 +89,22 @@ public:
 private:
     std::string _path;
 };
+
+/// Runs `work(i)` for i in [0, count) on `jobs` threads, each taking the next index when it is free.
+template <class F> void Parallel(size_t count, int jobs, F&& work) {
+    std::atomic<size_t> next{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < std::min<int>(jobs, static_cast<int>(count)); ++t) {
+        threads.emplace_back([&] {
+            for (size_t i; (i = next++) < count;) {
+                work(i);
+            }
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+}
 
 /// The whole text of a file ("" when it cannot be read).
 std::string ReadFile(const std::string& path);

@@ -36,6 +36,7 @@ struct Variant {
     size_t total = 0;
     int parent = -1; ///< a probe's variant
     RunOutcome outcome;
+    double seconds = 0.0; ///< the run's wall time
 };
 
 /// A case as it is being swept.
@@ -146,28 +147,13 @@ std::string FileSafe(std::string s) {
     return s;
 }
 
-/// Runs `work(i)` for i in [0, count) on `jobs` threads.
-template <class F> void Parallel(size_t count, int jobs, F&& work) {
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < std::min<int>(jobs, static_cast<int>(count)); ++t) {
-        threads.emplace_back([&] {
-            for (size_t i; (i = next++) < count;) {
-                work(i);
-            }
-        });
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
-}
-
 RunOutcome Play(const SweepSettings& settings, int buildIndex, const std::string& replayFile,
-                const std::vector<std::pair<std::string, std::string>>& prefs) {
+                const std::vector<std::pair<std::string, std::string>>& prefs, double& seconds) {
     GameRunRequest request{settings.app, settings.assets, replayFile, buildIndex, {}, true};
     request.prefs = prefs;
     request.stats = false;
     GameRunResult run = RunGame(request);
+    seconds = run.wallSeconds;
     if (!run.error.empty()) {
         RunOutcome o;
         o.error = run.error;
@@ -191,7 +177,7 @@ void PlayAll(std::vector<Variant>& variants, size_t from, const std::vector<Case
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
             out << engine::WriteReplay(Compose(c, v));
         }
-        v.outcome = Play(settings, c.report.level->buildIndex, file, c.prefs);
+        v.outcome = Play(settings, c.report.level->buildIndex, file, c.prefs, v.seconds);
         std::error_code ec;
         fs::remove(file, ec);
     });
@@ -733,6 +719,10 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
         }
     }
     result.runs = static_cast<int>(variants.size());
+    for (const Variant& v : variants) {
+        result.runSeconds += v.seconds;
+        result.longestRunSeconds = std::max(result.longestRunSeconds, v.seconds);
+    }
 
     std::vector<std::vector<Variant>> byCase(cases.size());
     for (Variant& v : variants) {
@@ -823,8 +813,11 @@ std::string FormatSweep(const SweepResult& result, const SweepSettings& settings
                                s.replay);
         }
     }
-    out += fmt::format("\n{} runs in {:.0f} s ({} at a time, {:.2f} s a step)\n", result.runs,
-                       result.wallSeconds, settings.jobs, settings.step);
+    out +=
+        fmt::format("\n{} runs in {:.0f} s ({} at a time, {:.2f} s a step); a run {:.3f} s on average, the "
+                    "longest {:.3f} s\n",
+                    result.runs, result.wallSeconds, settings.jobs, settings.step,
+                    result.runs ? result.runSeconds / result.runs : 0.0, result.longestRunSeconds);
     return out;
 }
 

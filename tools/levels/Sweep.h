@@ -134,6 +134,8 @@ struct SweepResult {
     std::vector<std::string> warnings;    ///< what the mends aim at but does not fail it
     double wallSeconds = 0.0;
     int runs = 0;
+    double runSeconds = 0.0;        ///< the runs' wall times added up
+    double longestRunSeconds = 0.0; ///< the longest run's
 };
 
 /// Plays every level's solution with its actions shifted, dropped, doubled and taken away, for each

@@ -361,22 +361,6 @@ void CheckBudgets(Job& job, const LoadFigure& load, const FrameSpread& frames) {
     }
 }
 
-/// Runs `work(i)` for i in [0, count) on `jobs` threads.
-template <class F> void Parallel(size_t count, int jobs, F&& work) {
-    std::atomic<size_t> next{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < std::min<int>(jobs, static_cast<int>(count)); ++t) {
-        threads.emplace_back([&] {
-            for (size_t i; (i = next++) < count;) {
-                work(i);
-            }
-        });
-    }
-    for (auto& t : threads) {
-        t.join();
-    }
-}
-
 /// The screen size a replay was recorded at: its "screen", or the headless size of version 1 files.
 std::pair<int, int> RecordedScreen(const std::string& replay) {
     nlohmann::json j = nlohmann::json::parse(ReadFile(replay), nullptr, false);
