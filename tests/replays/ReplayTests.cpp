@@ -704,6 +704,9 @@ TEST_P(TrafficAndRampFailureTest, FailsOnceForItsReasonAndReloads) {
 INSTANTIATE_TEST_SUITE_P(
     Levels, TrafficAndRampFailureTest,
     testing::Values(
+        // Lifted but never swung: the rock hangs low over the road and the vehicle drives into it.
+        FailureCase{"level7-lifted-but-not-swung.replay.json", ROCK_ON_THE_ROAD,
+                    R"("args":{"cause":"Hit","by":"Crane/Arm/Claw/RayPoint/Rock"})", 1},
         // Pressed before the first crossing: its light turns green in front of the vehicle.
         FailureCase{"level9-pressed-before-the-first-crossing.replay.json", TWO_CROSSINGS,
                     R"("args":{"cause":"Hit","by":"TrafficCar)", 1},
