@@ -138,6 +138,14 @@ std::string Label(const Case& c, const Variant& v) {
     return "?";
 }
 
+std::string FileSafe(std::string s);
+
+/// Where the replay of a stuck run (or of its probe, `suffix` "-probe") is written.
+std::string StuckReplayPath(const SweepSettings& settings, const Case& c, const Variant& v, const char* suffix) {
+    return fmt::format("{}/{}-{}-{}fps-{}{}.replay.json", settings.outDir, c.report.level->manifest->scene,
+                       c.report.vehicle, c.report.fps, FileSafe(Label(c, v)), suffix);
+}
+
 std::string FileSafe(std::string s) {
     for (char& ch : s) {
         if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '.') {
@@ -253,8 +261,8 @@ void PlanCase(std::vector<Variant>& out, const std::vector<Case>& cases, size_t 
 }
 
 /// The probes of a run that neither won nor failed: after its end, the level's own actions once
-/// more. First the whole solution in its recorded rhythm, and the same after every drag played
-/// back in reverse order (a crane swung the wrong way is swung back first); then, where neither
+/// more. First the whole solution in its recorded rhythm, and the same after every drag the run made
+/// played back, latest first (a crane swung the wrong way is swung back first); then, where neither
 /// moved the level on, each action alone, each drag reversed alone, and the solution twice over.
 void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_t parent, size_t slack,
                 bool singles) {
@@ -290,12 +298,16 @@ void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_
     };
     if (!singles) {
         add(solution(at));
+        // The drags this run made, latest first, each played backwards.
+        std::vector<Placement> made = p.placements;
+        std::stable_sort(made.begin(), made.end(),
+                         [](const Placement& x, const Placement& y) { return x.first > y.first; });
         std::vector<Placement> undo;
         size_t t = at;
-        for (size_t a = acts.size(); a-- > 0;) {
-            if (acts[a].drag) {
-                undo.push_back({a, t, true});
-                t += acts[a].Length() + static_cast<size_t>(BASE_FPS / 2);
+        for (const Placement& q : made) {
+            if (acts[q.action].drag) {
+                undo.push_back({q.action, t, !q.reversed});
+                t += acts[q.action].Length() + static_cast<size_t>(BASE_FPS / 2);
             }
         }
         if (!undo.empty()) {
@@ -398,8 +410,7 @@ void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& s
             StuckRun s;
             s.variant = Label(c, v);
             s.kind = v.outcome.kind;
-            s.replay = fmt::format("{}/{}-{}-{}fps-{}.replay.json", settings.outDir, r.level->manifest->scene,
-                                   r.vehicle, r.fps, FileSafe(s.variant));
+            s.replay = StuckReplayPath(settings, c, v, "");
             std::ofstream out(s.replay, std::ios::binary | std::ios::trunc);
             out << engine::WriteReplay(Compose(c, v));
             s.command = fmt::format("{} --headless --assets {} --scene {} --replay {}", settings.app,
@@ -716,6 +727,20 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
     for (size_t i = 0; i < planned; ++i) {
         if (variants[i].outcome.kind == RunClass::Waiting && !moved[i]) {
             variants[i].outcome.kind = RunClass::Stuck;
+        }
+    }
+    // Beside each stuck run's replay goes its first probe, so that what was tried can be watched.
+    std::vector<bool> written(planned, false);
+    for (size_t i = planned; i < variants.size(); ++i) {
+        const Variant& probe = variants[i];
+        const Variant& parent = variants[static_cast<size_t>(probe.parent)];
+        if (parent.outcome.kind == RunClass::Stuck && !written[static_cast<size_t>(probe.parent)]) {
+            written[static_cast<size_t>(probe.parent)] = true;
+            const Case& c = cases[probe.caseIndex];
+            std::error_code ec;
+            fs::create_directories(settings.outDir, ec);
+            std::ofstream out(StuckReplayPath(settings, c, parent, "-probe"), std::ios::binary | std::ios::trunc);
+            out << engine::WriteReplay(Compose(c, probe));
         }
     }
     result.runs = static_cast<int>(variants.size());
