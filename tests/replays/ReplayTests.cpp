@@ -623,14 +623,15 @@ INSTANTIATE_TEST_SUITE_P(
                      1,
                      {R"("name":"OnLand","sender":null,"args":{"playerPosition":[)"},
                      R"("TotalScore": 180)"},
-        // The first press stops the traffic and raises the bridge; the second, at the brake, lowers it.
+        // The first press, past the side street, lets its waiting cars go, stops the main traffic and
+        // raises the bridge; the second, at the brake, lowers it.
         SolutionCase{"level11-solution.replay.json",
                      CROSSING_AND_BRIDGE,
                      2,
                      {R"("name":"OnCarBraked","sender":"Bridge/Brake")"},
                      R"("TotalScore": 130)"},
-        // Red before the corner on the flat button; the barrier holds the vehicle in the crossing
-        // until the lever lifts it.
+        // Red between the side street and the corner on the flat button; the barrier holds the vehicle
+        // in the crossing until the lever lifts it.
         SolutionCase{"level14-solution.replay.json",
                      CITY_CROSSING,
                      1,
@@ -670,6 +671,26 @@ INSTANTIATE_TEST_SUITE_P(
         name[0] = static_cast<char>(std::toupper(name[0]));
         return name;
     });
+
+// The side street's cars and the main traffic leave the fastest ambulance a window that the
+// default ambulance's press misses: the buggy has a solution of its own, and it needs one.
+TEST(LevelReplayTest, TheMedicBuggyCrossesTheEveningSuburbOnItsOwnTiming) {
+    const std::string buggy = SceneArg(CROSSING_AND_BRIDGE) +
+                              " --pref VehicleUnlockStatusMedicBuggy=1 --pref SelectedVehicleAmbulances=MedicBuggy";
+    ReplayRun own = Play("level11-solution-MedicBuggy.replay.json", buggy);
+    ASSERT_EQ(own.process.exitCode, 0) << own.process.output;
+    EXPECT_TRUE(Has(own.trace, R"("name":"OnCardPicked","sender":"HUD/VehicleMenu/Cards/CardMedicBuggy")"))
+        << own.trace;
+    EXPECT_FALSE(Has(own.trace, R"("name":"OnHit")"));
+    EXPECT_EQ(Count(own.trace, R"("name":"OnLevelComplete")"), 1u);
+    EXPECT_FALSE(Has(own.trace, R"("name":"OnLevelFail")"));
+
+    ReplayRun borrowed = Play("level11-solution.replay.json", buggy);
+    ASSERT_EQ(borrowed.process.exitCode, 0) << borrowed.process.output;
+    EXPECT_TRUE(Has(borrowed.trace, R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause":"Hit")"))
+        << "the default timing is too late for the buggy";
+    EXPECT_FALSE(Has(borrowed.trace, R"("name":"OnLevelComplete")"));
+}
 
 /// A recorded failure of one of those levels and the reason the level gives for it.
 struct FailureCase {
