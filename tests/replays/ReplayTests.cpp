@@ -675,8 +675,9 @@ INSTANTIATE_TEST_SUITE_P(
 // The side street's cars and the main traffic leave the fastest ambulance a window that the
 // default ambulance's press misses: the buggy has a solution of its own, and it needs one.
 TEST(LevelReplayTest, TheMedicBuggyCrossesTheEveningSuburbOnItsOwnTiming) {
-    const std::string buggy = SceneArg(CROSSING_AND_BRIDGE) +
-                              " --pref VehicleUnlockStatusMedicBuggy=1 --pref SelectedVehicleAmbulances=MedicBuggy";
+    const std::string buggy =
+        SceneArg(CROSSING_AND_BRIDGE) +
+        " --pref VehicleUnlockStatusMedicBuggy=1 --pref SelectedVehicleAmbulances=MedicBuggy";
     ReplayRun own = Play("level11-solution-MedicBuggy.replay.json", buggy);
     ASSERT_EQ(own.process.exitCode, 0) << own.process.output;
     EXPECT_TRUE(Has(own.trace, R"("name":"OnCardPicked","sender":"HUD/VehicleMenu/Cards/CardMedicBuggy")"))
@@ -687,7 +688,9 @@ TEST(LevelReplayTest, TheMedicBuggyCrossesTheEveningSuburbOnItsOwnTiming) {
 
     ReplayRun borrowed = Play("level11-solution.replay.json", buggy);
     ASSERT_EQ(borrowed.process.exitCode, 0) << borrowed.process.output;
-    EXPECT_TRUE(Has(borrowed.trace, R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause":"Hit")"))
+    EXPECT_TRUE(
+        Has(borrowed.trace,
+            R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause":"Hit")"))
         << "the default timing is too late for the buggy";
     EXPECT_FALSE(Has(borrowed.trace, R"("name":"OnLevelComplete")"));
 }

@@ -198,9 +198,10 @@ LevelManifest ParseLevelManifest(const std::string& path, std::string text, cons
 
     if (const JsonValue* sweep = root.Find("sweep")) {
         if (!sweep->is_object()) {
-            Fail(doc, "/sweep", "must be an object with \"introduction\", \"optional\" and/or \"timed\"");
+            Fail(doc, "/sweep",
+                 "must be an object with \"introduction\", \"taught\", \"timed\" and/or \"optional\"");
         }
-        OnlyKnown(doc, *sweep, "/sweep", {"introduction", "optional", "timed"});
+        OnlyKnown(doc, *sweep, "/sweep", {"introduction", "optional", "timed", "taught"});
         if (const JsonValue* intro = sweep->Find("introduction")) {
             if (!intro->is_boolean()) {
                 Fail(doc, "/sweep/introduction", "must be true or false");
@@ -226,6 +227,7 @@ LevelManifest ParseLevelManifest(const std::string& path, std::string text, cons
         };
         numbers("optional", m.sweep.optional);
         numbers("timed", m.sweep.timed);
+        numbers("taught", m.sweep.taught);
         for (int n : m.sweep.timed) {
             if (std::find(m.sweep.optional.begin(), m.sweep.optional.end(), n) != m.sweep.optional.end()) {
                 Fail(doc, "/sweep/timed", fmt::format("action {} cannot be both timed and optional", n));

@@ -36,6 +36,9 @@ struct SweepRules {
     /// Actions of the solution (1 = the first after the start tap) that the level does not need,
     /// such as a detour for a coin: the sweep does not require that leaving them out fails.
     std::vector<int> optional;
+    /// The actions the level teaches (empty: every action not optional). Each must have a moment
+    /// at which it loses, unless the level is an introduction; the others need only be needed.
+    std::vector<int> taught;
     /// Actions whose lesson is a moment ("only once past the first crossing"): done at the first
     /// moment they can be, they must lose.
     std::vector<int> timed;

@@ -59,7 +59,8 @@ SolutionActions FindActions(const engine::ReplayData& replay, size_t startFrame,
 }
 
 engine::ReplayData ComposeVariant(const engine::ReplayData& base, const SolutionActions& actions,
-                                  std::vector<Placement> placements, size_t totalFrames) {
+                                  std::vector<Placement> placements, size_t totalFrames,
+                                  std::vector<Placement>* placed) {
     engine::ReplayData out;
     out.version = engine::ReplayData::VERSION;
     out.frameTime = base.frameTime;
@@ -71,13 +72,17 @@ engine::ReplayData ComposeVariant(const engine::ReplayData& base, const Solution
                      [](const Placement& a, const Placement& b) { return a.first < b.first; });
     glm::vec2 rest = prelude > 0 ? out.frames.back().pointer : glm::vec2(0.0f);
     // An action needs a frame before it with the pointer already where it goes down, so that the
-    // press lands where it was recorded.
-    size_t earliest = prelude + 1;
+    // press lands where it was recorded; and idle frames after the start tap, or at half the rate
+    // the tap and the action would merge into one long hold.
+    size_t earliest = prelude + MIN_GAP_FRAMES;
     for (const Placement& p : placements) {
         const Action& a = actions.actions.at(p.action);
         const size_t first = std::max(p.first, earliest);
         while (out.frames.size() + 1 < first) {
             out.frames.push_back(Idle(rest));
+        }
+        if (placed) {
+            placed->push_back({p.action, first, p.reversed});
         }
         const size_t start = p.reversed ? a.last : a.first;
         out.frames.push_back(Idle(base.frames[start].pointer));

@@ -49,8 +49,11 @@ constexpr size_t MIN_GAP_FRAMES = 3;
 /// their new places, in time order (an action placed on or just after an earlier one is pushed back
 /// until `MIN_GAP_FRAMES` idle frames lie between them), and idles until `totalFrames`. Each action
 /// keeps its own pointer positions; between actions the pointer rests where the last one left it.
+/// `placed`, when given, receives the placements as made: in time order, each at the first frame it
+/// was put at.
 engine::ReplayData ComposeVariant(const engine::ReplayData& base, const SolutionActions& actions,
-                                  std::vector<Placement> placements, size_t totalFrames);
+                                  std::vector<Placement> placements, size_t totalFrames,
+                                  std::vector<Placement>* placed = nullptr);
 
 /// The same input replayed at `fps` frames a second of a fixed step (`fps` divides 60): each new
 /// frame takes the state of the last frame it stands for, except that a hold ending inside it lasts

@@ -37,6 +37,8 @@ struct Variant {
     int parent = -1; ///< a probe's variant
     RunOutcome outcome;
     double seconds = 0.0; ///< the run's wall time
+    size_t probeFrom = 0; ///< a probe's first frame
+    bool moved = false;   ///< the probe set the vehicle going again
 };
 
 /// A case as it is being swept.
@@ -141,7 +143,8 @@ std::string Label(const Case& c, const Variant& v) {
 std::string FileSafe(std::string s);
 
 /// Where the replay of a stuck run (or of its probe, `suffix` "-probe") is written.
-std::string StuckReplayPath(const SweepSettings& settings, const Case& c, const Variant& v, const char* suffix) {
+std::string StuckReplayPath(const SweepSettings& settings, const Case& c, const Variant& v,
+                            const char* suffix) {
     return fmt::format("{}/{}-{}-{}fps-{}{}.replay.json", settings.outDir, c.report.level->manifest->scene,
                        c.report.vehicle, c.report.fps, FileSafe(Label(c, v)), suffix);
 }
@@ -155,8 +158,20 @@ std::string FileSafe(std::string s) {
     return s;
 }
 
+/// Whether the vehicle was set going again after `traceFrame`: it drove on, or a machine took it.
+bool VehicleMovedAfter(const std::vector<TraceEntry>& events, long traceFrame) {
+    for (const TraceEntry& e : events) {
+        if (e.frame > traceFrame && e.kind == "event" &&
+            (e.name == "OnStartFollowing" || e.name == "OnCranePickedUp")) {
+            return true;
+        }
+    }
+    return false;
+}
+
 RunOutcome Play(const SweepSettings& settings, int buildIndex, const std::string& replayFile,
-                const std::vector<std::pair<std::string, std::string>>& prefs, double& seconds) {
+                const std::vector<std::pair<std::string, std::string>>& prefs, double& seconds,
+                long movedAfter, bool& moved) {
     GameRunRequest request{settings.app, settings.assets, replayFile, buildIndex, {}, true};
     request.prefs = prefs;
     request.stats = false;
@@ -168,6 +183,7 @@ RunOutcome Play(const SweepSettings& settings, int buildIndex, const std::string
         return o;
     }
     RunOutcome o = FirstOutcome(run.evidence.events);
+    moved = movedAfter >= 0 && VehicleMovedAfter(run.evidence.events, movedAfter);
     if (o.kind == RunClass::Error && run.evidence.exitCode != 0) {
         o.error += fmt::format(" (the game exited with {})", run.evidence.exitCode);
     }
@@ -185,7 +201,11 @@ void PlayAll(std::vector<Variant>& variants, size_t from, const std::vector<Case
             std::ofstream out(file, std::ios::binary | std::ios::trunc);
             out << engine::WriteReplay(Compose(c, v));
         }
-        v.outcome = Play(settings, c.report.level->buildIndex, file, c.prefs, v.seconds);
+        // A probe's own moves start at its first frame (in the frames of the case's rate).
+        const long probeFrame = v.kind == Kind::Probe
+                                    ? static_cast<long>(v.probeFrom / static_cast<size_t>(60 / c.report.fps))
+                                    : -1;
+        v.outcome = Play(settings, c.report.level->buildIndex, file, c.prefs, v.seconds, probeFrame, v.moved);
         std::error_code ec;
         fs::remove(file, ec);
     });
@@ -203,6 +223,11 @@ void AddVariant(std::vector<Variant>& out, const std::vector<Case>& cases, size_
     out.push_back(std::move(v));
 }
 
+/// Two actions on one control: both presses, or both drags, that go down at the same place.
+bool SameControl(const Action& a, const Action& b) {
+    return a.drag == b.drag && glm::distance(a.at, b.at) < 40.0f;
+}
+
 /// Every variant of a case (the probes come later, for the runs that neither win nor fail).
 void PlanCase(std::vector<Variant>& out, const std::vector<Case>& cases, size_t ci, size_t stepFrames,
               const SweepSettings& settings, size_t slack) {
@@ -213,13 +238,28 @@ void PlanCase(std::vector<Variant>& out, const std::vector<Case>& cases, size_t 
     const long last = static_cast<long>(c.completeFrame);
     AddVariant(out, cases, ci, Kind::Base, -1, 0, recorded, slack);
     for (size_t a = 0; a < acts.size(); ++a) {
-        // Over the whole level, on a grid through the recorded moment, and at the first moment.
-        std::vector<long> frames{playable};
+        // Over the whole level, on a grid through the recorded moment, and at the first moment. An
+        // action of the same control bounds it: moved past it, the two only trade places (the
+        // third press of one button is then its second), which the other's shift already plays.
+        long lo = playable, hi = last;
+        const long gap = static_cast<long>(MIN_GAP_FRAMES) + 2;
+        for (size_t b = 0; b < acts.size(); ++b) {
+            if (b == a || !SameControl(acts[a], acts[b])) {
+                continue;
+            }
+            if (b < a) {
+                lo = std::max(lo, static_cast<long>(acts[b].last) + gap);
+            } else {
+                hi = std::min(hi,
+                              static_cast<long>(acts[b].first) - static_cast<long>(acts[a].Length()) - gap);
+            }
+        }
+        std::vector<long> frames{lo};
         const long origin = static_cast<long>(acts[a].first);
-        for (long f = origin; f >= playable; f -= static_cast<long>(stepFrames)) {
+        for (long f = origin; f >= lo; f -= static_cast<long>(stepFrames)) {
             frames.push_back(f);
         }
-        for (long f = origin + static_cast<long>(stepFrames); f <= last; f += static_cast<long>(stepFrames)) {
+        for (long f = origin + static_cast<long>(stepFrames); f <= hi; f += static_cast<long>(stepFrames)) {
             frames.push_back(f);
         }
         std::sort(frames.begin(), frames.end());
@@ -261,12 +301,14 @@ void PlanCase(std::vector<Variant>& out, const std::vector<Case>& cases, size_t 
 }
 
 /// The probes of a run that neither won nor failed: after its end, the level's own actions once
-/// more. First the whole solution in its recorded rhythm, and the same after every drag the run made
-/// played back, latest first (a crane swung the wrong way is swung back first); then, where neither
-/// moved the level on, each action alone, each drag reversed alone, and the solution twice over.
+/// more. A probe moves the level on when it ends it, or sets the vehicle going again (it drives on,
+/// or a machine takes it): then a control still works and the run was waiting for the player. First the whole
+/// solution in its recorded rhythm, and the same after every drag the run made played back, latest first (a
+/// crane swung the wrong way is swung back first); then, where neither moved the level on, each action alone,
+/// each drag reversed alone, and the solution twice over.
 void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_t parent, size_t slack,
                 bool singles) {
-    const Variant& p = out[parent];
+    const Variant p = out[parent]; // a copy: the probes are added to the same list
     const Case& c = cases[p.caseIndex];
     const auto& acts = c.actions.actions;
     if (acts.empty()) {
@@ -279,6 +321,7 @@ void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_
         v.caseIndex = p.caseIndex;
         v.kind = Kind::Probe;
         v.parent = static_cast<int>(parent);
+        v.probeFrom = p.total;
         v.placements = p.placements;
         size_t lastEnd = at;
         for (const Placement& q : extra) {
@@ -364,6 +407,9 @@ void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& s
         ar.recorded = time(acts[a].first);
         ar.optional =
             std::find(rules.optional.begin(), rules.optional.end(), ar.number) != rules.optional.end();
+        ar.taught = !ar.optional &&
+                    (rules.taught.empty() ||
+                     std::find(rules.taught.begin(), rules.taught.end(), ar.number) != rules.taught.end());
         r.actions.push_back(std::move(ar));
     }
     std::vector<std::vector<std::pair<double, bool>>> pairSamples(acts.size());
@@ -430,7 +476,7 @@ void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& s
             a.wins += o.Won() ? 1 : 0;
         }
         a.window = WindowAround(won, a.recorded);
-        a.winsAtOnce = !a.samples.empty() && a.samples.front().second.Won();
+        a.winsAtOnce = !a.samples.empty() && a.samples.front().first <= 0.0 && a.samples.front().second.Won();
     }
     for (size_t a = 0; a + 1 < acts.size() && settings.pairs; ++a) {
         auto& samples = pairSamples[a];
@@ -458,7 +504,7 @@ void Judge(Case& c, const std::vector<Variant>& variants, const SweepSettings& s
             r.freeWins.push_back(fmt::format("wins without action {} ({})", a.number, a.what));
             r.notNeeded.push_back(
                 fmt::format("action {} ({}) is not needed: the level wins without it", a.number, a.what));
-        } else if (!rules.introduction && !a.samples.empty() &&
+        } else if (a.taught && !rules.introduction && !a.samples.empty() &&
                    a.wins == static_cast<int>(a.samples.size())) {
             r.notNeeded.push_back(fmt::format(
                 "action {} ({}) wins at every moment tried: its timing is never wrong", a.number, a.what));
@@ -719,7 +765,8 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
         PlayAll(variants, from, cases, settings, folder.Path());
         for (size_t i = from; i < variants.size(); ++i) {
             const RunOutcome& o = variants[i].outcome;
-            if (o.kind == RunClass::Complete || o.kind == RunClass::Fail || o.kind == RunClass::Guard) {
+            if (o.kind == RunClass::Complete || o.kind == RunClass::Fail || o.kind == RunClass::Guard ||
+                variants[i].moved) {
                 moved[static_cast<size_t>(variants[i].parent)] = true;
             }
         }
@@ -729,17 +776,18 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
             variants[i].outcome.kind = RunClass::Stuck;
         }
     }
-    // Beside each stuck run's replay goes its first probe, so that what was tried can be watched.
-    std::vector<bool> written(planned, false);
+    // Beside each stuck run's replay go its probes, so that what was tried can be watched.
+    std::vector<int> written(planned, 0);
     for (size_t i = planned; i < variants.size(); ++i) {
         const Variant& probe = variants[i];
         const Variant& parent = variants[static_cast<size_t>(probe.parent)];
-        if (parent.outcome.kind == RunClass::Stuck && !written[static_cast<size_t>(probe.parent)]) {
-            written[static_cast<size_t>(probe.parent)] = true;
+        if (parent.outcome.kind == RunClass::Stuck) {
             const Case& c = cases[probe.caseIndex];
             std::error_code ec;
             fs::create_directories(settings.outDir, ec);
-            std::ofstream out(StuckReplayPath(settings, c, parent, "-probe"), std::ios::binary | std::ios::trunc);
+            const std::string suffix = fmt::format("-probe{}", ++written[static_cast<size_t>(probe.parent)]);
+            std::ofstream out(StuckReplayPath(settings, c, parent, suffix.c_str()),
+                              std::ios::binary | std::ios::trunc);
             out << engine::WriteReplay(Compose(c, probe));
         }
     }

@@ -75,6 +75,7 @@ struct ActionReport {
     std::string what;    ///< "press at (170, 288)"
     double recorded = 0; ///< when the solution does it, in seconds after the level started
     bool optional = false;
+    bool taught = true; ///< what the level teaches: some moment of it must lose
     std::vector<std::pair<double, RunOutcome>> samples; ///< (time, outcome), by time
     std::optional<Window> window;
     int wins = 0;

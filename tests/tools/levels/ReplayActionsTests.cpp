@@ -1,5 +1,6 @@
 #include "levels/ReplayActions.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace levels;
@@ -82,6 +83,15 @@ TEST(ReplayActionsTest, AVariantMovesAnActionWithItsPointerAndKeepsActionsApart)
     ASSERT_EQ(held.size(), 2u + 3u + 4u);
     EXPECT_EQ(held[4], 12u);
     EXPECT_EQ(held[5], 17u);
+
+    // Put at the first moment, an action still leaves the start tap let go first, at half the rate
+    // too: there the two would otherwise merge into one hold that starts the level only when it ends.
+    engine::ReplayData atOnce = ComposeVariant(base, found, {{0, found.playable}}, 40);
+    for (const engine::ReplayData& r : {atOnce, AtFrameRate(atOnce, 30)}) {
+        const std::vector<size_t> held = HeldFrames(r);
+        auto gap = std::adjacent_find(held.begin(), held.end(), [](size_t a, size_t b) { return b > a + 1; });
+        ASSERT_NE(gap, held.end()) << "the tap and the press are one hold";
+    }
 
     // No actions: the level is left to itself after the start tap.
     EXPECT_EQ(HeldFrames(ComposeVariant(base, found, {}, 45)), (std::vector<size_t>{2, 3}));
