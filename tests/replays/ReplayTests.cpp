@@ -427,7 +427,7 @@ TEST(LevelReplayTest, LettingTheVehicleOffInMidFlightDropsItIntoTheChasmAndFails
     EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_ALONE)), 2u) << "reloaded after the fade";
 }
 
-TEST(LevelReplayTest, LevelThirteenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt) {
+TEST(LevelReplayTest, LevelThirteenHoldsTheCarAtTheBarrierWhileTheDroneIsFetchedThenFliesItAcross) {
     ReplayRun run = Play("level13-solution.replay.json", SceneArg(DRONE_AND_GATE_ARM));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     std::vector<std::string> senders;
@@ -436,19 +436,46 @@ TEST(LevelReplayTest, LevelThirteenStopsTheDroneHalfwayAndLiftsTheBarrierAfterIt
          it != std::sregex_iterator(); ++it) {
         senders.push_back((*it)[1]);
     }
-    EXPECT_EQ(senders, (std::vector<std::string>{"Drone/RoadPart/EnterTrigger", "GateArm/Brake"}));
+    EXPECT_EQ(senders, (std::vector<std::string>{"GateArm/Brake", "Drone/RoadPart/EnterTrigger"}));
+    // The empty drone is flown back to the road, only then is the barrier lifted; the car is on
+    // board before the drone flies it across.
+    int fetched = FrameOf(run.trace, R"("rotationDir":"Left")");
+    int fetchedHome = FrameOf(run.trace, R"("name":"OnSteeringWheelReleased")");
+    int lifted = FrameOf(run.trace, R"("name":"OnLeverTouched")");
+    int boarded = FrameOf(run.trace, R"("sender":"Drone/RoadPart/EnterTrigger")");
+    int flownAcross = FrameOf(run.trace, R"("rotationDir":"Right")");
+    EXPECT_LT(FrameOf(run.trace, R"("sender":"GateArm/Brake")"), fetched);
+    EXPECT_LT(fetched, fetchedHome);
+    EXPECT_LT(fetchedHome, lifted);
+    EXPECT_LT(lifted, boarded);
+    EXPECT_LT(boarded, flownAcross);
+    EXPECT_LT(flownAcross, FrameOf(run.trace, R"("name":"OnPushButtonPressed")"));
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 180)")) << "150 for the prison, 10 a coin: " << run.prefs;
 }
 
-TEST(LevelReplayTest, FlyingPastTheRoadAndLettingGoThereFailsLevelThirteen) {
-    ReplayRun run = Play("level13-released-past-the-road.replay.json", SceneArg(DRONE_AND_GATE_ARM));
-    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_TRUE(Has(run.trace, R"("args":{"cause":"RoadLost","by":"Drone/RoadPart"})"));
-    EXPECT_FALSE(Has(run.trace, R"("sender":"GateArm/Brake")")) << "never reached the road";
-    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
-    EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
+TEST(LevelReplayTest, LevelThirteenFailsWhenTheCarIsNotOnTheRoadBeyondTheChasm) {
+    // Lifting the barrier while the drone still waits on the far side drives the car off the
+    // approach into the chasm; flying the loaded drone past the road and letting it off there
+    // drives it off the deck.
+    struct Case {
+        const char* replay;
+        const char* by;
+        size_t boarded;
+    };
+    for (const Case& c : {Case{"level13-barrier-lifted-too-early.replay.json", "Road/Approach", 0},
+                          Case{"level13-released-past-the-road.replay.json", "Drone/RoadPart", 1}}) {
+        SCOPED_TRACE(c.replay);
+        ReplayRun run = Play(c.replay, SceneArg(DRONE_AND_GATE_ARM));
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_TRUE(Has(run.trace, R"("name":"OnLeverTouched")"));
+        EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), c.boarded);
+        EXPECT_TRUE(Has(run.trace, std::string(R"("args":{"cause":"RoadLost","by":")") + c.by + R"("})"))
+            << run.trace.size();
+        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+        EXPECT_EQ(Count(run.trace, SceneLoad(DRONE_AND_GATE_ARM)), 2u) << "reloaded after the fade";
+    }
 }
 
 TEST(LevelReplayTest, TheCoastRoadWaitsForTheLighthouseCoinThenJumpsOntoTheTurningRoad) {
