@@ -30,9 +30,11 @@ def main():
             sys.exit('%s: only version-1 replays (fixed frame time) join into the campaign' % path)
         body = replay['frames']
         last = body[-1]
-        if set(last) != {'repeat'}:
+        # The wait may restate the released pointer (a recorder that writes every field does).
+        if 'repeat' not in last or last.get('buttons', 0) != 0 or set(last) - {'repeat', 'buttons', 'pointer'}:
             sys.exit('%s: the solution should end with a plain wait after the "next" tap' % path)
-        frames += body[:-1] + ([] if n + 1 < len(levels) else [{'repeat': 120}])
+        held = {k: v for k, v in last.items() if k != 'repeat'}
+        frames += body[:-1] + ([held] if held else []) + ([] if n + 1 < len(levels) else [{'repeat': 120}])
     out = args.out or os.path.join(args.replays, 'campaign-solution.replay.json')
     with open(out, 'w') as f:
         f.write('{"version": 1, "frameTime": 0.016666666666666666, "frames": [\n')
