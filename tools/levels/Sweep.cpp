@@ -549,7 +549,7 @@ std::string RunOutcome::Text() const {
     case RunClass::Fail:
         return "fail " + cause;
     case RunClass::Error:
-        return "error: " + error;
+        return error.empty() ? "not played" : "error: " + error;
     default:
         return ClassName(kind);
     }
