@@ -399,6 +399,28 @@ TEST(LevelReplayTest, AFourthPressRaisesTheBridgeUnderTheVehicle) {
     EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u);
 }
 
+TEST(LevelReplayTest, ABridgeRaisedUnderTheNoseOfAVanJustPastTheBrakeLosesTheRoad) {
+    // At 30 frames a second the prison van's rear has just left the open bridge's brake, its nose on
+    // the deck, when the press raises it. The rising deck tips the van back: its rear used to dip
+    // into the brake again, which braked it, and the deck threw it onto the road beside its path,
+    // where it stood until the stuck guard failed the level. The brake reaches over the deck now.
+    ReplayRun run = Play("level8-raised-as-the-van-leaves-the-brake-30fps.replay.json",
+                         SceneArg(CRANE_AND_BRIDGE) +
+                             " --pref VehicleUnlockStatusPrisonVan=1 --pref SelectedVehiclePoliceVehicles=PrisonVan");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("vehicleSO":"PrisonVan")"));
+    size_t raised = run.trace.rfind(R"("name":"OnPushButtonPressed")");
+    ASSERT_NE(raised, std::string::npos);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnPushButtonPressed")"), 4u);
+    EXPECT_EQ(run.trace.find(R"("name":"OnCarBraked","sender":"Bridge/Brake")", raised), std::string::npos)
+        << "nothing brakes the van on the rising deck";
+    EXPECT_NE(run.trace.find(R"("args":{"cause":"RoadLost","by":"Bridge/)", raised), std::string::npos)
+        << run.trace;
+    EXPECT_FALSE(Has(run.trace, R"("cause":"Stuck")"));
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));
+    EXPECT_EQ(Count(run.trace, SceneLoad(CRANE_AND_BRIDGE)), 2u) << "reloaded after the fade";
+}
+
 TEST(LevelReplayTest, LevelTwelveFliesTheVehicleOnTheDroneToTheRoadAheadAndDrivesItOff) {
     ReplayRun run = Play("level12-solution.replay.json", SceneArg(DRONE_ALONE));
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
