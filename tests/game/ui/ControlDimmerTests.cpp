@@ -73,7 +73,9 @@ TEST_F(ControlDimmerTest, EveryLevelNamesItsControlsAndTheyIncludeEveryControlIt
         ASSERT_NE(ui, nullptr);
         EXPECT_FALSE(ui->_usedControls.empty()) << "the level says which controls it uses";
         world->ForEachObject([&](GameObject& o) {
-            if (auto* hint = o.GetComponent<ObstacleHint>()) {
+            // A hint set to no control points the hand nowhere (the level's own hint text leads).
+            if (auto* hint = o.GetComponent<ObstacleHint>();
+                hint && hint->_control != DashboardControl::None) {
                 EXPECT_TRUE(ui->UsesControl(hint->_control)) << o.Name() << " waits for a dimmed control";
             }
         });
