@@ -404,9 +404,10 @@ TEST(LevelReplayTest, ABridgeRaisedUnderTheNoseOfAVanJustPastTheBrakeLosesTheRoa
     // the deck, when the press raises it. The rising deck tips the van back: its rear used to dip
     // into the brake again, which braked it, and the deck threw it onto the road beside its path,
     // where it stood until the stuck guard failed the level. The brake reaches over the deck now.
-    ReplayRun run = Play("level8-raised-as-the-van-leaves-the-brake-30fps.replay.json",
-                         SceneArg(CRANE_AND_BRIDGE) +
-                             " --pref VehicleUnlockStatusPrisonVan=1 --pref SelectedVehiclePoliceVehicles=PrisonVan");
+    ReplayRun run =
+        Play("level8-raised-as-the-van-leaves-the-brake-30fps.replay.json",
+             SceneArg(CRANE_AND_BRIDGE) +
+                 " --pref VehicleUnlockStatusPrisonVan=1 --pref SelectedVehiclePoliceVehicles=PrisonVan");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_TRUE(Has(run.trace, R"("vehicleSO":"PrisonVan")"));
     size_t raised = run.trace.rfind(R"("name":"OnPushButtonPressed")");
@@ -492,7 +493,8 @@ TEST(LevelReplayTest, LevelThirteenFailsWhenTheCarIsNotOnTheRoadBeyondTheChasm) 
         ReplayRun run = Play(c.replay, SceneArg(DRONE_AND_GATE_ARM));
         ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
         EXPECT_TRUE(Has(run.trace, R"("name":"OnLeverTouched")"));
-        EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"), c.boarded);
+        EXPECT_EQ(Count(run.trace, R"("name":"OnCarBraked","sender":"Drone/RoadPart/EnterTrigger")"),
+                  c.boarded);
         EXPECT_TRUE(Has(run.trace, std::string(R"("args":{"cause":"RoadLost","by":")") + c.by + R"("})"))
             << run.trace.size();
         EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelComplete")"));

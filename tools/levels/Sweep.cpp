@@ -906,7 +906,7 @@ bool WriteSweepChart(const SweepResult& result, const std::string& file, std::st
         error = "no level was swept";
         return false;
     }
-    const int W = 1000, H = 460, left = 70, right = 20, top = 40, bottom = 50;
+    const int W = 1000, H = 480, left = 70, right = 20, top = 64, bottom = 50;
     const double maxS = 6.0;
     Picture pic(W, H, 250);
     const int plotW = W - left - right, plotH = H - top - bottom;
@@ -914,13 +914,15 @@ bool WriteSweepChart(const SweepResult& result, const std::string& file, std::st
     const int slot = plotW / static_cast<int>(numbers.size());
     for (int s = 0; s <= static_cast<int>(maxS); ++s) {
         pic.FillRect(left, y(s), W - right, y(s) + 1, 215, 215, 215);
-        pic.DrawText(left - 28, y(s) - 6, fmt::format("{} s", s), 2, 80, 80, 80);
+        pic.DrawText(left - 36, y(s) - 6,
+                     (s == static_cast<int>(maxS) ? fmt::format("{}+ s", s) : fmt::format("{} s", s)), 2, 80,
+                     80, 80);
     }
     pic.FillRect(left, y(FAIR_WINDOW_S), W - right, y(FAIR_WINDOW_S) + 2, 220, 60, 60);
-    pic.DrawText(left + 4, 8,
+    pic.DrawText(left + 4, 10,
                  "winning window of each action (default vehicle, 60 fps: dots) and the narrowest", 2, 30, 30,
                  30);
-    pic.DrawText(left + 4, 22, "over every vehicle and frame rate (bar); red: 0.5 s", 2, 30, 30, 30);
+    pic.DrawText(left + 4, 32, "over every vehicle and frame rate (bar); red: 0.5 s", 2, 30, 30, 30);
     for (size_t i = 0; i < numbers.size(); ++i) {
         const int x0 = left + static_cast<int>(i) * slot;
         std::optional<double> narrowest;
