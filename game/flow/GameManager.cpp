@@ -1,5 +1,6 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/log/Log.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "foundation/scene/SceneUtils.h"
 #include "game/flow/LevelManager.h"
@@ -12,6 +13,12 @@ void GameManager::LevelStart() {
 }
 
 void GameManager::LevelComplete() {
+    if (_completed) {
+        engine::Log::Warning("GameManager: the level is already complete; a second completion (another "
+                             "finish line?) is ignored");
+        return;
+    }
+    _completed = true;
     OnLevelComplete.Raise(this);
     LevelManager* levelManager = LevelManager::Instance();
     if (!tools::ComponentExtensions::IsNotNull(levelManager, "LevelManager")) {

@@ -18,7 +18,11 @@ public:
     float _levelLoadDelay = 1.0f;
 
     void LevelStart();
+    /// Completes the level once: the fee, the counters and the next scene follow the first call. A
+    /// second call in the same level (a vehicle meeting two finish lines) is logged and ignored, so
+    /// progress never advances twice and no level is skipped.
     void LevelComplete();
+    bool IsLevelComplete() const { return _completed; }
     /// Fails the level for `reason`: raises OnLevelFail with it, keeps it for FailReason() and has
     /// the UI run the fail panel's fade, after which the scene reloads.
     void LevelFail(const LevelFailReason& reason = {});
@@ -29,6 +33,7 @@ public:
 
 private:
     LevelFailReason _failReason;
+    bool _completed = false; // a level scene has a manager of its own, so this holds for one level
 };
 
 } // namespace game

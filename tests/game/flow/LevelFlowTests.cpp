@@ -124,18 +124,34 @@ TEST_F(LevelFlowTest, CompleteShowsThePanelAfterTheDelayAndItsActionLoadsTheNext
     EXPECT_EQ(world->ActiveSceneIndex(), 4);
 }
 
-TEST_F(LevelFlowTest, TwoCompletionsAdvanceTwiceAndRaiseTwice) {
+TEST_F(LevelFlowTest, ASecondCompletionInOneLevelIsLoggedAndIgnored) {
+    // A vehicle that meets two finish lines completes the level once: one fee, one step of the
+    // counters, and the next level is not skipped.
     prefs->SetInt("TotalSceneCount", 23);
     ASSERT_TRUE(world->LoadSceneImmediate(3));
     Step();
-    int raised = 0;
+    int raised = 0, completes = 0;
     auto s = UIManager::Instance()->OnDelayedLevelComplete.Subscribe(
         [&](UIManager*, const OnLevelCompleteEventArgs&) { ++raised; });
+    auto s2 = GameManager::Instance()->OnLevelComplete.Subscribe(
+        [&](GameManager*, const EventArgs&) { ++completes; });
+    const int score = prefs->GetInt("TotalScore");
     GameManager::Instance()->LevelComplete();
+    const int paid = prefs->GetInt("TotalScore");
     GameManager::Instance()->LevelComplete();
     StepSeconds(1.1);
-    EXPECT_EQ(raised, 2);
-    EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), 5);
+    EXPECT_EQ(completes, 1);
+    EXPECT_EQ(raised, 1);
+    EXPECT_EQ(prefs->GetInt("TotalScore"), paid) << "paid once (from " << score << ")";
+    EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), 4);
+    EXPECT_EQ(prefs->GetInt("InGameLevelCount"), 2);
+    EXPECT_TRUE(logs.Contains("a second completion", LogLevel::Warning));
+
+    // The next level's own manager completes it again.
+    ASSERT_TRUE(world->LoadSceneImmediate(4));
+    Step();
+    EXPECT_FALSE(GameManager::Instance()->IsLevelComplete());
+    GameManager::Instance()->LevelComplete();
     EXPECT_EQ(prefs->GetInt("InGameLevelCount"), 3);
 }
 
