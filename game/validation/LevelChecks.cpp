@@ -192,8 +192,21 @@ void CheckEstablishmentOf(SceneCheckContext& ctx, Trigger& trigger, const char* 
 void CheckFinishLines(SceneCheckContext& ctx) {
     ctx.ForEach<FinishLineStartTrigger>(
         [&](FinishLineStartTrigger& t) { CheckEstablishmentOf(ctx, t, "FinishLineStartTrigger"); });
-    ctx.ForEach<FinishLineEndTrigger>(
-        [&](FinishLineEndTrigger& t) { CheckEstablishmentOf(ctx, t, "FinishLineEndTrigger"); });
+    // The game completes a level once and ignores a second finish line, but one beside another
+    // (an establishment prefab carries its own) is always a mistake: name both.
+    const FinishLineEndTrigger* first = nullptr;
+    ctx.ForEach<FinishLineEndTrigger>([&](FinishLineEndTrigger& t) {
+        CheckEstablishmentOf(ctx, t, "FinishLineEndTrigger");
+        if (!first) {
+            first = &t;
+            return;
+        }
+        ctx.Report(ctx.Source().At(
+            t, "",
+            fmt::format("'{}': a second finish line in the level (the first is '{}'); a vehicle meeting both "
+                        "completes the level once, so remove one (establishment prefabs carry their own)",
+                        t.Name(), first->Name())));
+    });
 }
 
 // ---- triggers and their targets ----------------------------------------------------------------

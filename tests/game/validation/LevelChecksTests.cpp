@@ -194,6 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
             {R"(/objects/4/components/1/_establishmentObject: 'Finish': FinishLineEndTrigger\._establishmentObject )"
              R"('Road' has no establishment component \(Hospital, Prison\))"}},
         CheckCase{
+            "SecondFinishLine",
+            {{6, R"({"name": "OldFinish", "transform": {"position": [0, 1, 20]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/6/components/1: 'OldFinish': a second finish line in the level \(the first is 'Finish'\))"}},
+        CheckCase{
             "RoadEndsBeforeThePath",
             {{0, R"({"name": "Road", "children": [
                        {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 20]]}]},
