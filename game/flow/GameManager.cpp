@@ -9,6 +9,7 @@
 namespace game {
 
 void GameManager::LevelStart() {
+    _completed = false; // a new attempt can be completed again
     OnLevelStart.Raise(this);
 }
 

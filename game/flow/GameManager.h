@@ -18,9 +18,9 @@ public:
     float _levelLoadDelay = 1.0f;
 
     void LevelStart();
-    /// Completes the level once: the fee, the counters and the next scene follow the first call. A
-    /// second call in the same level (a vehicle meeting two finish lines) is logged and ignored, so
-    /// progress never advances twice and no level is skipped.
+    /// Completes the level once per attempt (from LevelStart): the fee, the counters and the next
+    /// scene follow the first call. A second call in the same attempt (a vehicle meeting two finish
+    /// lines) is logged and ignored, so progress never advances twice and no level is skipped.
     void LevelComplete();
     bool IsLevelComplete() const { return _completed; }
     /// Fails the level for `reason`: raises OnLevelFail with it, keeps it for FailReason() and has

@@ -44,7 +44,7 @@ void VehicleCardUI::OnCreate() {
 void VehicleCardUI::OnFirstFrame() {
     if (PlayerScore* score = PlayerScore::Instance()) {
         _scoreUpdated = score->OnScoreUpdated.Subscribe([this](PlayerScore*, const engine::EventArgs&) {
-            if (!_isUnlocked) {
+            if (!_isUnlocked && !TakeOwnershipFromStore()) {
                 CheckCardStatus();
             }
         });
@@ -131,9 +131,28 @@ void VehicleCardUI::SetImagesAlpha(float alpha) {
     }
 }
 
+bool VehicleCardUI::TakeOwnershipFromStore() {
+    const VehicleSO* vehicle = _vehicleSO.Get();
+    if (!vehicle || engine::Prefs::GetInt(UnlockKey(*vehicle), 0) != 1) {
+        return false;
+    }
+    _isUnlocked = true;
+    if (engine::GameObject* section = _priceSection.Get()) {
+        section->SetActive(false);
+    }
+    EnableCard();
+    return true;
+}
+
 void VehicleCardUI::PickCar() {
     VehicleSO* vehicle = _vehicleSO.Get();
-    if (_isDisabled || !vehicle) {
+    if (!vehicle) {
+        return;
+    }
+    if (!_isUnlocked) {
+        TakeOwnershipFromStore();
+    }
+    if (_isDisabled) {
         return;
     }
     if (!_isUnlocked) {

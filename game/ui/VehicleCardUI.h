@@ -75,6 +75,9 @@ public:
 private:
     void PickCar();
     void CheckCardStatus();
+    /// Takes ownership from the store, not from this card's own flag: another card for the same
+    /// vehicle (a class that lists it twice) may have bought it. True when it is owned now.
+    bool TakeOwnershipFromStore();
     void DisableCard();
     void EnableCard();
     void SetImagesAlpha(float alpha);

@@ -109,6 +109,7 @@ protected:
         body->AddComponent<BoxCollider>()->SetSize({1.5f, 1, 3});
         car->SetActive(true);
         Step();
+        gm->LevelStart(); // each vehicle is an attempt of its own, which completes once
         follower->EnableFollowing();
     }
     /// Drives until the vehicle's front passes `z` or it stops.

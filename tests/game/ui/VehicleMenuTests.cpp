@@ -171,6 +171,32 @@ TEST_F(VehicleMenuTest, TappingAnAffordableCardBuysSelectsAndDrivesIt) {
     EXPECT_FALSE(Menu()->GetGameObject().ActiveSelf());
 }
 
+TEST_F(VehicleMenuTest, AVehicleListedTwiceIsBoughtOnce) {
+    // Two cards for one vehicle (a class that lists it twice): the second reads ownership from the
+    // store, so it selects without charging again.
+    prefs->SetInt("TotalScore", 700);
+    OpenLevel();
+    TapOn("HUD/StartPanel/HintPanel/MenuButton");
+    VehicleCardUI* twin = Card("FireRescueTruck");
+    ASSERT_NE(twin, nullptr);
+    VehicleSO* van = Card("RapidResponseVan")->Vehicle();
+    twin->SetVehicleSO(van);
+    std::vector<VehicleCardUI*> vans;
+    for (const Ref<VehicleCardUI>& card : Menu()->Cards()) {
+        if (card && card->Vehicle() == van) {
+            vans.push_back(card.Get());
+        }
+    }
+    ASSERT_EQ(vans.size(), 2u);
+    for (VehicleCardUI* card : vans) {
+        Step();
+        auto* rect = card->GetGameObject().GetComponent<RectTransform>();
+        TapAt(0.5f * (rect->ScreenMin() + rect->ScreenMax()));
+        EXPECT_EQ(PlayerScore::Instance()->GetScore(), 400) << "one purchase of 300";
+        EXPECT_TRUE(card->IsUnlocked());
+    }
+}
+
 TEST_F(VehicleMenuTest, ScoreAgainstPriceDecidesWhetherAClickBuys) {
     struct Case {
         int score;
