@@ -53,6 +53,15 @@ std::string TraceEntry::Describe() const {
     return text;
 }
 
+const TraceEntry* FirstEvent(const std::vector<TraceEntry>& entries, std::string_view name) {
+    for (const TraceEntry& e : entries) {
+        if (e.kind == "event" && e.name == name) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
 std::vector<TraceEntry> ReadEventLines(const std::string& jsonl) {
     std::vector<TraceEntry> entries;
     std::istringstream in(jsonl);

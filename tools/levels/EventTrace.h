@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace levels {
@@ -24,6 +25,9 @@ struct TraceEntry {
     /// "OnLevelFail from Managers (cause Hit by RockLarge)", "scene Level2 loaded (index 4)".
     std::string Describe() const;
 };
+
+/// The first game event of that name in a run's entries, or null.
+const TraceEntry* FirstEvent(const std::vector<TraceEntry>& entries, std::string_view name);
 
 /// The game events and scene loads of an `--events` file (one JSON object a line; other kinds of
 /// line are left out). Throws std::runtime_error naming the line of a broken record.

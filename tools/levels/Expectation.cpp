@@ -16,12 +16,7 @@ size_t Count(const RunEvidence& run, const char* name) {
 }
 
 const TraceEntry* First(const RunEvidence& run, const char* name) {
-    for (const TraceEntry& e : run.events) {
-        if (e.kind == "event" && e.name == name) {
-            return &e;
-        }
-    }
-    return nullptr;
+    return FirstEvent(run.events, name);
 }
 
 /// The last non-empty line of the child's output, to say why it stopped.

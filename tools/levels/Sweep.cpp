@@ -83,12 +83,8 @@ const char* ClassName(RunClass c) {
 }
 
 long LevelStartFrame(const std::vector<TraceEntry>& events) {
-    for (const TraceEntry& e : events) {
-        if (e.kind == "event" && e.name == "OnLevelStart") {
-            return e.frame;
-        }
-    }
-    return -1;
+    const TraceEntry* start = FirstEvent(events, "OnLevelStart");
+    return start ? start->frame : -1;
 }
 
 std::vector<Placement> AsRecorded(const SolutionActions& actions) {
@@ -140,15 +136,6 @@ std::string Label(const Case& c, const Variant& v) {
     return "?";
 }
 
-std::string FileSafe(std::string s);
-
-/// Where the replay of a stuck run (or of its probe, `suffix` "-probe") is written.
-std::string StuckReplayPath(const SweepSettings& settings, const Case& c, const Variant& v,
-                            const char* suffix) {
-    return fmt::format("{}/{}-{}-{}fps-{}{}.replay.json", settings.outDir, c.report.level->manifest->scene,
-                       c.report.vehicle, c.report.fps, FileSafe(Label(c, v)), suffix);
-}
-
 std::string FileSafe(std::string s) {
     for (char& ch : s) {
         if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '-' && ch != '.') {
@@ -156,6 +143,13 @@ std::string FileSafe(std::string s) {
         }
     }
     return s;
+}
+
+/// Where the replay of a stuck run (or of its probe, `suffix` "-probe") is written.
+std::string StuckReplayPath(const SweepSettings& settings, const Case& c, const Variant& v,
+                            const char* suffix) {
+    return fmt::format("{}/{}-{}-{}fps-{}{}.replay.json", settings.outDir, c.report.level->manifest->scene,
+                       c.report.vehicle, c.report.fps, FileSafe(Label(c, v)), suffix);
 }
 
 /// Whether the vehicle was set going again after `traceFrame`: it drove on, or a machine took it.
@@ -169,13 +163,16 @@ bool VehicleMovedAfter(const std::vector<TraceEntry>& events, long traceFrame) {
     return false;
 }
 
+/// A run of the sweep: the trace is all it reads, so the game writes no figures.
+GameRunResult RunQuiet(const SweepSettings& settings, int buildIndex, const std::string& replayFile,
+                       std::vector<std::pair<std::string, std::string>> prefs) {
+    return RunGame({settings.app, settings.assets, replayFile, buildIndex, std::move(prefs), false});
+}
+
 RunOutcome Play(const SweepSettings& settings, int buildIndex, const std::string& replayFile,
                 const std::vector<std::pair<std::string, std::string>>& prefs, double& seconds,
                 long movedAfter, bool& moved) {
-    GameRunRequest request{settings.app, settings.assets, replayFile, buildIndex, {}, true};
-    request.prefs = prefs;
-    request.stats = false;
-    GameRunResult run = RunGame(request);
+    GameRunResult run = RunQuiet(settings, buildIndex, replayFile, prefs);
     seconds = run.wallSeconds;
     if (!run.error.empty()) {
         RunOutcome o;
@@ -315,7 +312,6 @@ void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_
         return;
     }
     const size_t at = p.total + static_cast<size_t>(BASE_FPS);
-    const size_t drive = c.completeFrame > c.lastEnd ? c.completeFrame - c.lastEnd : 0;
     auto add = [&](std::vector<Placement> extra) {
         Variant v;
         v.caseIndex = p.caseIndex;
@@ -323,12 +319,8 @@ void PlanProbes(std::vector<Variant>& out, const std::vector<Case>& cases, size_
         v.parent = static_cast<int>(parent);
         v.probeFrom = p.total;
         v.placements = p.placements;
-        size_t lastEnd = at;
-        for (const Placement& q : extra) {
-            lastEnd = std::max(lastEnd, q.first + acts[q.action].Length());
-            v.placements.push_back(q);
-        }
-        v.total = lastEnd + drive + slack;
+        v.placements.insert(v.placements.end(), extra.begin(), extra.end());
+        v.total = TotalFrames(c, v.placements, slack);
         out.push_back(std::move(v));
     };
     // The solution from `from` on, in its recorded rhythm.
@@ -686,12 +678,8 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
         if (!s.error.empty()) {
             return;
         }
-        GameRunRequest request{
-            settings.app, settings.assets, settings.replays + "/" + s.replay->file, s.level->buildIndex, {},
-            true};
-        request.prefs = VehiclePrefs(s.level->facts.vehicleClass, s.isDefault ? "" : s.vehicle);
-        request.stats = false;
-        GameRunResult run = RunGame(request);
+        GameRunResult run = RunQuiet(settings, s.level->buildIndex, settings.replays + "/" + s.replay->file,
+                                     VehiclePrefs(s.level->facts.vehicleClass, s.isDefault ? "" : s.vehicle));
         if (!run.error.empty()) {
             s.error = fmt::format("{}: {}", s.replay->file, run.error);
             return;
