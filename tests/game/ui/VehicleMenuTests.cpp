@@ -1,4 +1,8 @@
+#include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
+#include "engine/input/Screen.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Button.h"
@@ -8,6 +12,7 @@
 #include "game/flow/GameManager.h"
 #include "game/goal/PlayerScore.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/player/PlayerVehicleSpawner.h"
 #include "game/player/VehicleManager.h"
 #include "game/ui/VehicleCardUI.h"
 #include "game/ui/VehiclePreviewUIConstruction.h"
@@ -593,6 +598,78 @@ TEST_F(VehicleMenuTest, PreviewsRunTheirMaterialPropertyLinearlyAndEndExactly) {
     EXPECT_EQ(preview->Sprite(), "textures/vehicles/Ambulance.asset.json");
     Step();
     EXPECT_FLOAT_EQ(build->GetFloat(progress), 1.0f);
+}
+
+/// The pixel box the driven model covers on a 720x1600 screen as the start screen's camera shows it.
+glm::vec2 ProjectedModelSize(Scene& scene) {
+    const GameObject* model = nullptr;
+    for (const auto& root : scene.Roots()) {
+        std::vector<PlayerVehicleSpawner*> spawners;
+        root->GetComponentsInChildren(spawners);
+        if (!spawners.empty() && spawners[0]->_vehicleContainer && spawners[0]->_vehicleContainer->GetTransform().ChildCount() > 0) {
+            model = &spawners[0]->_vehicleContainer->GetTransform().GetChild(0)->GetGameObject();
+        }
+    }
+    const Camera* camera = Camera::Main();
+    if (!model || !camera) {
+        ADD_FAILURE() << "no model or camera";
+        return {};
+    }
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    std::vector<MeshFilter*> filters;
+    model->GetComponentsInChildren(filters);
+    for (MeshFilter* filter : filters) {
+        const Mesh* mesh = filter->GetMesh();
+        if (!mesh) {
+            continue;
+        }
+        const Mesh::Bounds& b = mesh->GetBounds();
+        const glm::mat4& toWorld = filter->GetTransform().LocalToWorldMatrix();
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 local((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                                  (corner & 4) ? b.max.z : b.min.z);
+            const glm::vec3 screen = camera->WorldToScreenPoint(glm::vec3(toWorld * glm::vec4(local, 1.0f)));
+            lo = glm::min(lo, glm::vec2(screen));
+            hi = glm::max(hi, glm::vec2(screen));
+        }
+    }
+    return hi - lo;
+}
+
+// A bought vehicle is a reward, not a bigger target: on a tall phone none covers more of the
+// screen than the class's default, which the levels' framing was made for.
+TEST_F(VehicleMenuTest, NoVehicleLooksBiggerOnTheRoadThanItsClassDefault) {
+    struct ClassCase {
+        int level;
+        const char* vehicleClass;
+        std::vector<std::string> vehicles; // the default first
+    };
+    const ClassCase classes[] = {
+        {3, "Ambulances", {"Ambulance", "RapidResponseVan", "FireRescueTruck", "MedicBuggy"}},
+        {4, "PoliceVehicles", {"PoliceCar", "PrisonVan", "ArmoredTruck", "Interceptor"}},
+    };
+    Screen::SetSize(720, 1600);
+    for (const ClassCase& c : classes) {
+        glm::vec2 reference(0.0f);
+        for (const std::string& vehicle : c.vehicles) {
+            SCOPED_TRACE(vehicle);
+            prefs->DeleteAll();
+            prefs->SetInt("VehicleUnlockStatus" + vehicle, 1);
+            prefs->SetString(std::string("SelectedVehicle") + c.vehicleClass, vehicle);
+            OpenLevel(c.level);
+            Step(2);
+            const glm::vec2 size = ProjectedModelSize(*world->ActiveScene());
+            std::printf("%-18s %6.1f x %6.1f px\n", vehicle.c_str(), size.x, size.y);
+            if (vehicle == c.vehicles.front()) {
+                reference = size;
+                EXPECT_GT(size.y, 50.0f) << "the default is on screen";
+                continue;
+            }
+            EXPECT_LE(size.x, reference.x + 1.0f);
+            EXPECT_LE(size.y, reference.y + 1.0f);
+        }
+    }
+    Screen::Reset();
 }
 
 } // namespace
