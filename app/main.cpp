@@ -14,6 +14,7 @@
 #include "engine/log/Log.h"
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsFileSystem.h"
 #include "engine/prefs/PrefsLocation.h"
 #include "engine/trace/Trace.h"
 
@@ -112,6 +113,7 @@ int Run(int argc, char** argv) {
             input = std::move(source);
         }
         engine::EngineSubsystems::AddTo(world, std::move(input));
+        world.GetSubsystem<engine::Application>()->SetDeveloperKeys(options.developerKeys);
         std::unique_ptr<engine::InputRecorder> recorder;
         if (!options.recordFile.empty()) {
             recorder = std::make_unique<engine::InputRecorder>(frameTime);
@@ -121,11 +123,15 @@ int Run(int argc, char** argv) {
         std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
         if (prefs.ReadOnly()) {
-            fmt::print(
-                stderr,
-                "clearway: the saved progress in '{}' is in use by another copy of the game; this copy "
-                "will not save\n",
-                prefsDir);
+            if (prefs.ReadOnlyReason() == engine::LOCK_HELD) {
+                fmt::print(stderr,
+                           "clearway: the saved progress in '{}' is in use by another copy of the game; this "
+                           "copy will not save\n",
+                           prefsDir);
+            } else {
+                fmt::print(stderr, "clearway: the saved progress in '{}' cannot be locked ({}); this copy will not save\n",
+                           prefsDir, prefs.ReadOnlyReason());
+            }
             if (options.resetProgress) {
                 fmt::print(stderr, "clearway: --reset-progress: nothing was cleared\n");
                 engine::Trace::Close();
