@@ -17,6 +17,7 @@
 #include "engine/prefs/PrefsFileSystem.h"
 #include "engine/prefs/PrefsLocation.h"
 #include "engine/trace/Trace.h"
+#include "game/flow/GameManager.h"
 
 #include <atomic>
 #include <chrono>
@@ -248,6 +249,7 @@ int Run(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         bool pausedFrameRun = false;
+        bool wasComplete = false;
         while (!g_quit && (limit < 0 || frames < limit)) {
             if (presentation) {
                 presentation->PumpEvents();
@@ -297,6 +299,14 @@ int Run(int argc, char** argv) {
             world.Frame(dt);
             if (stats) {
                 stats->EndFrame();
+                // The moment a level is won, for proofs that compare runs (the exit is a later
+                // level's first frames).
+                const game::GameManager* manager = game::GameManager::Instance();
+                const bool complete = manager && manager->IsLevelComplete();
+                if (complete && !wasComplete) {
+                    stats->RecordCompletion(world.ActiveSceneIndex(), frames + 1, world.StateHash());
+                }
+                wasComplete = complete;
             }
             ++frames;
             if (!world.LastLoadError().empty() && !loadFailed) {
