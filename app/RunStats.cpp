@@ -189,8 +189,8 @@ bool RunStats::Write(const std::string& path, long frames, uint64_t stateHash, s
     out += "  \"completions\": [";
     for (size_t i = 0; i < _completions.size(); ++i) {
         const Completion& c = _completions[i];
-        out += fmt::format(R"({}{{"index": {}, "frame": {}, "hash": "{:016x}"}})", i == 0 ? "\n    " : ",\n    ",
-                           c.sceneIndex, c.frame, c.hash);
+        out += fmt::format(R"({}{{"index": {}, "frame": {}, "hash": "{:016x}"}})",
+                           i == 0 ? "\n    " : ",\n    ", c.sceneIndex, c.frame, c.hash);
     }
     out += _completions.empty() ? "],\n" : "\n  ],\n";
     out += "  \"levelFrames\": {" + SpreadJson(SpreadOf(level)) + "},\n";

@@ -130,8 +130,10 @@ int Run(int argc, char** argv) {
                            "copy will not save\n",
                            prefsDir);
             } else {
-                fmt::print(stderr, "clearway: the saved progress in '{}' cannot be locked ({}); this copy will not save\n",
-                           prefsDir, prefs.ReadOnlyReason());
+                fmt::print(
+                    stderr,
+                    "clearway: the saved progress in '{}' cannot be locked ({}); this copy will not save\n",
+                    prefsDir, prefs.ReadOnlyReason());
             }
             if (options.resetProgress) {
                 fmt::print(stderr, "clearway: --reset-progress: nothing was cleared\n");

@@ -414,8 +414,9 @@ void CheckPlacementPart(LoadContext& ctx, JsonPath& path, const std::string& par
         return;
     }
     if (std::abs(v.x) > bound || std::abs(v.y) > bound || std::abs(v.z) > bound) {
-        ctx.doc.Fail(path.Pointer(), fmt::format("{} ({:g}, {:g}, {:g}) is beyond the limit of {:g} on an axis", part, v.x,
-                                                 v.y, v.z, bound));
+        ctx.doc.Fail(path.Pointer(),
+                     fmt::format("{} ({:g}, {:g}, {:g}) is beyond the limit of {:g} on an axis", part, v.x,
+                                 v.y, v.z, bound));
     }
 }
 

@@ -49,9 +49,10 @@ Preferences::Preferences(std::string directory, std::unique_ptr<PrefsFileSystem>
                             "saved progress but will not save",
                             _directory));
         } else {
-            Log::Warning(fmt::format("preferences: '{}' cannot be locked: {}; another copy may be using it, so "
-                                     "this copy reads the saved progress but will not save",
-                                     _directory, _readOnlyReason));
+            Log::Warning(
+                fmt::format("preferences: '{}' cannot be locked: {}; another copy may be using it, so "
+                            "this copy reads the saved progress but will not save",
+                            _directory, _readOnlyReason));
         }
     } else {
         RemoveLeftoverTemporaries();

@@ -39,11 +39,12 @@ bool VehicleManager::OnValidate(std::string& problem) const {
     for (size_t r = 0; r < _vehicleRecordStructList.size(); ++r) {
         const VehicleRecordStruct& record = _vehicleRecordStructList[r];
         for (size_t earlier = 0; earlier < r; ++earlier) {
-            if (record.vehicleClassSO && _vehicleRecordStructList[earlier].vehicleClassSO.Get() ==
-                                             record.vehicleClassSO.Get()) {
-                problem = fmt::format("/_vehicleRecordStructList/{}/vehicleClassSO: class '{}' already has the "
-                                      "record at {}; put its vehicles in one record",
-                                      r, record.vehicleClassSO->AssetName(), earlier);
+            if (record.vehicleClassSO &&
+                _vehicleRecordStructList[earlier].vehicleClassSO.Get() == record.vehicleClassSO.Get()) {
+                problem =
+                    fmt::format("/_vehicleRecordStructList/{}/vehicleClassSO: class '{}' already has the "
+                                "record at {}; put its vehicles in one record",
+                                r, record.vehicleClassSO->AssetName(), earlier);
                 return false;
             }
         }
@@ -51,9 +52,10 @@ bool VehicleManager::OnValidate(std::string& problem) const {
         for (size_t i = 0; i < list.size(); ++i) {
             for (size_t j = 0; j < i; ++j) {
                 if (list[i] && list[j].Get() == list[i].Get()) {
-                    problem = fmt::format("/_vehicleRecordStructList/{}/vehicleSOList/{}: vehicle '{}' is listed "
-                                          "twice in this class (also at {}); remove one",
-                                          r, i, list[i]->AssetName(), j);
+                    problem =
+                        fmt::format("/_vehicleRecordStructList/{}/vehicleSOList/{}: vehicle '{}' is listed "
+                                    "twice in this class (also at {}); remove one",
+                                    r, i, list[i]->AssetName(), j);
                     return false;
                 }
             }

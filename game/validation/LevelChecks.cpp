@@ -61,7 +61,8 @@ template <class F> void ForEachSample(float span, float step, F&& at) {
         return;
     }
     const float wanted = std::ceil(span / step);
-    const int steps = wanted >= MAX_SAMPLES ? static_cast<int>(MAX_SAMPLES) : std::max(1, static_cast<int>(wanted));
+    const int steps =
+        wanted >= MAX_SAMPLES ? static_cast<int>(MAX_SAMPLES) : std::max(1, static_cast<int>(wanted));
     for (int i = 0; i <= steps; ++i) {
         at(span * static_cast<float>(i) / static_cast<float>(steps));
     }

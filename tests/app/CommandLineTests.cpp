@@ -118,8 +118,8 @@ TEST(CommandLineTest, StatsRecordTheStateHashAtALevelsCompletion) {
     auto run = [&](const std::string& extra, const std::string& name) {
         TempDir prefs;
         ProcessResult r = RunProcess(App("--headless --scene 3 --replay " + replay + " --prefs-dir " +
-                                         ShellQuote(prefs.Path()) + " --stats " + ShellQuote(dir.Path() + "/" + name) +
-                                         extra));
+                                         ShellQuote(prefs.Path()) + " --stats " +
+                                         ShellQuote(dir.Path() + "/" + name) + extra));
         EXPECT_EQ(r.exitCode, 0) << r.output;
         return nlohmann::json::parse(dir.Read(name), nullptr, false);
     };

@@ -142,8 +142,8 @@ std::vector<TraceEntry> ParseExpectedTrace(const std::string& file, const std::s
             } else if (field.rfind("by=", 0) == 0) {
                 e.by = field.substr(3);
             } else {
-                throw std::runtime_error(
-                    fmt::format("{}:{}: unknown field '{}'; rerun with --update", file, number, Printable(field)));
+                throw std::runtime_error(fmt::format("{}:{}: unknown field '{}'; rerun with --update", file,
+                                                     number, Printable(field)));
             }
         }
         entries.push_back(std::move(e));

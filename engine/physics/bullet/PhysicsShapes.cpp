@@ -32,8 +32,9 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderEntry& 
             return nullptr;
         }
         if (!WithinWorld(half) || !WithinWorld(box.Center())) {
-            error = fmt::format("size ({}, {}, {}) at scale ({}, {}, {}) is larger than the physics world holds ({})",
-                                box.Size().x, box.Size().y, box.Size().z, scale.x, scale.y, scale.z, MAX_EXTENT);
+            error = fmt::format(
+                "size ({}, {}, {}) at scale ({}, {}, {}) is larger than the physics world holds ({})",
+                box.Size().x, box.Size().y, box.Size().z, scale.x, scale.y, scale.z, MAX_EXTENT);
             return nullptr;
         }
         e.center = box.Center();
@@ -78,9 +79,10 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderEntry& 
             return nullptr;
         }
         if (!WithinWorld(r) || !WithinWorld(h) || !WithinWorld(capsule.Center())) {
-            error = fmt::format("radius {} and height {} at scale ({}, {}, {}) are larger than the physics world "
-                                "holds ({})",
-                                capsule.Radius(), capsule.Height(), scale.x, scale.y, scale.z, MAX_EXTENT);
+            error =
+                fmt::format("radius {} and height {} at scale ({}, {}, {}) are larger than the physics world "
+                            "holds ({})",
+                            capsule.Radius(), capsule.Height(), scale.x, scale.y, scale.z, MAX_EXTENT);
             return nullptr;
         }
         e.center = capsule.Center();
@@ -110,7 +112,8 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderEntry& 
         for (const glm::vec3& v : vertices) {
             glm::vec3 p = v * scale;
             if (!WithinWorld(p)) {
-                error = fmt::format("a vertex is not finite or is beyond the physics world's {} units", MAX_EXTENT);
+                error = fmt::format("a vertex is not finite or is beyond the physics world's {} units",
+                                    MAX_EXTENT);
                 return nullptr;
             }
             e.meshVertices.insert(e.meshVertices.end(), {p.x, p.y, p.z});

@@ -106,7 +106,8 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
          scene(R"({"objects": [{"transform": {"position": [0, 0, -3e9]}}]})"),
          R"(/objects/0/transform/position: position \(0, 0, -3e\+09\) is beyond the limit of 100000)"},
         {"a path point at 1e30",
-         scene(R"({"objects": [{"components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 1e30]]}]}]})"),
+         scene(
+             R"({"objects": [{"components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 1e30]]}]}]})"),
          R"(/objects/0/components/0/_points/1/2: 1e\+30 is outside the range)"},
         {"mesh collider index past its vertices",
          scene("{\"objects\": [{\"name\": \"Ramp\", \"components\": [\n {\"type\": \"MeshCollider\", "

@@ -155,7 +155,8 @@ TEST_F(PreferencesTest, ALockFileThatCannotBeOpenedCountsAsHeld) {
     {
         Preferences prefs(dir.Path());
         EXPECT_TRUE(prefs.ReadOnly());
-        EXPECT_NE(prefs.ReadOnlyReason().find("cannot be opened"), std::string::npos) << prefs.ReadOnlyReason();
+        EXPECT_NE(prefs.ReadOnlyReason().find("cannot be opened"), std::string::npos)
+            << prefs.ReadOnlyReason();
         EXPECT_TRUE(logs.Contains("cannot be locked", LogLevel::Warning));
         EXPECT_EQ(prefs.GetInt("TotalScore"), 10);
         prefs.SetInt("TotalScore", 99);

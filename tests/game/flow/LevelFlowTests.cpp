@@ -90,9 +90,10 @@ TEST_F(LevelFlowTest, CompletingAdvancesCountersAndWrapsAfterTheLastLevel) {
     // Stored values from a hand-edited store: a level below the first (negative, or the splash)
     // wraps to the first level instead of asking for a scene that is not in the build, the
     // smallest scene count does not overflow, and the level number stays at its top.
-    for (const Case& c : {Case{23, 21, 19, 22, 20}, Case{23, 22, 20, 3, 21}, Case{23, 40, 5, 3, 6},
-                          Case{0, 3, 1, 3, 2}, Case{0, 7, 1, 3, 2}, Case{23, -5, 4, 3, 5}, Case{23, 2, 4, 3, 5},
-                          Case{23, kMin, 4, 3, 5}, Case{kMin, 3, 1, 3, 2}, Case{23, 5, kMax, 6, kMax}}) {
+    for (const Case& c :
+         {Case{23, 21, 19, 22, 20}, Case{23, 22, 20, 3, 21}, Case{23, 40, 5, 3, 6}, Case{0, 3, 1, 3, 2},
+          Case{0, 7, 1, 3, 2}, Case{23, -5, 4, 3, 5}, Case{23, 2, 4, 3, 5}, Case{23, kMin, 4, 3, 5},
+          Case{kMin, 3, 1, 3, 2}, Case{23, 5, kMax, 6, kMax}}) {
         SCOPED_TRACE(testing::Message() << c.total << " scenes, last " << c.last << ", count " << c.count);
         prefs->SetInt("TotalSceneCount", c.total);
         prefs->SetInt("FirstLevelSceneIndex", 3);

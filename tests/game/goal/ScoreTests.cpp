@@ -91,8 +91,8 @@ TEST_F(ScoreTest, DebugKeysChangeTheTotalByFiftyOncePerPressOnlyWhenDeveloperKey
     };
     engine::Application* app = world->GetSubsystem<engine::Application>();
     ASSERT_NE(app, nullptr);
-    for (const Case& c : {Case{KeyCode::S, true, -20}, Case{KeyCode::A, true, 80}, Case{KeyCode::A, false, 30},
-                          Case{KeyCode::S, false, 30}}) {
+    for (const Case& c : {Case{KeyCode::S, true, -20}, Case{KeyCode::A, true, 80},
+                          Case{KeyCode::A, false, 30}, Case{KeyCode::S, false, 30}}) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(c.key) << (c.developerKeys ? " on" : " off"));
         app->SetDeveloperKeys(c.developerKeys);
         prefs->SetInt("TotalScore", 30);
