@@ -130,7 +130,9 @@ TEST(LevelTraceTest, AnExpectedTraceReadsBackAndAShortRunEndsWhereItStopped) {
     EXPECT_THROW(ParseExpectedTrace("x.trace", "12 event\n"), std::runtime_error);
     // A binary file given as a trace: its bytes are shown escaped, never sent to the terminal.
     try {
-        ParseExpectedTrace("x.trace", std::string("\x1b[2J\x7f\x00ELF\x01\n", 10));
+        ParseExpectedTrace("x.trace", std::string("\x1b[2J\x7f\x00"
+                                                  "ELF\x01\n",
+                                                  11));
         ADD_FAILURE() << "a binary trace is refused";
     } catch (const std::runtime_error& e) {
         const std::string message = e.what();
