@@ -91,6 +91,11 @@ protected:
         dir.Write("data/Hang.asset.json", R"({"type": "PickableSettingsSO", "_heightOffset": -2})");
         dir.Write("data/Shop.asset.json", R"({"type": "EstablishmentSO", "fee": 100})");
         dir.Write("prefabs/Confetti.prefab.json", R"({"name": "Confetti"})");
+        dir.Write("data/Van.asset.json",
+                  R"({"type": "VehicleSO", "vehiclePrefab": {"asset": "prefabs/Confetti"}})");
+        dir.Write("data/Bus.asset.json",
+                  R"({"type": "VehicleSO", "vehiclePrefab": {"asset": "prefabs/Confetti"}})");
+        dir.Write("data/Vans.asset.json", R"({"type": "VehicleClassSO"})");
         dir.Write("prefabs/Bridge.prefab.json",
                   R"({"name": "Bridge", "components": [{"type": "BridgeStateManager",
                       "_leftPart": {"ref": "."}, "_rightPart": {"ref": "."}}]})");
@@ -344,6 +349,21 @@ INSTANTIATE_TEST_SUITE_P(
                         "_raycastPoint": {"ref": "Car/RayPoint"}}],
                        "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0]}}]})"}},
                   {}},
+        CheckCase{
+            "VehicleListedTwiceInAClass",
+            {{6, R"({"name": "Managers", "components": [{"type": "VehicleManager",
+                       "_vehicleClassToUse": {"asset": "data/Vans"},
+                       "_vehicleRecordStructList": [{"vehicleClassSO": {"asset": "data/Vans"},
+                        "vehicleSOList": [{"asset": "data/Van"}, {"asset": "data/Bus"}, {"asset": "data/Van"}]}]}]})"}},
+            {R"(/objects/6/components/0/_vehicleRecordStructList/0/vehicleSOList/2: 'Managers': VehicleManager: )"
+             R"(vehicle 'Van' is listed twice in this class \(also at 0\); remove one)"}},
+        CheckCase{
+            "VehicleClassWithTwoRecords",
+            {{6, R"({"name": "Managers", "components": [{"type": "VehicleManager",
+                       "_vehicleClassToUse": {"asset": "data/Vans"},
+                       "_vehicleRecordStructList": [{"vehicleClassSO": {"asset": "data/Vans"}, "vehicleSOList": [{"asset": "data/Van"}]},
+                        {"vehicleClassSO": {"asset": "data/Vans"}, "vehicleSOList": [{"asset": "data/Bus"}]}]}]})"}},
+            {R"(/_vehicleRecordStructList/1/vehicleClassSO: 'Managers': VehicleManager: class 'Vans' already has the record at 0)"}},
         CheckCase{"MeshColliderNothingBuilds",
                   {{6, R"({"name": "Rock", "components": [{"type": "MeshCollider"}]})"}},
                   {R"(/objects/6/components/0/_indices: 'Rock': MeshCollider has no triangles)"}}),
