@@ -8,13 +8,20 @@ namespace game {
 class PlayerPathFollower;
 
 /// Checks, every frame on flat road, that there is road under the vehicle; fails the level once
-/// when there is not.
+/// when there is not. The vehicle does not just stop at the edge: it tips over it nose first and
+/// drops (an animation on a kinematic body, so the fail comes at the same moment whatever lies
+/// below), with the crash sound.
 class PlayerRaycast : public engine::Component {
 public:
     engine::Ref<engine::Transform> _raycastPoint;
     float _rayDistance = 5.0f;
     engine::LayerMask _pathLayer;
     float _deathEffectDuration = 1.0f;
+    /// How far the vehicle tips over the edge, and how long the tip takes.
+    float _tipDegrees = 70.0f;
+    float _tipSeconds = 0.5f;
+    /// How long the fall is played (until the reload hides it).
+    float _fallSeconds = 2.0f;
 
     void CheckPlacementValidity();
     bool IsPathInvalid() const { return _isPathInvalid; }
@@ -25,6 +32,8 @@ public:
     static void Reflect(engine::TypeBuilder<PlayerRaycast>& t);
 
 private:
+    void TipOverTheEdge(float speed);
+
     engine::Ref<PlayerPathFollower> _playerPathFollower;
     bool _isPathInvalid = false;
     engine::Ref<engine::GameObject> _lastRoad;
