@@ -103,6 +103,19 @@ void PlayerRaycast::TipOverTheEdge(float speed) {
     };
     engine::Tweens::Kill(transform);
     engine::Tweens::To(transform, [] { return 0.0f; }, place, 1.0f, fallSeconds).SetEase(engine::Ease::Linear);
+    _falling = true;
+}
+
+void PlayerRaycast::StopFalling() {
+    if (!_falling) {
+        return;
+    }
+    _falling = false;
+    engine::Tweens::Kill(GetTransform());
+    if (auto* body = GetComponent<engine::Rigidbody>()) {
+        body->SetKinematic(false);
+        body->SetUseGravity(true);
+    }
 }
 
 void PlayerRaycast::Reflect(engine::TypeBuilder<PlayerRaycast>& t) {

@@ -25,6 +25,10 @@ public:
 
     void CheckPlacementValidity();
     bool IsPathInvalid() const { return _isPathInvalid; }
+    /// Ends the fall over the edge and hands the body back to physics (a hazard that hits the
+    /// falling vehicle throws it); does nothing unless it is falling.
+    void StopFalling();
+    bool IsFalling() const { return _falling; }
     /// The object whose collider the road check hit last (the road piece under the vehicle).
     engine::GameObject* LastRoad() const { return _lastRoad.Get(); }
 
@@ -36,6 +40,7 @@ private:
 
     engine::Ref<PlayerPathFollower> _playerPathFollower;
     bool _isPathInvalid = false;
+    bool _falling = false;
     engine::Ref<engine::GameObject> _lastRoad;
 };
 
