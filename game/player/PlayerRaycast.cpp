@@ -5,8 +5,8 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/tween/Tweens.h"
-#include "game/audio/SoundManager.h"
 #include "foundation/extensions/ComponentExtensions.h"
+#include "game/audio/SoundManager.h"
 #include "game/effects/CMManager.h"
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelFailReason.h"
@@ -102,7 +102,9 @@ void PlayerRaycast::TipOverTheEdge(float speed) {
         moved->SetRotation(tip * startRotation);
     };
     engine::Tweens::Kill(transform);
-    engine::Tweens::To(transform, [] { return 0.0f; }, place, 1.0f, fallSeconds).SetEase(engine::Ease::Linear);
+    engine::Tweens::To(
+        transform, [] { return 0.0f; }, place, 1.0f, fallSeconds)
+        .SetEase(engine::Ease::Linear);
     _falling = true;
 }
 

@@ -1,10 +1,10 @@
 #include "game/ui/LevelFailPanel.h"
 
+#include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
-#include "engine/core/Scene.h"
 #include "game/flow/FailMemory.h"
 #include "game/ui/LevelFailTips.h"
 #include "game/ui/UIManager.h"

@@ -35,7 +35,8 @@ bool LevelFailTips::OnValidate(std::string& problem) const {
             return false;
         }
         for (size_t j = 0; j < i; ++j) {
-            if (_tips[j].cause == tip.cause && tip.byContains.find(_tips[j].byContains) != std::string::npos) {
+            if (_tips[j].cause == tip.cause &&
+                tip.byContains.find(_tips[j].byContains) != std::string::npos) {
                 problem = "/_tips/" + std::to_string(i) + ": never shown, tip " + std::to_string(j) +
                           " before it already answers every failure it would";
                 return false;

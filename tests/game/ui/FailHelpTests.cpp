@@ -54,7 +54,8 @@ protected:
     void PlayReplay(const std::string& name) {
         auto replay = std::make_unique<ReplayInputSource>();
         std::string error;
-        ASSERT_TRUE(replay->Load(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/" + name, error)) << error;
+        ASSERT_TRUE(replay->Load(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/" + name, error))
+            << error;
         world->GetSubsystem<InputSystem>()->SetSource(std::move(replay));
     }
     template <class T> T* Find(const char* path) {
@@ -134,14 +135,16 @@ TEST_F(FailHelpTest, TheTipIsTheLevelsOwnForItsCauseAndTheDefaultWhereItHasNone)
              Case{LevelFailCause::Hit, "TrafficCarVan", true, "Wait for a gap in the traffic before you go"},
              Case{LevelFailCause::RoadLost, "RotatingRoad/Section/Deck", false,
                   "Watch the bar: arrive while the road lines up"},
-             Case{LevelFailCause::RoadLost, "Road/Approach", false, "Let the vehicle go only where there is road ahead"},
+             Case{LevelFailCause::RoadLost, "Road/Approach", false,
+                  "Let the vehicle go only where there is road ahead"},
              Case{LevelFailCause::None, "", false, ""},
          }) {
         world->ActiveScene()->Find("FailTips")->SetActive(c.levelTips);
         LevelFailReason reason;
         reason.cause = c.cause;
         reason.by = c.by;
-        EXPECT_EQ(panel->TipFor(reason), c.tip) << c.by << (c.levelTips ? " with" : " without") << " the level's tips";
+        EXPECT_EQ(panel->TipFor(reason), c.tip)
+            << c.by << (c.levelTips ? " with" : " without") << " the level's tips";
     }
 }
 
@@ -161,7 +164,8 @@ TEST_F(FailHelpTest, TheTurningRoadsBarSaysWhenItLinesUpFromItsOwnCountdown) {
         const double now = frame * FRAME;
         if (road->IsLinedUp()) {
             EXPECT_EQ(label->GetText(), "Turns away in");
-            EXPECT_NEAR(road->SecondsUntilTurnsAway(), std::max(road->ConnectedState.CurrentToggleDelay(), 0.0f) + FRAME, 1e-5);
+            EXPECT_NEAR(road->SecondsUntilTurnsAway(),
+                        std::max(road->ConnectedState.CurrentToggleDelay(), 0.0f) + FRAME, 1e-5);
             EXPECT_EQ(seconds->GetText(), shown(road->SecondsUntilTurnsAway())) << frame;
             if (predictedAt >= 0.0) {
                 // It turned into line when the readout said it would.
