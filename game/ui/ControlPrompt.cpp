@@ -128,7 +128,7 @@ void ControlPrompt::OnTick() {
         return;
     }
     _waited += engine::Time::DeltaTime();
-    if (_waited < _delay) {
+    if (_waited < ObstacleHint::PromptDelay(_delay)) {
         return;
     }
     if (wanted != _shown) {
