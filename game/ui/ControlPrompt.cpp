@@ -93,7 +93,7 @@ void ControlPrompt::Perform(DashboardControl control) {
         _coachLeft = 0.0f;
     }
     if (control == _shown) {
-        _doneThisWait = true;
+        _doneThisWait = control;
         Stop();
     }
 }
@@ -281,7 +281,7 @@ void ControlPrompt::OnTick() {
     const DashboardControl wanted = ObstacleHint::Wanted();
     if (wanted == DashboardControl::None) {
         _waited = 0.0f;
-        _doneThisWait = false;
+        _doneThisWait = DashboardControl::None;
     } else {
         _waited += dt;
     }
@@ -290,7 +290,7 @@ void ControlPrompt::OnTick() {
     if (_coach != DashboardControl::None && (wanted == DashboardControl::None || wanted == _coach)) {
         show = _coach;
         demonstrate = true;
-    } else if (wanted != DashboardControl::None && _waited >= _delay && !_doneThisWait) {
+    } else if (wanted != DashboardControl::None && _waited >= _delay && wanted != _doneThisWait) {
         show = wanted;
         demonstrate = wanted != DashboardControl::PushButton && !Performed(wanted);
     }

@@ -69,7 +69,9 @@ private:
     DashboardControl _shown = DashboardControl::None;
     bool _demonstrating = false;
     bool _performed[4] = {false, false, false, false};
-    bool _doneThisWait = false;
+    // The control the player worked during this wait: its hand is gone until the next wait (a wait
+    // whose answer changes, the drone's fly then release, shows the next control).
+    DashboardControl _doneThisWait = DashboardControl::None;
     // A press on the lever or wheel that has not dragged yet, and the drag shown after it.
     DashboardControl _pressed = DashboardControl::None;
     bool _pressDragged = false;
