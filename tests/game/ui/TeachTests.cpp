@@ -1,4 +1,6 @@
 #include "engine/camera/Camera.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/controls/UILever.h"
@@ -183,6 +185,30 @@ TEST_F(TeachTest, TheQuestionButtonStopsTheLevelClockShowsTheHintAndATapGoesOn) 
     EXPECT_EQ(world->Time().timeScale, 1.0);
     StepSeconds(0.5);
     EXPECT_GT(world->Time().time, clock + 0.4) << "and runs again";
+}
+
+TEST_F(TeachTest, TheHintsTextIsAtLeastSixteenPixelsOnEveryScreenShape) {
+    struct Shape {
+        int w, h;
+    };
+    for (Shape shape : {Shape{540, 960}, Shape{720, 1600}, Shape{960, 540}}) {
+        SCOPED_TRACE(std::to_string(shape.w) + "x" + std::to_string(shape.h));
+        Screen::SetSize(shape.w, shape.h);
+        GameTestWorld::SetUp();
+        ASSERT_TRUE(world->LoadBuildList());
+        ASSERT_TRUE(world->LoadSceneImmediate(20)) << world->LastLoadError(); // level 18, on snow
+        Step();
+        for (const char* path : {"HUD/StartPanel/HintPanel/HintText/Title", "HUD/StartPanel/HintPanel/HintText/Line",
+                                 "HUD/HintRecall/Card/HintText/Title", "HUD/HintRecall/Card/HintText/Line",
+                                 "HUD/HintRecall/Card/TapToGoOn"}) {
+            GameObject* o = world->ActiveScene()->Find(path);
+            ASSERT_NE(o, nullptr) << path;
+            const float scale = o->GetComponentInParent<Canvas>()->ScaleFactor();
+            EXPECT_GE(o->GetComponent<Text>()->FontSize() * scale, 16.0f) << path;
+        }
+        GameTestWorld::TearDown();
+        Screen::Reset();
+    }
 }
 
 } // namespace
