@@ -180,6 +180,17 @@ INSTANTIATE_TEST_SUITE_P(
             {R"(/objects/6/children/3/components/0: 'End': RampEndTrigger has no trigger collider)",
              R"(/objects/6/children/2/components/1/_jumpPath: 'Start': no road on layer Path .* along path 'Jump')"}},
         CheckCase{
+            "HintsTooLongOrEmpty",
+            {{6, R"({"name": "Hint", "components": [
+                       {"type": "HintText", "_title": "Lower the bridge when you stop at the river",
+                        "_line": "", "_titleText": {"ref": "Hint/Title"}, "_lineText": {"ref": "Hint/Title"}}],
+                      "children": [{"name": "Title", "components": [{"type": "Text"}]}]})"},
+             {7, R"({"name": "Fine", "components": [
+                       {"type": "HintText", "_title": "Lower the bridge", "_line": "Press the button at the river",
+                        "_titleText": {"ref": "Hint/Title"}, "_lineText": {"ref": "Hint/Title"}}]})"}},
+            {R"(/objects/6/components/0/_title: 'Hint': the hint's title has 43 characters, more than 28)",
+             R"(/objects/6/components/0/_line: 'Hint': the hint's line is empty)"}},
+        CheckCase{
             "StopVolumeTheCarsCannotSee",
             {{6, R"({"name": "Light", "components": [
                        {"type": "MeshFilter", "_primitive": "Box"}, {"type": "MeshRenderer", "_materials": [null]},
