@@ -4,6 +4,9 @@
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Transform.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 namespace detail {
@@ -18,9 +21,30 @@ void CameraRig::OnAfterLateTick(double deltaTime) {
         // A virtual camera on the camera's own object would shake its own input; leave it alone.
         return;
     }
+    if (_live.Get() != live) {
+        // The previous camera still alive means a switch within the level; gone means a new scene,
+        // whose first view is a cut.
+        const bool blend = _live.Get() != nullptr && live->BlendTime() > 0.0f && std::isfinite(live->BlendTime());
+        _live.Reset(live);
+        _fromPosition = _lastPosition;
+        _fromRotation = _lastRotation;
+        _blendElapsed = 0.0f;
+        _blendDuration = blend ? live->BlendTime() : 0.0f;
+    }
     glm::vec3 position;
     glm::quat rotation;
     live->OutputPose(position, rotation);
+    if (IsBlending()) {
+        if (std::isfinite(deltaTime) && deltaTime > 0.0) {
+            _blendElapsed += static_cast<float>(deltaTime);
+        }
+        float t = std::clamp(_blendElapsed / _blendDuration, 0.0f, 1.0f);
+        t = t * t * (3.0f - 2.0f * t);
+        position = glm::mix(_fromPosition, position, t);
+        rotation = glm::slerp(_fromRotation, rotation, t);
+    }
+    _lastPosition = position;
+    _lastRotation = rotation;
     main->GetTransform().SetPositionAndRotation(position, rotation);
 }
 
