@@ -30,6 +30,8 @@ const char* HelpText() {
   --events FILE         write one JSON line per game event, scene load, preference write,
                         sound, vibration and warning
   --replay FILE         feed recorded input frame by frame
+  --fly-over            show a level's first-start fly-over in a replay or headless run too
+                        (a window without a replay always shows it)
   --record FILE         record this session's input
   --screenshot FILE     write a PNG of the last frame
   --stats FILE          write the run's figures as JSON at exit: frames, state hash, each scene
@@ -68,6 +70,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             o.gles = true;
         } else if (a == "--reset-progress") {
             o.resetProgress = true;
+        } else if (a == "--fly-over") {
+            o.flyOver = true;
         } else if (a == "--scene" || a == "--frames") {
             auto v = value(a);
             if (!v) {

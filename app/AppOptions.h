@@ -20,6 +20,7 @@ struct AppOptions {
     std::string prefsDir;
     std::vector<std::pair<std::string, std::string>> prefs; ///< --pref KEY=VALUE, in order
     bool resetProgress = false;
+    bool flyOver = false;
     std::string eventsFile;
     std::string replayFile;
     std::string recordFile;

@@ -16,6 +16,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/prefs/PrefsLocation.h"
 #include "engine/trace/Trace.h"
+#include "game/effects/CMFlyOver.h"
 
 #include <atomic>
 #include <chrono>
@@ -167,6 +168,9 @@ int Run(int argc, char** argv) {
         } else if (!options.screenshotFile.empty()) {
             engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
         }
+        // Recorded sessions and headless proofs start every level as they were made: without the
+        // fly-over, unless asked.
+        game::CMFlyOver::SetEnabled(options.flyOver || (presentation && !replay));
         // Last, so that its drawing hook runs after the window's.
         app::RunStats* stats = nullptr;
         if (!options.statsFile.empty()) {

@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,8 +36,14 @@ void CameraRig::OnAfterLateTick(double deltaTime) {
     glm::quat rotation;
     live->OutputPose(position, rotation);
     if (IsBlending()) {
-        if (std::isfinite(deltaTime) && deltaTime > 0.0) {
-            _blendElapsed += static_cast<float>(deltaTime);
+        // On the real frame time: a view eases in while the clock stands still (a fly-over before the
+        // level starts, the pause panel).
+        double step = deltaTime;
+        if (World* world = World::Current()) {
+            step = std::min(world->Time().unscaledDeltaTime, TimeState::MAX_DELTA);
+        }
+        if (std::isfinite(step) && step > 0.0) {
+            _blendElapsed += static_cast<float>(step);
         }
         float t = std::clamp(_blendElapsed / _blendDuration, 0.0f, 1.0f);
         t = t * t * (3.0f - 2.0f * t);

@@ -56,12 +56,15 @@ bool FitPointsInView(const glm::vec3* points, size_t count, const glm::quat& rot
     const glm::vec3 right = rotation * glm::vec3(1, 0, 0);
     const glm::vec3 up = rotation * glm::vec3(0, 1, 0);
     const glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+    float nearest = std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < count; ++i) {
         float d = glm::dot(points[i], forward);
+        nearest = std::min(nearest, d);
         horizontal.Add(glm::dot(points[i], right), d);
         vertical.Add(glm::dot(points[i], up), d);
     }
-    const float z = std::min(horizontal.NearestDepth(), vertical.NearestDepth());
+    const float z = std::min({horizontal.NearestDepth(), vertical.NearestDepth(),
+                              nearest - std::max(settings.nearDepth, 0.0f)});
     const glm::vec3 result = right * horizontal.Centre(z) + up * vertical.Centre(z) + forward * z;
     if (!std::isfinite(result.x) || !std::isfinite(result.y) || !std::isfinite(result.z)) {
         return false;
