@@ -196,6 +196,10 @@ void CMFlyOver::OnLateTick() {
 }
 
 void CMFlyOver::Finish() {
+    Stop(true);
+}
+
+void CMFlyOver::Stop(bool seen) {
     if (!_flying) {
         return;
     }
@@ -204,7 +208,7 @@ void CMFlyOver::Finish() {
         world->MutableTime().timeScale = _timeScaleBefore;
     }
     _clockStopped = false;
-    if (!_seenKey.empty()) {
+    if (seen && !_seenKey.empty()) {
         engine::Prefs::SetInt(_seenKey, 1);
     }
     if (auto* vcam = GetComponent<engine::VirtualCamera>()) {
@@ -213,7 +217,7 @@ void CMFlyOver::Finish() {
 }
 
 void CMFlyOver::OnDestroy() {
-    Finish(); // never leave the world frozen behind a scene change
+    Stop(false); // never leave the world frozen behind a scene change; unfinished, it shows next time
     _levelStart.Reset();
 }
 

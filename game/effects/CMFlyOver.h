@@ -67,6 +67,7 @@ public:
     static void Reflect(engine::TypeBuilder<CMFlyOver>& t);
 
 private:
+    void Stop(bool seen);
     bool BuildRoute();
     /// The point `distance` metres along the route (clamped to its ends).
     glm::vec3 RoutePoint(float distance) const;
