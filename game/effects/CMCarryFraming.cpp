@@ -235,7 +235,38 @@ bool CMCarryFraming::ChaseCameraClear() const {
     return c.y > m.y + _machineTopOffset + _clearance || HorizontalDistance(c, m) > _machineReach + _clearance;
 }
 
-glm::vec3 CMCarryFraming::Goal(const engine::Transform& vehicle) const {
+glm::vec4 CMCarryFraming::FreeRect(const engine::Camera& main, glm::vec4 free) {
+    // A camera drawn over the main one in a band along an edge (the 3D dashboard, which the layout
+    // sizes to the screen) hides what lies under it: keep the framing out of that band too.
+    engine::Camera::AllCameras(_cameras);
+    float x0 = free.x, y0 = free.y, x1 = free.x + free.z, y1 = free.y + free.w;
+    for (engine::Camera* other : _cameras) {
+        if (other == &main || !(other->Depth() > main.Depth())) {
+            continue;
+        }
+        const glm::vec4& v = other->Viewport();
+        const bool fullWidth = v.x <= 0.01f && v.x + v.z >= 0.99f;
+        const bool fullHeight = v.y <= 0.01f && v.y + v.w >= 0.99f;
+        if (fullWidth && fullHeight) {
+            continue; // an overlay over everything is not a band
+        }
+        if (fullWidth && v.y <= 0.01f) {
+            y0 = std::max(y0, v.y + v.w);
+        } else if (fullWidth && v.y + v.w >= 0.99f) {
+            y1 = std::min(y1, v.y);
+        } else if (fullHeight && v.x <= 0.01f) {
+            x0 = std::max(x0, v.x + v.z);
+        } else if (fullHeight && v.x + v.z >= 0.99f) {
+            x1 = std::min(x1, v.x);
+        }
+    }
+    if (x1 - x0 < 0.2f || y1 - y0 < 0.2f) {
+        return free; // bands that leave next to nothing: frame as authored rather than not at all
+    }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+glm::vec3 CMCarryFraming::Goal(const engine::Transform& vehicle) {
     // The vehicle and its target as boxes of `_subjectRadius` round them (their size on the ground),
     // the road beyond as a point.
     const glm::vec3 right = _rotation * glm::vec3(1, 0, 0);
@@ -251,7 +282,7 @@ glm::vec3 CMCarryFraming::Goal(const engine::Transform& vehicle) const {
     if (engine::Camera* main = engine::Camera::Main()) {
         fit.verticalFieldOfView = main->EffectiveFieldOfView();
         fit.aspect = main->Aspect();
-        fit.freeRect = fit.aspect > 1.0f ? _landscapeFreeRect : _portraitFreeRect;
+        fit.freeRect = FreeRect(*main, fit.aspect > 1.0f ? _landscapeFreeRect : _portraitFreeRect);
     }
     glm::vec3 goal = GetTransform().Position();
     if (!engine::FitPointsInView(points, 9, _rotation, fit, goal)) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 namespace engine {
+class Camera;
 class SplinePath;
 class Transform;
 class VirtualCamera;
@@ -31,7 +32,8 @@ class DroneStateManager;
 /// view does not turn with the arm) and stands where the vehicle, the target and `_roadBeyond`
 /// metres of the road past it (each of the two with `_subjectRadius` round it, and no nearer than
 /// `_minDistance`) fit inside the free part of the screen (`_portraitFreeRect` or
-/// `_landscapeFreeRect`, whichever the main camera's aspect is, less `_margin` at each side: the
+/// `_landscapeFreeRect`, whichever the main camera's aspect is, cut further by any camera drawn over
+/// the main one in a band along an edge, such as the 3D dashboard; less `_margin` at each side: the
 /// dashboard and the score stay clear of them). It never stands lower than `_clearance` above the
 /// machine's highest part, so no arm, cable or drone passes through it.
 ///
@@ -81,8 +83,11 @@ private:
     /// The machine's reach and top, from its meshes (the vehicle's own left out).
     void MeasureMachine(const engine::Transform& root, const engine::Transform& pivot, const engine::Transform& vehicle);
     bool ChaseCameraClear() const;
-    glm::vec3 Goal(const engine::Transform& vehicle) const;
+    /// The authored free part of the screen, less any band another camera draws over the main one.
+    glm::vec4 FreeRect(const engine::Camera& main, glm::vec4 free);
+    glm::vec3 Goal(const engine::Transform& vehicle);
 
+    std::vector<engine::Camera*> _cameras; // reused every frame
     std::vector<engine::Ref<CraneStateManager>> _cranes;
     std::vector<engine::Ref<DroneStateManager>> _drones;
     std::vector<engine::Ref<CraneDropOffTrigger>> _dropOffs;

@@ -3,8 +3,10 @@
 #include "game/controls/UISteeringWheel.h"
 #include "game/effects/CMCarryFraming.h"
 #include "game/machines/crane/CraneStateManager.h"
+#include "game/machines/drone/DroneStateManager.h"
 #include "support/GameTestWorld.h"
 
+#include <cmath>
 #include <glm/glm.hpp>
 
 using namespace engine;
@@ -12,6 +14,7 @@ using namespace engine;
 namespace {
 
 constexpr int CRANE_OVER_CHASM = 8; // Level6 in the shipped build list
+constexpr int DRONE_OVER_LAKE = 14; // Level12
 
 /// The shipped crane level with the vehicle taken by the crane where it stands.
 class CarryFramingTest : public testing_support::GameTestWorld {
@@ -107,6 +110,46 @@ TEST_F(CarryFramingTest, AfterTheDropTheViewWaitsUntilTheChaseCameraIsClearOfThe
     }
     EXPECT_TRUE(wentBack) << "the chase view came back";
     EXPECT_GT(vehicle->Position().z, 33.0f) << "the vehicle drove on from the zone";
+}
+
+TEST_F(CarryFramingTest, TheDroneFlightKeepsTheVehicleAndTheRoadMarkInViewAboveTheDrone) {
+    for (glm::ivec2 size : {glm::ivec2(1080, 1920), glm::ivec2(1920, 1080)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        Screen::SetSize(size.x, size.y);
+        ASSERT_TRUE(world->LoadSceneImmediate(DRONE_OVER_LAKE)) << world->LastLoadError();
+        Step();
+        framing = world->ActiveScene()->Find("CameraRig/CarryCam")->GetComponent<game::CMCarryFraming>();
+        auto* drone = world->ActiveScene()->Find("Drone")->GetComponent<game::DroneStateManager>();
+        vehicle = &world->ActiveScene()->Find("Ambulance")->GetTransform();
+        const glm::vec3 mark = world->ActiveScene()->Find("ExitMark")->GetTransform().Position();
+        // The start tap (anywhere on the start panel), then the drive onto the deck.
+        input->SetPointer({0.5f * size.x, 0.57f * size.y});
+        Step();
+        input->SetButton(0, true);
+        Step();
+        input->SetButton(0, false);
+        for (int i = 0; i < 900 && drone->CurrentState() != &drone->LoadedState; ++i) {
+            Step();
+        }
+        ASSERT_EQ(drone->CurrentState(), &drone->LoadedState);
+        EXPECT_TRUE(framing->IsFraming());
+        Step(60);
+        // Fly it part of the way to the mark with the wheel.
+        const float before = glm::distance(vehicle->Position(), mark);
+        for (int frame = 0; frame < 90; ++frame) {
+            game::OnSteeringWheelRotatedEventArgs args;
+            args.rotationDir = game::RotationDir::Right;
+            game::UISteeringWheel::OnSteeringWheelRotated.Raise(nullptr, args);
+            Step();
+            if (frame % 15 == 0) {
+                SCOPED_TRACE(testing::Message() << "frame " << frame);
+                EXPECT_TRUE(OnScreen(vehicle->Position()));
+                EXPECT_TRUE(OnScreen(mark));
+                EXPECT_GT(Camera::Main()->GetTransform().Position().y, drone->GetTransform().Position().y + 2.0f);
+            }
+        }
+        EXPECT_LT(glm::distance(vehicle->Position(), mark), before - 2.0f) << "the drone flew towards the mark";
+    }
 }
 
 } // namespace
