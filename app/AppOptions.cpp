@@ -30,8 +30,8 @@ const char* HelpText() {
   --events FILE         write one JSON line per game event, scene load, preference write,
                         sound, vibration and warning
   --replay FILE         feed recorded input frame by frame
-  --fly-over            show a level's first-start fly-over in a replay or headless run too
-                        (a window without a replay always shows it)
+  --fly-over            show a level's first-start fly-over in a replay, a recording or a
+                        headless run too (a window otherwise always shows it)
   --record FILE         record this session's input
   --screenshot FILE     write a PNG of the last frame
   --stats FILE          write the run's figures as JSON at exit: frames, state hash, each scene

@@ -219,7 +219,8 @@ int Run(int argc, char** argv) {
         }
     }
     // As on the desktop: recorded sessions and headless runs start levels without the fly-over.
-    game::CMFlyOver::SetEnabled(options.flyOver || (!options.headless && replay == nullptr));
+    game::CMFlyOver::SetEnabled(options.flyOver ||
+                                (!options.headless && replay == nullptr && options.recordFile.empty()));
     if (!world.LoadBuildList()) {
         clearway_page_fail(
             fmt::format("clearway: cannot read the build list in '{}'", options.assetsDir).c_str());

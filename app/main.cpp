@@ -169,8 +169,9 @@ int Run(int argc, char** argv) {
             engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
         }
         // Recorded sessions and headless proofs start every level as they were made: without the
-        // fly-over, unless asked.
-        game::CMFlyOver::SetEnabled(options.flyOver || (presentation && !replay));
+        // fly-over, unless asked. A session being recorded leaves it out too, so that its replay
+        // (which does not show it) repeats it.
+        game::CMFlyOver::SetEnabled(options.flyOver || (presentation && !replay && options.recordFile.empty()));
         // Last, so that its drawing hook runs after the window's.
         app::RunStats* stats = nullptr;
         if (!options.statsFile.empty()) {
