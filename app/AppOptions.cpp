@@ -32,6 +32,8 @@ const char* HelpText() {
   --events FILE         write one JSON line per game event, scene load, preference write,
                         sound, vibration and warning
   --replay FILE         feed recorded input frame by frame
+  --fly-over            show a level's first-start fly-over in a replay, a recording or a
+                        headless run too (a window otherwise always shows it)
   --record FILE         record this session's input
   --screenshot FILE     write a PNG of the last frame
   --stats FILE          write the run's figures as JSON at exit: frames, state hash, each scene
@@ -72,6 +74,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             o.resetProgress = true;
         } else if (a == "--developer-keys") {
             o.developerKeys = true;
+        } else if (a == "--fly-over") {
+            o.flyOver = true;
         } else if (a == "--scene" || a == "--frames") {
             auto v = value(a);
             if (!v) {

@@ -23,6 +23,7 @@ struct AppOptions {
     std::vector<std::pair<std::string, std::string>> prefs; ///< --pref KEY=VALUE, in order
     bool resetProgress = false;
     bool developerKeys = engine::Application::DeveloperBuild(); ///< --developer-keys
+    bool flyOver = false;
     std::string eventsFile;
     std::string replayFile;
     std::string recordFile;

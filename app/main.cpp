@@ -17,6 +17,7 @@
 #include "engine/prefs/PrefsFileSystem.h"
 #include "engine/prefs/PrefsLocation.h"
 #include "engine/trace/Trace.h"
+#include "game/effects/CMFlyOver.h"
 #include "game/flow/GameManager.h"
 
 #include <atomic>
@@ -176,6 +177,10 @@ int Run(int argc, char** argv) {
         } else if (!options.screenshotFile.empty()) {
             engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
         }
+        // Recorded sessions and headless proofs start every level as they were made: without the
+        // fly-over, unless asked. A session being recorded leaves it out too, so that its replay
+        // (which does not show it) repeats it.
+        game::CMFlyOver::SetEnabled(options.flyOver || (presentation && !replay && options.recordFile.empty()));
         // Last, so that its drawing hook runs after the window's.
         app::RunStats* stats = nullptr;
         if (!options.statsFile.empty()) {
