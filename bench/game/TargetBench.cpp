@@ -82,10 +82,10 @@ void BM_TargetsFrameWork(benchmark::State& state) {
     for (auto _ : state) {
         work();
     }
+    const uint64_t allocated = allocations.Count(); // before the counters, which allocate
+    state.counters["allocs/frame"] = static_cast<double>(allocated) / static_cast<double>(state.iterations());
     state.counters["beacons"] = static_cast<double>(game::TargetBeacon::Live().size());
     state.counters["arrow shown"] = targets.arrow->Shown() ? 1 : 0;
-    state.counters["allocs/frame"] =
-        static_cast<double>(allocations.Count()) / static_cast<double>(state.iterations());
 }
 // Level 6 (crane), 12 (drone), 16 (ramp, dusk), 20 (night, drone and four obstacles).
 BENCHMARK(BM_TargetsFrameWork)

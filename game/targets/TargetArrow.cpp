@@ -91,6 +91,11 @@ const TargetBeacon* TargetArrow::ChooseTarget() const {
         }
         const glm::vec3 d = beacon->Position() - from;
         const float distance = glm::dot(d, d);
+        // A beacon round the vehicle (the drone it stands on, the pick-up it waits in) is in view
+        // with it; the arrow shows the way to the next one.
+        if (vehicle && d.x * d.x + d.z * d.z < beacon->_reachRadius * beacon->_reachRadius * 4.0f) {
+            continue;
+        }
         if (!best || distance < bestDistance) {
             best = beacon;
             bestDistance = distance;

@@ -20,7 +20,8 @@ class TargetBeacon;
 /// Points at the level's current target when it is off screen: an arrow on the screen's edge,
 /// placed every frame from the target's position as the main camera sees it, kept `_margin` inside
 /// the edges and above the dashboard (the 3D dashboard's camera, or `_flatDashboard` while it is
-/// shown), turned towards the target. The target is the nearest shown TargetBeacon to the vehicle.
+/// shown), turned towards the target. The target is the nearest shown TargetBeacon to the vehicle
+/// that is not round the vehicle already (twice its reach).
 /// Hidden while the target is on screen or there is none.
 class TargetArrow : public engine::Component {
 public:

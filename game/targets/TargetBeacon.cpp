@@ -70,7 +70,8 @@ PlayerPathFollower* TargetBeacon::Vehicle() {
         return vehicle;
     }
     const double now = engine::Time::GameTime();
-    if (!world || (world == s_scannedWorld && now < s_nextScan)) {
+    // Game time starts again with a new world, which may sit where the last one did.
+    if (!world || (world == s_scannedWorld && now < s_nextScan && now >= s_nextScan - RESCAN_SECONDS)) {
         return nullptr;
     }
     s_scannedWorld = world;
