@@ -28,14 +28,15 @@ bool TargetArrow::Place(const glm::vec3& p, const Frame& frame, glm::vec2& at, f
     const glm::vec2 s(p);
     const glm::vec4& dash = frame.dashboard;
     const bool hasDashboard = dash.z > dash.x && dash.w > dash.y;
-    const bool underDashboard = hasDashboard && s.x >= dash.x && s.x <= dash.z && s.y >= dash.y && s.y <= dash.w;
+    const bool underDashboard =
+        hasDashboard && s.x >= dash.x && s.x <= dash.z && s.y >= dash.y && s.y <= dash.w;
     if (p.z > 0.0f && !underDashboard && s.x >= frame.inset && s.x <= frame.size.x - frame.inset &&
         s.y >= frame.inset && s.y <= frame.size.y - frame.inset) {
         return false;
     }
     const glm::vec2 lo(frame.margin);
-    const glm::vec2 hi = glm::max(frame.size - glm::vec2(frame.margin, std::max(frame.margin, frame.topMargin)),
-                                  lo + glm::vec2(1.0f));
+    const glm::vec2 hi = glm::max(
+        frame.size - glm::vec2(frame.margin, std::max(frame.margin, frame.topMargin)), lo + glm::vec2(1.0f));
     const glm::vec2 centre = frame.size * 0.5f;
     // Behind the camera the projection comes out mirrored through the centre.
     glm::vec2 d = p.z > 0.0f ? s - centre : centre - s;
@@ -49,7 +50,8 @@ bool TargetArrow::Place(const glm::vec3& p, const Frame& frame, glm::vec2& at, f
         }
     }
     at = glm::clamp(centre + d * std::max(t, 0.0f), lo, hi);
-    if (hasDashboard && at.x >= dash.x - frame.margin && at.x <= dash.z + frame.margin && at.y < dash.w + frame.margin) {
+    if (hasDashboard && at.x >= dash.x - frame.margin && at.x <= dash.z + frame.margin &&
+        at.y < dash.w + frame.margin) {
         at.y = std::min(dash.w + frame.margin, hi.y);
     }
     angleDegrees = glm::degrees(std::atan2(d.y, d.x));
@@ -127,8 +129,9 @@ glm::vec4 TargetArrow::DashboardRect() const {
     if (const engine::RectTransform* flat = _flatDashboard.Get();
         flat && flat->GetGameObject().ActiveInHierarchy()) {
         const glm::vec2 lo = flat->ScreenMin(), hi = flat->ScreenMax();
-        rect = rect.z > rect.x ? glm::vec4(std::min(rect.x, lo.x), 0.0f, std::max(rect.z, hi.x), std::max(rect.w, hi.y))
-                               : glm::vec4(lo.x, 0.0f, hi.x, hi.y);
+        rect = rect.z > rect.x
+                   ? glm::vec4(std::min(rect.x, lo.x), 0.0f, std::max(rect.z, hi.x), std::max(rect.w, hi.y))
+                   : glm::vec4(lo.x, 0.0f, hi.x, hi.y);
     }
     return rect;
 }
@@ -143,7 +146,8 @@ void TargetArrow::OnLateTick() {
     }
     const engine::Canvas* canvas = _canvas.Get();
     const float scale = canvas && canvas->ScaleFactor() > 0.0f ? canvas->ScaleFactor() : 1.0f;
-    const glm::vec2 screen(static_cast<float>(engine::Screen::Width()), static_cast<float>(engine::Screen::Height()));
+    const glm::vec2 screen(static_cast<float>(engine::Screen::Width()),
+                           static_cast<float>(engine::Screen::Height()));
     Frame frame;
     frame.size = screen;
     frame.margin = _margin * scale;

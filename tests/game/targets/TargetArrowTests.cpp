@@ -72,9 +72,9 @@ struct ArrowCase {
     const char* name;
     glm::vec3 target;
     bool shown;
-    float angle;    // degrees counter-clockwise from screen right, when shown
-    int edgeAxis;   // the axis the arrow sits against (0: left/right, 1: bottom/top), when shown
-    bool lowEdge;   // against the left or bottom edge
+    float angle;  // degrees counter-clockwise from screen right, when shown
+    int edgeAxis; // the axis the arrow sits against (0: left/right, 1: bottom/top), when shown
+    bool lowEdge; // against the left or bottom edge
 };
 
 TEST_F(TargetArrowTest, PointsAtATargetOffScreenFromTheEdgeAndHidesWhenItIsInView) {
