@@ -33,6 +33,7 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
         // The new device takes the theme up where the game stands: playing, at its level.
         VoicePlayback playback;
         playback.loop = true;
+        playback.wide = true;
         playback.volume = 0.0f;
         _music.voice = _backend->Play(*theme, playback);
         ApplyMusicVolume(_music);
@@ -229,6 +230,7 @@ void AudioSystem::PlayMusic(const AudioClip& clip, float volume, const Object* s
     VoicePlayback playback;
     playback.volume = ClampVolume(volume);
     playback.loop = true;
+    playback.wide = true;
     bool first = current == nullptr;
     _music = Theme{};
     _music.clip.Reset(const_cast<AudioClip*>(&clip));

@@ -9,6 +9,15 @@
 
 namespace engine {
 
+namespace {
+/// The right side's delay line of a wide channel.
+struct WidthState {
+    Sint16 delayed[MixerAudio::WIDE_DELAY_FRAMES] = {};
+    int at = 0;
+    bool on = false;
+};
+} // namespace
+
 struct MixerAudio::Impl {
     struct Channel {
         uint32_t voice = 0;
@@ -16,6 +25,9 @@ struct MixerAudio::Impl {
         glm::vec3 position{0.0f};
         float pan = 0.0f;
     };
+    /// The right side's delay line of each channel (kept for the mixer's lifetime: a play allocates
+    /// nothing).
+    WidthState width[CHANNELS];
     Channel channels[CHANNELS];
     uint32_t nextVoice = 1;
     /// Extra gain of a channel asked to play louder than its clip (1 = none).
@@ -35,6 +47,18 @@ void GainEffect(int, void* stream, int length, void* userData) {
     auto* samples = static_cast<Sint16*>(stream);
     for (int i = 0; i < length / 2; ++i) {
         samples[i] = static_cast<Sint16>(std::clamp(std::lround(samples[i] * gain), -32768L, 32767L));
+    }
+}
+
+/// Delays the right side of a channel's stereo samples (S16) by WIDE_DELAY_FRAMES.
+void WidenEffect(int, void* stream, int length, void* userData) {
+    auto* w = static_cast<WidthState*>(userData);
+    auto* samples = static_cast<Sint16*>(stream);
+    for (int i = 0; i + 1 < length / 2; i += 2) {
+        Sint16 right = samples[i + 1];
+        samples[i + 1] = w->delayed[w->at];
+        w->delayed[w->at] = right;
+        w->at = (w->at + 1) % MixerAudio::WIDE_DELAY_FRAMES;
     }
 }
 
@@ -170,6 +194,18 @@ void MixerAudio::ApplyVolume(int channel, float volume) {
     }
 }
 
+void MixerAudio::ApplyWidth(int channel, bool wide) {
+    // Unregistering waits for the mixer's callback, so the delay line can be cleared after it.
+    Mix_UnregisterEffect(channel, WidenEffect);
+    WidthState& w = _impl->width[channel];
+    w.on = wide && _impl->deviceIsS16;
+    if (w.on) {
+        std::fill(std::begin(w.delayed), std::end(w.delayed), Sint16{0});
+        w.at = 0;
+        Mix_RegisterEffect(channel, WidenEffect, nullptr, &w);
+    }
+}
+
 void MixerAudio::ApplyPosition(int channel) {
     const Impl::Channel& c = _impl->channels[channel];
     uint8_t left = 255;
@@ -232,6 +268,7 @@ uint32_t MixerAudio::Play(const void* clipKey, std::span<const float> samples, i
     c.pan = playback.pan;
     ApplyPosition(channel);
     ApplyVolume(channel, playback.volume);
+    ApplyWidth(channel, playback.wide && !c.positional);
     if (Mix_PlayChannel(channel, chunk, playback.loop ? -1 : 0) < 0) {
         c.voice = 0;
         return 0;

@@ -18,6 +18,7 @@ struct MixerPlayback {
     bool positional = false; ///< panned and attenuated from `position` relative to the listener
     glm::vec3 position{0.0f};
     float pan = 0.0f; ///< -1 left .. +1 right, for a sound that is not positional
+    bool wide = false; ///< spread across both sides: the right side is heard WIDE_DELAY_FRAMES late
 };
 
 /// SDL2_mixer output: a stereo device with one reserved interface channel (a new interface sound
@@ -34,6 +35,9 @@ public:
     static constexpr int DEVICE_BUFFER_FRAMES = 1024;
     /// Loudest volume asked for; above 1 the channel is amplified by an effect.
     static constexpr float MAX_VOLUME = 2.0f;
+    /// How late the right side of a wide sound is (about 9 ms at 44.1 kHz): short enough to be heard
+    /// as one sound, long enough to give it width.
+    static constexpr int WIDE_DELAY_FRAMES = 397;
 
     MixerAudio();
     ~MixerAudio();
@@ -81,6 +85,7 @@ private:
     struct Impl;
     void ApplyPosition(int channel);
     void ApplyVolume(int channel, float volume);
+    void ApplyWidth(int channel, bool wide);
     std::unique_ptr<Impl> _impl;
     bool _open = false;
     std::vector<std::pair<const void*, void*>> _chunks; // clip key → Mix_Chunk

@@ -13,6 +13,7 @@ VoiceId MixerAudioBackend::Play(const AudioClip& clip, const VoicePlayback& play
     p.positional = !playback.interface && playback.spatialBlend >= 0.5f;
     p.position = playback.position;
     p.pan = playback.pan;
+    p.wide = playback.wide && !p.positional;
     return _mixer->Play(&clip, clip.Samples(), clip.SampleRate(), p);
 }
 
