@@ -8,11 +8,11 @@
 #include "game/flow/LevelFailReason.h"
 
 #include <glm/glm.hpp>
+#include <vector>
 
 namespace engine {
 class Button;
 }
-#include <vector>
 
 namespace game {
 

@@ -17,13 +17,13 @@ BAR = 4 * BEAT
 NOTE = {"C": 0, "C#": 1, "D": 2, "D#": 3, "E": 4, "F": 5, "F#": 6, "G": 7, "G#": 8, "A": 9, "A#": 10, "B": 11}
 CHORDS = {
     "C": ["C", "E", "G"], "Am": ["A", "C", "E"], "F": ["F", "A", "C"], "G": ["G", "B", "D"],
-    "Em": ["E", "G", "B"], "Dm": ["D", "F", "A"],
+    "Em": ["E", "G", "B"],
 }
 PHRASES = [
     ["C", "Am", "F", "G"],
     ["C", "Em", "F", "G"],
     ["Am", "F", "C", "G"],
-    ["F", "G", "Em", "Am", ],
+    ["F", "G", "Em", "Am"],
 ]
 # Lead rhythms, in eighths per bar (1 = a note, 0 = a rest), one per phrase.
 RHYTHMS = [
@@ -63,8 +63,7 @@ def main():
             for beat, degree in enumerate(figure):
                 if last_bar and beat == 3:
                     break
-                octave = 2 if tones[degree] in ("A", "B") else 2
-                layers.append(pluck("Sine", hz(tones[degree], octave), 0.3, start + beat * BEAT, 0.45, 0.01))
+                layers.append(pluck("Sine", hz(tones[degree], 2), 0.3, start + beat * BEAT, 0.45, 0.01))
             # Pad: the chord, soft, once a bar (short in the last bar, so the loop joins clean).
             for t in tones:
                 layers.append(pluck("Sine", hz(t, 4), 0.05, start, 0.9 if last_bar else 1.6, 0.05))

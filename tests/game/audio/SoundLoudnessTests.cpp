@@ -9,8 +9,11 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
 
 using namespace engine;
 using game::AudioClipRefsSO;
@@ -86,6 +89,26 @@ Target TargetOf(Role role) {
     return {0.0, 0.0};
 }
 
+/// The `_volume` of the AudioSource on the level kit's Music object (0 when it cannot be read).
+float MusicSourceVolume() {
+    std::ifstream in(std::string(CLEARWAY_ASSETS_DIR) + "/prefabs/level/Managers.prefab.json");
+    nlohmann::json prefab = nlohmann::json::parse(in, nullptr, false);
+    if (prefab.is_discarded() || !prefab.contains("children")) {
+        return 0.0f;
+    }
+    for (const auto& child : prefab["children"]) {
+        if (child.value("name", "") != "Music" || !child.contains("components")) {
+            continue;
+        }
+        for (const auto& component : child["components"]) {
+            if (component.value("type", "") == "AudioSource") {
+                return component.value("_volume", 1.0f);
+            }
+        }
+    }
+    return 0.0f;
+}
+
 TEST(SoundLoudnessTest, EverySoundSitsInItsRolesRangeAndTheVictoryIsAsLoudAsTheEngineStart) {
     auto started = std::chrono::steady_clock::now();
     AssetDatabase db(CLEARWAY_ASSETS_DIR);
@@ -115,8 +138,10 @@ TEST(SoundLoudnessTest, EverySoundSitsInItsRolesRangeAndTheVictoryIsAsLoudAsTheE
     // The theme under everything: well below the moments, so that none is lost in it.
     auto* music = dynamic_cast<AudioClip*>(db.LoadDataAsset("audio/Music", error));
     ASSERT_NE(music, nullptr) << error;
-    // Played at the music source's volume (prefabs/level/Managers and the splash scene: 0.35).
-    double musicDb = ShortTermDb(*music, 0.35f);
+    // Played at the volume of the level kit's music source.
+    float musicVolume = MusicSourceVolume();
+    ASSERT_GT(musicVolume, 0.0f);
+    double musicDb = ShortTermDb(*music, musicVolume);
     std::printf("%-13s %6.1f dBFS short-term\n", "music", musicDb);
     EXPECT_LE(musicDb, TargetOf(Role::Moment).low - 6.0);
     EXPECT_GE(musicDb, -30.0);
