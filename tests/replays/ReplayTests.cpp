@@ -880,7 +880,7 @@ TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
         {R"("clip":"CarBrake")", R"("position":[0.0,1.0,26.5])", R"("channel":"world")"},
         {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
         {R"("clip":"EngineStart")"},
-        {R"("clip":"Victory")", R"("volume":0.5)", R"("channel":"interface")"},
+        {R"("clip":"Victory")", R"("volume":1.0)", R"("channel":"interface")"},
     };
     size_t at = 0;
     for (const auto& pieces : expected) {
@@ -895,9 +895,12 @@ TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
     }
     EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
     EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
-    // The vehicle stops at the bridge and at the finish, and the level is completed.
-    EXPECT_EQ(Lines(run.trace, "haptic").size(), 3u);
-    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+    // The vehicle stops at the bridge and at the finish (medium), the button is touched (light), and
+    // the level is completed (heavy).
+    EXPECT_EQ(Lines(run.trace, "haptic").size(), 4u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 2u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Light")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Heavy")"), 1u);
 }
 
 TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
