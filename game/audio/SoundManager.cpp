@@ -17,7 +17,6 @@
 #include "game/controls/UISteeringWheel.h"
 #include "game/controls/UISteeringWheelOld.h"
 #include "game/flow/GameManager.h"
-#include "game/ui/UIManager.h"
 #include "game/machines/crane/CranePickUpState.h"
 #include "game/machines/crane/CranePickUpTrigger.h"
 #include "game/machines/drone/DroneEnterTrigger.h"
@@ -29,6 +28,8 @@
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/VehicleSelectionMenuUI.h"
 
 #include <algorithm>
 #include <cmath>
@@ -94,8 +95,10 @@ void SoundManager::OnAwake() {
 }
 
 void SoundManager::OnFirstFrame() {
-    _subscriptions.push_back(UIPushButton::OnPushButtonPressed.Subscribe(
-        [this](UIPushButton* sender, const engine::EventArgs&) { UIPushButton_OnPushButtonPressed(sender); }));
+    _subscriptions.push_back(
+        UIPushButton::OnPushButtonPressed.Subscribe([this](UIPushButton* sender, const engine::EventArgs&) {
+            UIPushButton_OnPushButtonPressed(sender);
+        }));
     _subscriptions.push_back(UILever::OnLeverTouched.Subscribe(
         [this](UILever* sender, const engine::EventArgs&) { UILever_OnLeverTouched(sender); }));
     _subscriptions.push_back(UISteeringWheel::OnSteeringWheelTouched.Subscribe(
@@ -140,14 +143,21 @@ void SoundManager::OnFirstFrame() {
     if (tools::ComponentExtensions::IsNotNull(gameManager, "GameManager")) {
         _subscriptions.push_back(gameManager->OnLevelComplete.Subscribe(
             [this](GameManager*, const engine::EventArgs&) { GameManager_OnLevelComplete(); }));
-        _subscriptions.push_back(gameManager->OnLevelFail.Subscribe(
-            [this](GameManager*, const LevelFailReason& reason) { GameManager_OnLevelFail(reason); }));
     }
+    // The shop's outcomes: a fanfare for a purchase, the buzz for a tap the score cannot pay.
+    _subscriptions.push_back(VehicleSelectionMenuUI::OnPurchased.Subscribe(
+        [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs&) { PlayPurchase(); }));
+    _subscriptions.push_back(VehicleSelectionMenuUI::OnPurchaseRefused.Subscribe(
+        [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs&) { PlayDenied(); }));
     // Added after the 3D dashboard's and the level's own, so the order above stands as it was.
     _subscriptions.push_back(UIPushButtonOld::OnPushButtonClicked.Subscribe(
-        [this](UIPushButtonOld* sender, const engine::EventArgs&) { UIPushButtonOld_OnPushButtonClicked(sender); }));
+        [this](UIPushButtonOld* sender, const engine::EventArgs&) {
+            UIPushButtonOld_OnPushButtonClicked(sender);
+        }));
     _subscriptions.push_back(UILeverOld::OnSliderValueChanged.Subscribe(
-        [this](UILeverOld* sender, const OnSliderValueChangedEventArgs&) { UILeverOld_OnSliderValueChanged(sender); }));
+        [this](UILeverOld* sender, const OnSliderValueChangedEventArgs&) {
+            UILeverOld_OnSliderValueChanged(sender);
+        }));
     _subscriptions.push_back(UISteeringWheelOld::OnKnobRotated.Subscribe(
         [this](UISteeringWheelOld* sender, const OnKnobRotatedEventArgs&) {
             UISteeringWheelOld_OnKnobRotated(sender);
@@ -240,18 +250,8 @@ void SoundManager::UISteeringWheelOld_OnKnobRotated(engine::Component*) {
     }
 }
 
-void SoundManager::GameManager_OnLevelFail(const LevelFailReason& reason) {
-    if (reason.cause != LevelFailCause::RoadLost) {
-        return;
-    }
-    // Where the vehicle left the road: the road piece it last stood on, else the middle of the view.
-    glm::vec3 at(0.0f);
-    if (const engine::GameObject* piece = reason.object.Get()) {
-        at = piece->GetTransform().Position();
-    } else if (const engine::Camera* camera = engine::Camera::Main()) {
-        at = camera->GetTransform().Position();
-    }
-    PlaySound(_audioClipRefsSO->roadLost.Get(), at, ROAD_LOST);
+void SoundManager::PlayRoadLost(const glm::vec3& where) {
+    PlaySound(_audioClipRefsSO->roadLost.Get(), where, ROAD_LOST);
 }
 
 void SoundManager::CarAnimation_OnDoorClosed(CarAnimation* sender) {

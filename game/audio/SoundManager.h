@@ -67,6 +67,8 @@ public:
     void PlayPurchase(float screenX = -1.0f);
     /// A tap that cannot be honoured (not enough coins, a locked card): a short buzz.
     void PlayDenied(float screenX = -1.0f);
+    /// The vehicle leaving the road at `where` (played as it tips over the edge, before the fail).
+    void PlayRoadLost(const glm::vec3& where);
     /// The fail panel coming up (played by the manager when the UI shows it).
     void PlayFailSting();
     /// The menu click (played by the manager for every button that does not opt out).
@@ -104,7 +106,6 @@ private:
     void TrafficCarCollision_OnHit(TrafficCarCollision* sender);
     void RockCollision_OnHit(RockCollision* sender);
     void GameManager_OnLevelComplete();
-    void GameManager_OnLevelFail(const LevelFailReason& reason);
     void UIPushButtonOld_OnPushButtonClicked(engine::Component* sender);
     void UILeverOld_OnSliderValueChanged(engine::Component* sender);
     void UISteeringWheelOld_OnKnobRotated(engine::Component* sender);

@@ -1,6 +1,5 @@
 #include "game/player/PlayerRaycast.h"
 
-#include "engine/audio/Audio.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -73,10 +72,7 @@ void PlayerRaycast::TipOverTheEdge(float speed) {
         body->SetUseGravity(false);
     }
     if (SoundManager* sound = SoundManager::Instance()) {
-        // The sound manager has no road-lost sound of its own: the crash clip says it well enough.
-        if (const AudioClipRefsSO* clips = sound->_audioClipRefsSO.Get(); clips && clips->carHit) {
-            engine::Audio::PlayClipAtPoint(*clips->carHit.Get(), transform.Position(), SoundManager::VOLUME);
-        }
+        sound->PlayRoadLost(transform.Position());
     }
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     glm::vec3 forward = transform.Forward();

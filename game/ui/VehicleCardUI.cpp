@@ -10,6 +10,7 @@
 #include "engine/ui/UITweens.h"
 #include "foundation/extensions/ImageExtensions.h"
 #include "foundation/logging/DebugUtils.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/ConstUtils.h"
 #include "game/goal/PlayerScore.h"
 #include "game/player/VehicleManager.h"
@@ -333,7 +334,12 @@ void VehicleCardUI::OnPointerUp(const engine::PointerEventData&) {
     engine::Tweens::ScaleLocal(GetTransform(), _initialScale, _scaleDuration);
 }
 
-void VehicleCardUI::OnPointerClick(const engine::PointerEventData&) {
+void VehicleCardUI::OnPointerClick(const engine::PointerEventData& data) {
+    // Cards are not buttons, so they click here; a tap the score cannot pay buzzes instead (the
+    // menu's refusal), and owned cards always click.
+    if (SoundManager* sound = SoundManager::Instance(); sound && (RefreshOwnership() || Shortfall() <= 0)) {
+        sound->PlayClick(data.position.x);
+    }
     if (VehicleSelectionMenuUI* menu = _vehicleSelectionMenuUI.Get()) {
         menu->CardTapped(*this);
     } else {

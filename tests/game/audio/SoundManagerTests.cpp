@@ -2,6 +2,8 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/haptics/RecordingHapticsBackend.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Button.h"
 #include "foundation/haptics/VibrationUtils.h"
 #include "game/audio/HapticManager.h"
 #include "game/audio/SoundManager.h"
@@ -12,9 +14,6 @@
 #include "game/controls/UIPushButtonOld.h"
 #include "game/controls/UISteeringWheel.h"
 #include "game/controls/UISteeringWheelOld.h"
-#include "game/ui/UIManager.h"
-#include "engine/input/Screen.h"
-#include "engine/ui/Button.h"
 #include "game/flow/GameManager.h"
 #include "game/machines/crane/CranePickUpState.h"
 #include "game/machines/crane/CranePickUpTrigger.h"
@@ -26,6 +25,7 @@
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/ui/UIManager.h"
 #include "support/GameTestWorld.h"
 
 #include <functional>
@@ -171,12 +171,8 @@ TEST_F(SoundManagerTest, EachEventPlaysItsClipWhereAndAsLoudAsItsRowSays) {
          },
          "Land", false, landAt, 1.0f, false},
         {"level complete", [&] { gameManager->LevelComplete(); }, "Victory", true, {}, 1.0f, false},
-        // Off the road: where the vehicle last had road under it.
-        {"road lost",
-         [&] {
-             gameManager->LevelFail(LevelFailReason::Of(LevelFailCause::RoadLost, &SenderAt<BridgeTrigger>(gateAt)->GetGameObject()));
-         },
-         "RoadLost", false, gateAt, 1.0f, false},
+        // Off the road: where the vehicle tips over the edge.
+        {"road lost", [&] { sound->PlayRoadLost(gateAt); }, "RoadLost", false, gateAt, 1.0f, false},
         {"purchase", [&] { sound->PlayPurchase(); }, "Purchase", true, {}, 1.0f, false},
         {"denied", [&] { sound->PlayDenied(); }, "Denied", true, {}, 0.5f, false},
         {"fail sting", [&] { sound->PlayFailSting(); }, "FailSting", true, {}, 1.0f, false},
@@ -307,8 +303,11 @@ TEST_F(SoundManagerTest, AnInterfaceSoundIsPannedByWhereItIsOnTheScreen) {
         float pan;
     };
     const Case cases[] = {
-        {0.0f, -SoundManager::SCREEN_PAN}, {w * 0.5f, 0.0f}, {w, SoundManager::SCREEN_PAN},
-        {w * 0.75f, SoundManager::SCREEN_PAN * 0.5f}, {w * 3.0f, SoundManager::SCREEN_PAN},
+        {0.0f, -SoundManager::SCREEN_PAN},
+        {w * 0.5f, 0.0f},
+        {w, SoundManager::SCREEN_PAN},
+        {w * 0.75f, SoundManager::SCREEN_PAN * 0.5f},
+        {w * 3.0f, SoundManager::SCREEN_PAN},
         {-1.0f, 0.0f}, // unknown: the middle
         {std::numeric_limits<float>::quiet_NaN(), 0.0f},
     };
@@ -355,7 +354,8 @@ TEST_F(SoundManagerTest, VibrationFollowsItsEventsInThreeStrengthsUnlessSwitched
         {"3D lever", [] { UILever::OnLeverTouched.Raise(nullptr); }, HapticImpact::Light},
         {"3D wheel", [] { UISteeringWheel::OnSteeringWheelTouched.Raise(nullptr); }, HapticImpact::Light},
         {"flat button", [] { UIPushButtonOld::OnPushButtonClicked.Raise(nullptr); }, HapticImpact::Light},
-        {"flat lever", [] { UILeverOld::OnSliderValueChanged.Raise(nullptr, OnSliderValueChangedEventArgs{}); },
+        {"flat lever",
+         [] { UILeverOld::OnSliderValueChanged.Raise(nullptr, OnSliderValueChangedEventArgs{}); },
          HapticImpact::Light},
         {"flat knob", [] { UISteeringWheelOld::OnKnobRotated.Raise(nullptr, OnKnobRotatedEventArgs{}); },
          HapticImpact::Light},
