@@ -90,6 +90,16 @@ public:
         return Subscription(_core, id);
     }
 
+    /// Adds a handler that only gives feedback (a sound, a vibration) and changes nothing in the game:
+    /// called like any other, but left out of GameSubscriberCount, which is how content-derived rules
+    /// (is this control used by the level?) tell a listener that matters from one that echoes.
+    [[nodiscard]] Subscription SubscribeFeedback(Handler handler) {
+        Core& core = *_core;
+        uint64_t id = ++core.nextId;
+        (core.raising > 0 ? core.pending : core.entries).push_back({id, std::move(handler), true});
+        return Subscription(_core, id);
+    }
+
     /// Calls every handler subscribed before this raise began.
     void Raise(TSender* sender, const TArgs& args = TArgs{}) {
         if (auto observer = detail::CurrentEventObserver()) {
@@ -127,12 +137,24 @@ public:
         }
         return n;
     }
+    /// The handlers subscribed with Subscribe, leaving out feedback-only ones.
+    size_t GameSubscriberCount() const {
+        size_t n = 0;
+        for (auto& e : _core->entries) {
+            n += e.id != 0 && !e.feedback;
+        }
+        for (auto& e : _core->pending) {
+            n += e.id != 0 && !e.feedback;
+        }
+        return n;
+    }
     const char* Name() const { return _name; }
 
 private:
     struct Entry {
         uint64_t id;
         Handler handler;
+        bool feedback = false;
     };
     struct Core : detail::EventCore {
         std::vector<Entry> entries;

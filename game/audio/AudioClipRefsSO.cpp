@@ -33,8 +33,8 @@ static_assert(std::size(CLIPS) == AudioClipRefsSO::CLIP_COUNT);
 bool AudioClipRefsSO::OnLoaded(std::string& error) {
     for (auto [name, field] : CLIPS) {
         if (!(this->*field)) {
-            error = std::string("the clip \"") + name +
-                    "\" is not set; every one of the " + std::to_string(CLIP_COUNT) +
+            error = std::string("the clip \"") + name + "\" is not set; every one of the " +
+                    std::to_string(CLIP_COUNT) +
                     " clips needs a sound recipe, e.g. {\"asset\": "
                     "\"audio/Button\"}";
             return false;

@@ -1,8 +1,8 @@
 #include "game/audio/HapticManager.h"
 
+#include "engine/time/Time.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "foundation/haptics/VibrationUtils.h"
-#include "engine/time/Time.h"
 #include "game/controls/UILever.h"
 #include "game/controls/UILeverOld.h"
 #include "game/controls/UIPushButton.h"
@@ -42,8 +42,8 @@ void HapticManager::Reflect(engine::TypeBuilder<HapticManager>& t) {
 void HapticManager::OnFirstFrame() {
     _subscriptions.push_back(PlayerPathFollower::OnEngineStop.Subscribe(
         [](PlayerPathFollower*, const engine::EventArgs&) { Vibrate(); }));
-    _subscriptions.push_back(TrafficCarCollision::OnHit.Subscribe(
-        [](TrafficCarCollision*, const engine::EventArgs&) { Hit(); }));
+    _subscriptions.push_back(
+        TrafficCarCollision::OnHit.Subscribe([](TrafficCarCollision*, const engine::EventArgs&) { Hit(); }));
     _subscriptions.push_back(
         RockCollision::OnHit.Subscribe([](RockCollision*, const engine::EventArgs&) { Hit(); }));
     _subscriptions.push_back(CranePickUpState::OnCranePickedUp.Subscribe(
@@ -52,25 +52,25 @@ void HapticManager::OnFirstFrame() {
         PlayerLandState::OnLand.Subscribe([](PlayerLandState*, const OnLandEventArgs&) { Vibrate(); }));
     GameManager* gameManager = GameManager::Instance();
     if (tools::ComponentExtensions::IsNotNull(gameManager, "GameManager")) {
-        _subscriptions.push_back(gameManager->OnLevelComplete.Subscribe(
-            [](GameManager*, const engine::EventArgs&) { Hit(); }));
+        _subscriptions.push_back(
+            gameManager->OnLevelComplete.Subscribe([](GameManager*, const engine::EventArgs&) { Hit(); }));
     }
     // Every touch of a control, 3D or flat, answers the finger.
-    _subscriptions.push_back(
-        UIPushButton::OnPushButtonPressed.Subscribe([](UIPushButton*, const engine::EventArgs&) { Touch(); }));
+    _subscriptions.push_back(UIPushButton::OnPushButtonPressed.Subscribe(
+        [](UIPushButton*, const engine::EventArgs&) { Touch(); }));
     _subscriptions.push_back(
         UILever::OnLeverTouched.Subscribe([](UILever*, const engine::EventArgs&) { Touch(); }));
     _subscriptions.push_back(UISteeringWheel::OnSteeringWheelTouched.Subscribe(
         [](UISteeringWheel*, const engine::EventArgs&) { Touch(); }));
-    _subscriptions.push_back(UIPushButtonOld::OnPushButtonClicked.Subscribe(
+    _subscriptions.push_back(UIPushButtonOld::OnPushButtonClicked.SubscribeFeedback(
         [](UIPushButtonOld*, const engine::EventArgs&) { Touch(); }));
-    _subscriptions.push_back(UILeverOld::OnSliderValueChanged.Subscribe(
+    _subscriptions.push_back(UILeverOld::OnSliderValueChanged.SubscribeFeedback(
         [this](UILeverOld*, const OnSliderValueChangedEventArgs&) {
             if (_flatLever.Moved(engine::Time::GameTime())) {
                 Touch();
             }
         }));
-    _subscriptions.push_back(UISteeringWheelOld::OnKnobRotated.Subscribe(
+    _subscriptions.push_back(UISteeringWheelOld::OnKnobRotated.SubscribeFeedback(
         [this](UISteeringWheelOld*, const OnKnobRotatedEventArgs&) {
             if (_flatKnob.Moved(engine::Time::GameTime())) {
                 Touch();

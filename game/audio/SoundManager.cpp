@@ -150,15 +150,15 @@ void SoundManager::OnFirstFrame() {
     _subscriptions.push_back(VehicleSelectionMenuUI::OnPurchaseRefused.Subscribe(
         [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs&) { PlayDenied(); }));
     // Added after the 3D dashboard's and the level's own, so the order above stands as it was.
-    _subscriptions.push_back(UIPushButtonOld::OnPushButtonClicked.Subscribe(
+    _subscriptions.push_back(UIPushButtonOld::OnPushButtonClicked.SubscribeFeedback(
         [this](UIPushButtonOld* sender, const engine::EventArgs&) {
             UIPushButtonOld_OnPushButtonClicked(sender);
         }));
-    _subscriptions.push_back(UILeverOld::OnSliderValueChanged.Subscribe(
+    _subscriptions.push_back(UILeverOld::OnSliderValueChanged.SubscribeFeedback(
         [this](UILeverOld* sender, const OnSliderValueChangedEventArgs&) {
             UILeverOld_OnSliderValueChanged(sender);
         }));
-    _subscriptions.push_back(UISteeringWheelOld::OnKnobRotated.Subscribe(
+    _subscriptions.push_back(UISteeringWheelOld::OnKnobRotated.SubscribeFeedback(
         [this](UISteeringWheelOld* sender, const OnKnobRotatedEventArgs&) {
             UISteeringWheelOld_OnKnobRotated(sender);
         }));

@@ -75,11 +75,11 @@ void Shade(engine::GameObject& control, float factor, const glm::vec3& light, fl
 bool ControlDimmer::Listened(DashboardControl control) {
     switch (control) {
     case DashboardControl::PushButton:
-        return UIPushButtonOld::OnPushButtonClicked.HasSubscribers();
+        return UIPushButtonOld::OnPushButtonClicked.GameSubscriberCount() != 0;
     case DashboardControl::Lever:
-        return UILeverOld::OnSliderValueChanged.HasSubscribers();
+        return UILeverOld::OnSliderValueChanged.GameSubscriberCount() != 0;
     case DashboardControl::Wheel:
-        return UISteeringWheelOld::OnKnobRotated.HasSubscribers();
+        return UISteeringWheelOld::OnKnobRotated.GameSubscriberCount() != 0;
     case DashboardControl::None:
         break;
     }
@@ -108,10 +108,12 @@ glm::vec3 ControlDimmer::LightOnFace() const {
     const glm::vec3 face = -camera->GetTransform().Forward();
     bool found = false;
     engine::World::Current()->ForEachObject([&](engine::GameObject& o) {
-        const engine::Light* sun = found || !o.ActiveInHierarchy() ? nullptr : o.GetComponent<engine::Light>();
+        const engine::Light* sun =
+            found || !o.ActiveInHierarchy() ? nullptr : o.GetComponent<engine::Light>();
         if (sun && sun->Type() == engine::LightType::Directional) {
             found = true;
-            light += glm::vec3(sun->Color()) * sun->Intensity() * std::max(0.0f, glm::dot(face, -sun->Direction()));
+            light += glm::vec3(sun->Color()) * sun->Intensity() *
+                     std::max(0.0f, glm::dot(face, -sun->Direction()));
         }
     });
     return light;

@@ -49,6 +49,27 @@ TEST(EventTest, SubscriptionUnsubscribesWhenResetOrDestroyed) {
     EXPECT_EQ(event.SubscriberCount(), 0u);
 }
 
+TEST(EventTest, FeedbackHandlersAreCalledButNotCountedAsTheGamesListeners) {
+    Event<Sender> event;
+    std::vector<int> seen;
+    auto echo = event.SubscribeFeedback([&](Sender*, const EventArgs&) { seen.push_back(1); });
+    EXPECT_TRUE(event.HasSubscribers());
+    EXPECT_EQ(event.GameSubscriberCount(), 0u);
+    {
+        auto game = event.Subscribe([&](Sender*, const EventArgs&) {
+            seen.push_back(2);
+            // Subscribed during a raise: parked, still a feedback one once it settles.
+            static Subscription late;
+            late = event.SubscribeFeedback([](Sender*, const EventArgs&) {});
+        });
+        EXPECT_EQ(event.GameSubscriberCount(), 1u);
+        event.Raise(nullptr);
+        EXPECT_EQ(event.GameSubscriberCount(), 1u);
+    }
+    EXPECT_EQ(event.GameSubscriberCount(), 0u);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+}
+
 TEST(EventTest, SubscriptionOutlivingTheEventIsSafe) {
     Subscription sub;
     {
