@@ -80,8 +80,8 @@ void PausePanel::OnTick() {
 }
 
 void PausePanel::Back() {
-    // The top modal (settings over the pause panel, the quit question, the vehicle menu...) is the
-    // one the key closes; with none open, the key pauses.
+    // The top modal (the settings over the pause panel, the quit question) is the one the key
+    // closes; with none open, the key pauses.
     if (ModalBacking::BackTop()) {
         return;
     }
