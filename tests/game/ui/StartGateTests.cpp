@@ -106,6 +106,19 @@ TEST_F(StartGateTest, APressHeldAcrossTheReloadNeverStartsTheLevel) {
     EXPECT_TRUE(Started());
 }
 
+TEST_F(StartGateTest, APressThatBeganBeforeTheGateDoesNotStartWhenReleasedAfterIt) {
+    FailAndReload(false);
+    Step(18);
+    input->SetPointer(PANEL);
+    input->SetButton(0, true);
+    StepSeconds(0.5);
+    input->SetButton(0, false);
+    Step(2);
+    EXPECT_FALSE(Started());
+    Tap(PANEL);
+    EXPECT_TRUE(Started());
+}
+
 TEST_F(StartGateTest, ADoubleTapOnNextDoesNotStartTheNextLevelUnderItsHint) {
     StepSeconds(0.6);
     Tap(PANEL);
