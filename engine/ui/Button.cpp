@@ -45,6 +45,7 @@ void Button::OnEnable() {
 
 void Button::OnDisable() {
     _pressed = false;
+    _pressBegan = false;
     ApplyVisual();
 }
 
@@ -63,6 +64,7 @@ void Button::SetInteractable(bool on) {
     _interactable = on;
     if (!on) {
         _pressed = false;
+        _pressBegan = false;
     }
     ApplyVisual();
 }
@@ -119,6 +121,7 @@ void Button::Click() {
 }
 
 void Button::OnPointerDown(const PointerEventData&) {
+    _pressBegan = _interactable;
     if (_interactable) {
         _pressed = true;
         ApplyVisual();
@@ -131,7 +134,13 @@ void Button::OnPointerUp(const PointerEventData&) {
 }
 
 void Button::OnPointerClick(const PointerEventData&) {
-    Click();
+    // A press that began while the button could not be used (a tap landing as it appears) is not
+    // a click of it, even when the release comes after it became usable.
+    const bool began = _pressBegan;
+    _pressBegan = false;
+    if (began) {
+        Click();
+    }
 }
 
 } // namespace engine

@@ -19,7 +19,8 @@ class Graphic;
 enum class ButtonTransition { None = 0, ColorTint = 1, SpriteSwap = 2 };
 
 /// A clickable UI control. A click (press and release on the button) raises OnClick and then runs
-/// the authored `_onClick` calls, when the button is interactable and enabled. While pressed, the
+/// the authored `_onClick` calls, when the button is interactable and enabled, and was so when the
+/// press began. While pressed, the
 /// target graphic (the Graphic on this object unless `_targetGraphic` says otherwise) is tinted
 /// with `_pressedColor` or, for SpriteSwap, shows `_pressedSprite` (an Image target) and goes back
 /// to `_normalSprite` (or the sprite it had) on release.
@@ -87,6 +88,8 @@ private:
     std::vector<PersistentCall> _onClick;
 
     bool _pressed = false;
+    /// The press in progress began while the button was interactable.
+    bool _pressBegan = false;
     std::string _spriteBeforePress;
 };
 

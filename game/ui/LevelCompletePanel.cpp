@@ -28,25 +28,39 @@ void LevelCompletePanel::OnFirstFrame() {
     if (UIManager* ui = UIManager::Instance()) {
         _delayedComplete = ui->OnDelayedLevelComplete.Subscribe([this](UIManager*,
                                                                        const OnLevelCompleteEventArgs& e) {
+            PlayerScore* score = PlayerScore::Instance();
+            const int fee = score ? score->LevelFee() : 0;
+            const int collected = score ? score->LevelCollected() : 0;
+            const int coinsValue = score ? score->LevelCollectedValue() : 0;
             if (auto* text = _scoreText.Get()) {
-                PlayerScore* score = PlayerScore::Instance();
-                text->SetText(std::to_string(score ? score->GetScore() : 0));
+                text->SetText("+" + Grouped(fee + coinsValue));
             }
-            if (PlayerScore* score = PlayerScore::Instance()) {
-                if (auto* fee = _feeText.Get()) {
-                    fee->SetText(fmt::format("Fee  +{}", score->LevelFee()));
-                }
-                if (auto* coins = _coinsText.Get()) {
-                    coins->SetText(fmt::format(
-                        "Coins  {} \u00d7 {} = +{}", score->LevelCollected(),
-                        score->LevelCollected() ? score->LevelCollectedValue() / score->LevelCollected() : 0,
-                        score->LevelCollectedValue()));
-                }
+            if (auto* total = _totalText.Get()) {
+                total->SetText("TOTAL  " + Grouped(score ? score->GetScore() : 0));
+            }
+            if (auto* feeText = _feeText.Get()) {
+                feeText->SetText(fmt::format("Fee  +{}", Grouped(fee)));
+            }
+            if (auto* coins = _coinsText.Get()) {
+                coins->SetText(fmt::format("Coins  {} \u00d7 {} = +{}", collected,
+                                           collected ? coinsValue / collected : 0, Grouped(coinsValue)));
             }
             SetActive(_uiPanel, true);
             OnLoadScene = e.OnLoadScene;
         });
     }
+}
+
+std::string LevelCompletePanel::Grouped(int value) {
+    std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+    std::string out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            out += ',';
+        }
+        out += digits[i];
+    }
+    return value < 0 ? "-" + out : out;
 }
 
 void LevelCompletePanel::OnDestroy() {
@@ -62,6 +76,7 @@ void LevelCompletePanel::LoadNextScene() {
 void LevelCompletePanel::Reflect(engine::TypeBuilder<LevelCompletePanel>& t) {
     t.Field("_uiPanel", &LevelCompletePanel::_uiPanel).Required();
     t.Field("_scoreText", &LevelCompletePanel::_scoreText).Required();
+    t.Field("_totalText", &LevelCompletePanel::_totalText);
     t.Field("_feeText", &LevelCompletePanel::_feeText);
     t.Field("_coinsText", &LevelCompletePanel::_coinsText);
 }

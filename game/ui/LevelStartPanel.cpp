@@ -1,9 +1,11 @@
 #include "game/ui/LevelStartPanel.h"
 #include "engine/ui/Text.h"
 
+#include "engine/core/World.h"
 #include "engine/event/MethodRegistry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UITweens.h"
 #include "foundation/extensions/ComponentExtensions.h"
@@ -25,6 +27,29 @@ void LevelStartPanel::OnCreate() {
     SetActive(_twoDimensionalDashboard, false);
     SetActive(_threeDimensionalDashboard, false);
     SetActive(_vehicleSelectionMenuUI, true);
+    SetAccepting(false);
+}
+
+void LevelStartPanel::SetAccepting(bool on) {
+    _accepting = on;
+    if (engine::Button* button = _startButton.Get()) {
+        button->SetInteractable(on);
+    }
+}
+
+void LevelStartPanel::OnTick() {
+    if (_accepting) {
+        return;
+    }
+    if (const engine::World* world = engine::World::Current()) {
+        _sinceLoad += world->Time().deltaTime;
+    }
+    // A frame's time is a sum of sixtieths: half a second must not miss by a rounding.
+    const bool waited = _sinceLoad + 1e-6 >= _acceptAfterSeconds;
+    const bool fading = _fadeIn && _fadeIn->ActiveInHierarchy();
+    if (waited && !fading) {
+        SetAccepting(true);
+    }
 }
 
 void LevelStartPanel::OnFirstFrame() {
@@ -58,6 +83,9 @@ void LevelStartPanel::Reflect(engine::TypeBuilder<LevelStartPanel>& t) {
     t.Field("_twoDimensionalDashboard", &LevelStartPanel::_twoDimensionalDashboard).Required();
     t.Field("_threeDimensionalDashboard", &LevelStartPanel::_threeDimensionalDashboard).Required();
     t.Field("_vehicleSelectionMenuUI", &LevelStartPanel::_vehicleSelectionMenuUI);
+    t.Field("_startButton", &LevelStartPanel::_startButton);
+    t.Field("_fadeIn", &LevelStartPanel::_fadeIn);
+    t.Field("_acceptAfterSeconds", &LevelStartPanel::_acceptAfterSeconds).Range(0.0f, 5.0f);
 }
 
 CLEARWAY_REGISTER(LevelStartPanel);

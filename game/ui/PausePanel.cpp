@@ -7,6 +7,7 @@
 #include "engine/input/Input.h"
 #include "foundation/scene/SceneUtils.h"
 #include "game/flow/GameManager.h"
+#include "game/ui/ModalBacking.h"
 #include "game/ui/SettingsPanel.h"
 
 namespace game {
@@ -45,11 +46,16 @@ void PausePanel::OnFirstFrame() {
     if (GameManager* gm = GameManager::Instance()) {
         _levelStart = gm->OnLevelStart.Subscribe(
             [this](GameManager*, const engine::EventArgs&) { ShowPauseButton(true); });
-        // Once the level is decided there is nothing left to pause.
-        _levelComplete = gm->OnLevelComplete.Subscribe(
-            [this](GameManager*, const engine::EventArgs&) { ShowPauseButton(false); });
-        _levelFail = gm->OnLevelFail.Subscribe(
-            [this](GameManager*, const engine::EventArgs&) { ShowPauseButton(false); });
+        // Once the level is decided there is nothing left to pause, and a pause panel over the
+        // complete or fail panel would offer a restart of a level already won or lost.
+        _levelComplete = gm->OnLevelComplete.Subscribe([this](GameManager*, const engine::EventArgs&) {
+            _levelDecided = true;
+            ShowPauseButton(false);
+        });
+        _levelFail = gm->OnLevelFail.Subscribe([this](GameManager*, const engine::EventArgs&) {
+            _levelDecided = true;
+            ShowPauseButton(false);
+        });
     }
 }
 
@@ -74,11 +80,12 @@ void PausePanel::OnTick() {
 }
 
 void PausePanel::Back() {
-    if (_settingsPanel && _settingsPanel->IsOpen()) {
-        _settingsPanel->Close();
-    } else if (_quitConfirm && _quitConfirm->ActiveSelf()) {
-        CancelQuit();
-    } else if (_isPaused) {
+    // The top modal (the settings over the pause panel, the quit question) is the one the key
+    // closes; with none open, the key pauses.
+    if (ModalBacking::BackTop()) {
+        return;
+    }
+    if (_isPaused) {
         Resume();
     } else {
         Pause();
@@ -90,7 +97,7 @@ void PausePanel::ShowPauseButton(bool shown) {
 }
 
 void PausePanel::Pause() {
-    if (_isPaused) {
+    if (_isPaused || _levelDecided) {
         return;
     }
     _isPaused = true;

@@ -10,7 +10,9 @@ class SettingsPanel;
 
 /// Pausing: the pause button (shown while the level is played), Escape or Back, or the window
 /// losing focus stop game time and sound and show the panel: resume, restart the level, settings
-/// and quit (which asks once before it ends the game).
+/// and quit (which asks once before it ends the game). The panel, the question and the settings are
+/// modals (`ModalBacking`): Escape or Back closes the top one. Once the level is completed or failed
+/// it never pauses.
 class PausePanel : public engine::Component {
 public:
     /// The pause button, shown from the level's start until it is completed or failed.
@@ -43,6 +45,8 @@ private:
     void Back();
 
     bool _isPaused = false;
+    /// Completed or failed: nothing is paused from then on.
+    bool _levelDecided = false;
     double _timeScaleBeforePause = 1.0;
     bool _hadFocus = true;
     engine::Subscription _levelStart;

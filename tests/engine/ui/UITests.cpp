@@ -266,6 +266,28 @@ TEST_F(UITest, ButtonTintsWhilePressedAndIgnoresClicksWhenNotInteractable) {
     PointerUp({500, 500});
 }
 
+TEST_F(UITest, APressThatBeganWhileTheButtonWasNotInteractableIsNoClickOfIt) {
+    RectTransform* rt = Element("Button", {500, 500}, {200, 200});
+    auto* button = Add<Button>(rt);
+    int clicks = 0;
+    auto sub = button->AddListener([&] { ++clicks; });
+    button->SetInteractable(false);
+    PointerDown({500, 500});
+    button->SetInteractable(true); // it becomes usable while the finger is down
+    PointerUp({500, 500});
+    EXPECT_EQ(clicks, 0) << "the release alone is not a click";
+    EXPECT_FALSE(button->IsPressed());
+
+    PointerDown({500, 500});
+    button->SetInteractable(false);
+    button->SetInteractable(true); // usable again, but not for the whole press
+    PointerUp({500, 500});
+    EXPECT_EQ(clicks, 0);
+
+    Tap({500, 500});
+    EXPECT_EQ(clicks, 1) << "a whole press on the usable button clicks";
+}
+
 TEST_F(UITest, SpriteSwapShowsThePressedPicture) {
     RectTransform* rt = Element("Button", {500, 500}, {200, 200});
     auto* image = rt->GetGameObject().GetComponent<Image>();

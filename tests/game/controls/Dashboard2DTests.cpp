@@ -26,6 +26,7 @@ protected:
         ASSERT_TRUE(world->LoadSceneImmediate(3)) << world->LastLoadError();
         Step();
         UIManager::Instance()->_typeOfUI = UIType::TwoDimensional;
+        StepSeconds(0.5); // the start panel takes a tap once the level has arrived
         Tap({540, 1100});
         Step(2);
         dashboard = world->ActiveScene()->Find("HUD/Dashboard2D");

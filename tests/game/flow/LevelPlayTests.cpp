@@ -204,6 +204,7 @@ TEST_F(LevelPlayTest, ACoinSparklesAndFloatsItsValueAndTheCompletePanelBreaksThe
     Step();
     GameObject* label = world->ActiveScene()->Find("HUD/ScoreLabel");
     ASSERT_NE(label, nullptr);
+    StepSeconds(0.5); // the start panel takes a tap once the level has arrived
     tap({540, 1100}); // start
     EXPECT_TRUE(label->ActiveInHierarchy()) << "the score stays on screen while the level is played";
     StepSeconds(7.5);

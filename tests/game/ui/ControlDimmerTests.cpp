@@ -26,7 +26,7 @@ protected:
     }
     void Open(int scene) {
         ASSERT_TRUE(world->LoadSceneImmediate(scene)) << world->LastLoadError();
-        Step();
+        StepSeconds(0.5); // the start panel takes a tap once the level has arrived
         // The start tap shows the dashboard; its controls are dimmed as it first appears.
         input->SetPointer({540, 1100});
         input->SetButton(0, true);

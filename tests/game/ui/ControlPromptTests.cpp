@@ -34,6 +34,7 @@ protected:
         ASSERT_NE(prompt, nullptr) << "the HUD carries the prompt";
         hand = world->ActiveScene()->Find("HUD/WaitHint/Hand");
         ASSERT_NE(hand, nullptr);
+        StepSeconds(0.5); // the start panel takes a tap once the level has arrived
         Tap({540, 1100});
     }
     void SetUp() override {} // each test opens its own level

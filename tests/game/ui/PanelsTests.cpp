@@ -109,7 +109,7 @@ TEST_F(PanelsTest, StartPanelShowsTheStoredLevelNumberAndRevealsTheLevelsDashboa
     }
 }
 
-TEST_F(PanelsTest, CompletePanelShowsTheTotalWithTheFeeAfterTheDelayAndEveryPressLoadsAgain) {
+TEST_F(PanelsTest, CompletePanelShowsTheEarningsAndTheTotalAfterTheDelayAndEveryPressLoadsAgain) {
     OpenLevel();
     prefs->SetInt("TotalScore", 250);
     PlayerScore* score = world->CreateObject("Car")->AddComponent<PlayerScore>();
@@ -119,19 +119,23 @@ TEST_F(PanelsTest, CompletePanelShowsTheTotalWithTheFeeAfterTheDelayAndEveryPres
     auto* panel = canvas->AddComponent<LevelCompletePanel>();
     GameObject* ui = Child(canvas, "Panel");
     auto* text = Child(ui, "Score")->AddComponent<Text>();
+    auto* total = Child(ui, "Total")->AddComponent<Text>();
     panel->_uiPanel = ui;
     panel->_scoreText = text;
+    panel->_totalText = total;
     canvas->SetActive(true);
     EXPECT_FALSE(ui->ActiveSelf());
     Step();
 
-    score->AddScore(100); // the finish pays its fee, then completes
+    score->AddScore(7); // score from elsewhere than the level's fee and coins
+    score->AddScoreFrom(100, ScoreSource::Fee); // the finish pays its fee, then completes
     GameManager::Instance()->LevelComplete();
     StepSeconds(0.95);
     EXPECT_FALSE(ui->ActiveSelf());
     StepSeconds(0.1);
     EXPECT_TRUE(ui->ActiveSelf());
-    EXPECT_EQ(text->GetText(), "350");
+    EXPECT_EQ(text->GetText(), "+100");
+    EXPECT_EQ(total->GetText(), "TOTAL  357");
     EXPECT_TRUE(loads->loaded.empty()) << "nothing loads before the press";
 
     panel->LoadNextScene();

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(world->LoadBuildList());
         prefs->SetInt("TotalSceneCount", 4);
         ASSERT_TRUE(world->LoadSceneImmediate(3)) << world->LastLoadError();
-        Step();
+        StepSeconds(0.5); // the start panel takes a tap once the level has arrived
         game::UIManager::Instance()->_typeOfUI = ui;
     }
     void Tap(glm::vec2 at) {
