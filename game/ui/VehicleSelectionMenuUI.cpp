@@ -29,7 +29,7 @@ void VehiclePurchaseEventArgs::Reflect(engine::TypeBuilder<VehiclePurchaseEventA
 void VehicleSelectionMenuUI::OnCreate() {
     _vehicleCardUiList.clear();
     if (engine::Button* back = _backButton.Get()) {
-        _back = back->AddListener([this] { GetGameObject().SetActive(false); });
+        _back = back->AddListener([this] { Close(); });
     }
     if (engine::Button* buy = _buyButton.Get()) {
         _buy = buy->AddListener([this] { Buy(); });
@@ -142,6 +142,10 @@ void VehicleSelectionMenuUI::OnDestroy() {
     _back.Reset();
     _buy.Reset();
     _scoreUpdated.Reset();
+}
+
+void VehicleSelectionMenuUI::Close() {
+    GetGameObject().SetActive(false);
 }
 
 VehicleCardUI* VehicleSelectionMenuUI::SelectedCard() const {
@@ -285,5 +289,6 @@ void VehicleSelectionMenuUI::Reflect(engine::TypeBuilder<VehicleSelectionMenuUI>
 CLEARWAY_REGISTER(VehicleSelectionMenuUI);
 CLEARWAY_REGISTER(VehiclePurchaseEventArgs);
 CLEARWAY_REGISTER_METHOD(VehicleSelectionMenuUI, Buy);
+CLEARWAY_REGISTER_METHOD(VehicleSelectionMenuUI, Close);
 
 } // namespace game

@@ -75,6 +75,8 @@ public:
     std::vector<engine::PersistentCall> _onPurchased;
     std::vector<engine::PersistentCall> _onPurchaseRefused;
 
+    /// Hides the menu (BACK, and Escape or Back while it is the top modal).
+    void Close();
     /// Turns off the outline of every card.
     void DeselectAllCards();
     const std::vector<engine::Ref<VehicleCardUI>>& Cards() const { return _vehicleCardUiList; }
