@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/math/Plane.h"
+#include "engine/tween/Tweens.h"
 
 #include <cmath>
 
@@ -30,7 +31,15 @@ bool UISteeringWheel::PointerAngle(float& theta) const {
     return true;
 }
 
+void UISteeringWheel::OnCreate() {
+    if (_steeringWheel) {
+        _rest = _steeringWheel->LocalRotation();
+    }
+}
+
 void UISteeringWheel::OnPointerPress() {
+    // A press during the return catches the wheel where it is.
+    _return.Kill();
     float theta;
     if (PointerAngle(theta)) {
         glm::vec3 r = _steeringWheel->Right();
@@ -56,6 +65,9 @@ void UISteeringWheel::OnPointerDrag() {
 }
 
 void UISteeringWheel::OnPointerRelease() {
+    if (engine::Transform* wheel = _steeringWheel.Get()) {
+        _return = engine::Tweens::RotateLocal(*wheel, _rest, _returnDuration);
+    }
     OnSteeringWheelReleased.Raise(this);
 }
 
@@ -66,6 +78,7 @@ void OnSteeringWheelRotatedEventArgs::Reflect(engine::TypeBuilder<OnSteeringWhee
 void UISteeringWheel::Reflect(engine::TypeBuilder<UISteeringWheel>& t) {
     t.Field("_uiCamera", &UISteeringWheel::_uiCamera).Required();
     t.Field("_steeringWheel", &UISteeringWheel::_steeringWheel).Required();
+    t.Field("_returnDuration", &UISteeringWheel::_returnDuration).Range(0, 10);
 }
 
 CLEARWAY_REGISTER(OnSteeringWheelRotatedEventArgs);

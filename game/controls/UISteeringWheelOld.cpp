@@ -2,6 +2,7 @@
 
 #include "engine/event/MethodRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/tween/Tweens.h"
 
 #include <cmath>
 
@@ -15,11 +16,18 @@ void OnKnobRotatedEventArgs::Reflect(engine::TypeBuilder<OnKnobRotatedEventArgs>
     t.Field("rotationDir", &OnKnobRotatedEventArgs::rotationDir);
 }
 
+void UISteeringWheelOld::OnCreate() {
+    if (_knob) {
+        _rest = _knob->LocalRotation();
+    }
+}
+
 void UISteeringWheelOld::OnKnobPressed() {
     engine::Transform* knob = _knob.Get();
     if (!knob) {
         return;
     }
+    _return.Kill(); // a press during the return catches the knob where it is
     glm::vec2 p = engine::Input::MousePosition();
     glm::vec3 k = knob->Position();
     glm::vec3 r = knob->Right();
@@ -46,13 +54,21 @@ void UISteeringWheelOld::OnKnobDragged() {
     OnKnobRotated.Raise(this, args);
 }
 
+void UISteeringWheelOld::OnKnobReleased() {
+    if (engine::Transform* knob = _knob.Get()) {
+        _return = engine::Tweens::RotateLocal(*knob, _rest, _returnDuration);
+    }
+}
+
 void UISteeringWheelOld::Reflect(engine::TypeBuilder<UISteeringWheelOld>& t) {
     t.Field("_knob", &UISteeringWheelOld::_knob).Required();
+    t.Field("_returnDuration", &UISteeringWheelOld::_returnDuration).Range(0, 10);
 }
 
 CLEARWAY_REGISTER(OnKnobRotatedEventArgs);
 CLEARWAY_REGISTER(UISteeringWheelOld);
 CLEARWAY_REGISTER_METHOD(UISteeringWheelOld, OnKnobPressed);
 CLEARWAY_REGISTER_METHOD(UISteeringWheelOld, OnKnobDragged);
+CLEARWAY_REGISTER_METHOD(UISteeringWheelOld, OnKnobReleased);
 
 } // namespace game
