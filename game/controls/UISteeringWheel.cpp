@@ -31,15 +31,13 @@ bool UISteeringWheel::PointerAngle(float& theta) const {
     return true;
 }
 
-void UISteeringWheel::OnCreate() {
-    if (_steeringWheel) {
-        _rest = _steeringWheel->LocalRotation();
-    }
-}
-
 void UISteeringWheel::OnPointerPress() {
-    // A press during the return catches the wheel where it is.
+    // A press during the return catches the wheel where it is; the first press finds it at rest.
     _return.Kill();
+    if (!_restKnown && _steeringWheel) {
+        _rest = _steeringWheel->LocalRotation();
+        _restKnown = true;
+    }
     float theta;
     if (PointerAngle(theta)) {
         glm::vec3 r = _steeringWheel->Right();
@@ -65,7 +63,7 @@ void UISteeringWheel::OnPointerDrag() {
 }
 
 void UISteeringWheel::OnPointerRelease() {
-    if (engine::Transform* wheel = _steeringWheel.Get()) {
+    if (engine::Transform* wheel = _steeringWheel.Get(); wheel && _restKnown) {
         _return = engine::Tweens::RotateLocal(*wheel, _rest, _returnDuration);
     }
     OnSteeringWheelReleased.Raise(this);

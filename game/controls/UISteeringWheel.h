@@ -36,7 +36,6 @@ public:
 
     RotationDir CurrentRotationDir() const { return _rotationDir; }
 
-    void OnCreate() override;
     void OnPointerPress() override;
     void OnPointerDrag() override;
     void OnPointerRelease() override;
@@ -50,6 +49,7 @@ private:
     float _angleOffset = 0.0f;
     glm::vec3 _oldUp{0.0f};
     glm::quat _rest{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _restKnown = false;
     engine::TweenHandle _return;
 };
 

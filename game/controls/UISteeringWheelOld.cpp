@@ -16,18 +16,17 @@ void OnKnobRotatedEventArgs::Reflect(engine::TypeBuilder<OnKnobRotatedEventArgs>
     t.Field("rotationDir", &OnKnobRotatedEventArgs::rotationDir);
 }
 
-void UISteeringWheelOld::OnCreate() {
-    if (_knob) {
-        _rest = _knob->LocalRotation();
-    }
-}
-
 void UISteeringWheelOld::OnKnobPressed() {
     engine::Transform* knob = _knob.Get();
     if (!knob) {
         return;
     }
-    _return.Kill(); // a press during the return catches the knob where it is
+    // A press during the return catches the knob where it is; the first press finds it at rest.
+    _return.Kill();
+    if (!_restKnown) {
+        _rest = knob->LocalRotation();
+        _restKnown = true;
+    }
     glm::vec2 p = engine::Input::MousePosition();
     glm::vec3 k = knob->Position();
     glm::vec3 r = knob->Right();
@@ -55,7 +54,7 @@ void UISteeringWheelOld::OnKnobDragged() {
 }
 
 void UISteeringWheelOld::OnKnobReleased() {
-    if (engine::Transform* knob = _knob.Get()) {
+    if (engine::Transform* knob = _knob.Get(); knob && _restKnown) {
         _return = engine::Tweens::RotateLocal(*knob, _rest, _returnDuration);
     }
 }

@@ -31,7 +31,6 @@ public:
     void OnKnobPressed();
     void OnKnobDragged();
     void OnKnobReleased();
-    void OnCreate() override;
     RotationDir CurrentRotationDir() const { return _rotationDir; }
 
     static void Reflect(engine::TypeBuilder<UISteeringWheelOld>& t);
@@ -42,6 +41,7 @@ private:
     float _angleOffset = 0.0f;
     glm::vec3 _oldUp{0.0f};
     glm::quat _rest{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _restKnown = false;
     engine::TweenHandle _return;
 };
 

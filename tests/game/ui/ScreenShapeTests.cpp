@@ -8,9 +8,11 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/render/gl/GlFont.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventTrigger.h"
+#include "engine/ui/FontMetrics.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -26,6 +28,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace engine;
@@ -72,18 +75,31 @@ bool IsAncestor(const GameObject& ancestor, const GameObject& o) {
     return false;
 }
 
+/// The renderer's line height over its font size.
+constexpr float LINE_SPACING = 1.15f;
+
 class ScreenShapeTest : public testing_support::GameTestWorld {
 protected:
+    static void SetUpTestSuite() {
+        std::string error;
+        fontRead = font.Load(GlFont::DEFAULT_PATH, error);
+        if (!fontRead) {
+            fmt::print("the UI font is not on this machine, labels are not measured: {}\n", error);
+        }
+    }
+    static inline FontMetrics font;
+    static inline bool fontRead = false;
+
     void TearDown() override {
         Screen::Reset();
         GameTestWorld::TearDown();
     }
-    void Open(Shape s, game::UIType ui) {
+    void Open(Shape s, game::UIType ui, int scene = 3) {
         shape = s;
         Screen::SetSize(s.w, s.h);
         ASSERT_TRUE(world->LoadBuildList());
-        prefs->SetInt("TotalSceneCount", 4);
-        ASSERT_TRUE(world->LoadSceneImmediate(3)) << world->LastLoadError();
+        prefs->SetInt("TotalSceneCount", 22);
+        ASSERT_TRUE(world->LoadSceneImmediate(scene)) << world->LastLoadError();
         Step();
         game::UIManager::Instance()->_typeOfUI = ui;
         Settle();
@@ -220,6 +236,20 @@ protected:
                 // A line is at least as tall as its letters: a box shorter than the font cuts them.
                 EXPECT_GE(rt->ScreenSize().y + 0.5f, pixels)
                     << Describe(b) << " is shorter than its " << pixels << " px text";
+                if (fontRead) {
+                    // Broken into lines as the renderer breaks them, the text stays inside its box.
+                    font.WrapLines(text->GetText(), pixels, rt->ScreenSize().x, lines);
+                    float widest = 0.0f;
+                    for (std::string_view line : lines) {
+                        widest = std::max(widest, font.MeasureLine(line, pixels));
+                    }
+                    EXPECT_LE(widest, rt->ScreenSize().x + 0.5f)
+                        << Describe(b) << " \"" << text->GetText() << "\" is " << widest << " px wide";
+                    const float tall = pixels * LINE_SPACING * static_cast<float>(lines.size());
+                    EXPECT_LE(tall, rt->ScreenSize().y + 0.5f * pixels)
+                        << Describe(b) << " \"" << text->GetText() << "\" takes " << lines.size() << " lines, "
+                        << tall << " px";
+                }
             }
         }
         for (size_t i = 0; i < boxes.size(); ++i) {
@@ -294,6 +324,7 @@ protected:
     }
 
     Shape shape{1080, 1920};
+    std::vector<std::string_view> lines;
 };
 
 TEST_F(ScreenShapeTest, EveryScreenOfALevelIsReadableAndNothingOverlapsOnEveryShape) {
@@ -326,6 +357,11 @@ TEST_F(ScreenShapeTest, EveryScreenOfALevelIsReadableAndNothingOverlapsOnEverySh
         Settle();
         ASSERT_TRUE(world->ActiveScene()->Find("HUD/FailPanel")->ActiveInHierarchy());
         ExpectReadableAndApart("fail");
+
+        // A level that brings a canvas of its own: the rotating road's countdown under the total.
+        Open(s, game::UIType::ThreeDimensional, 7);
+        StartDriving();
+        ExpectReadableAndApart("driving, with the rotating road's countdown");
     }
 }
 
