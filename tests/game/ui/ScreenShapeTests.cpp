@@ -365,6 +365,41 @@ TEST_F(ScreenShapeTest, EveryScreenOfALevelIsReadableAndNothingOverlapsOnEverySh
     }
 }
 
+TEST_F(ScreenShapeTest, TheTotalGrowsAwayFromItsCoinAndStaysClearOfTheCornerButtons) {
+    if (!fontRead) {
+        GTEST_SKIP() << "the UI font is not on this machine";
+    }
+    for (Shape s : SHAPES) {
+        SCOPED_TRACE(fmt::format("{}x{}", s.w, s.h));
+        Open(s, game::UIType::ThreeDimensional);
+        GameObject* label = world->ActiveScene()->Find("HUD/ScoreLabel");
+        auto* text = label->GetComponent<Text>();
+        const auto* box = label->GetComponent<RectTransform>();
+        const auto* coin = world->ActiveScene()->Find("HUD/ScoreLabel/CoinIcon")->GetComponent<RectTransform>();
+        // The start screen's settings button and, while driving, the pause button share the top
+        // edge: the digits end before them.
+        auto expectClear = [&](const char* cornerPath) {
+            const auto* corner = world->ActiveScene()->Find(cornerPath)->GetComponent<RectTransform>();
+            ASSERT_TRUE(corner->GetGameObject().ActiveInHierarchy()) << cornerPath;
+            for (const char* total : {"0", "110", "9999", "99999"}) {
+                text->SetText(total);
+                for (Canvas* canvas : Canvas::AllCanvases()) {
+                    canvas->UpdateLayout();
+                }
+                ASSERT_EQ(text->Alignment(), TextAnchor::MiddleLeft) << "the number starts at a fixed place";
+                const float pixels = text->FontSize() * (box->ScreenSize().y / box->RectSize().y);
+                const float right = box->ScreenMin().x + font.MeasureLine(total, pixels);
+                EXPECT_GE(box->ScreenMin().x, coin->ScreenMax().x) << total << ": the digits start right of the coin";
+                EXPECT_LE(right, box->ScreenMax().x + 0.5f) << total << " outgrows its box";
+                EXPECT_LE(right, corner->ScreenMin().x) << total << " runs into " << cornerPath;
+            }
+        };
+        expectClear("HUD/StartPanel/HintPanel/SettingsButton");
+        StartDriving();
+        expectClear("HUD/Pause/PauseButton");
+    }
+}
+
 TEST_F(ScreenShapeTest, TheRecordedPhoneScreenKeepsItsButtonsWhereTheReplaysTap) {
     // Replays store pointer pixels at 1080x1920 (and one at 540x960): the buttons they tap stay put.
     struct Tapped {
