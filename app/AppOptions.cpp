@@ -27,9 +27,13 @@ const char* HelpText() {
   --prefs-dir DIR       where the saved progress lives (default: the user's data folder)
   --pref KEY=VALUE      set an int (digits) or string preference before the first frame
   --reset-progress      clear the saved progress, keeping a backup of it
+  --developer-keys      let the developer shortcuts answer (A/S add or take 50 score); always on
+                        in development builds
   --events FILE         write one JSON line per game event, scene load, preference write,
                         sound, vibration and warning
   --replay FILE         feed recorded input frame by frame
+  --fly-over            show a level's first-start fly-over in a replay, a recording or a
+                        headless run too (a window otherwise always shows it)
   --record FILE         record this session's input
   --screenshot FILE     write a PNG of the last frame
   --stats FILE          write the run's figures as JSON at exit: frames, state hash, each scene
@@ -68,6 +72,10 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             o.gles = true;
         } else if (a == "--reset-progress") {
             o.resetProgress = true;
+        } else if (a == "--developer-keys") {
+            o.developerKeys = true;
+        } else if (a == "--fly-over") {
+            o.flyOver = true;
         } else if (a == "--scene" || a == "--frames") {
             auto v = value(a);
             if (!v) {

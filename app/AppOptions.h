@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/Application.h"
+
 #include <optional>
 #include <string>
 #include <utility>
@@ -20,6 +22,8 @@ struct AppOptions {
     std::string prefsDir;
     std::vector<std::pair<std::string, std::string>> prefs; ///< --pref KEY=VALUE, in order
     bool resetProgress = false;
+    bool developerKeys = engine::Application::DeveloperBuild(); ///< --developer-keys
+    bool flyOver = false;
     std::string eventsFile;
     std::string replayFile;
     std::string recordFile;

@@ -94,6 +94,7 @@ RunStats::RunStats(long expectedFrames) {
     _frameUs.reserve(room);
     _frameSceneOf.reserve(room);
     _loads.reserve(64);
+    _completions.reserve(64);
 }
 
 bool RunStats::IsLevelScene(const std::string& name) {
@@ -160,6 +161,10 @@ void RunStats::EndFrame() {
     }
 }
 
+void RunStats::RecordCompletion(int sceneIndex, long frame, uint64_t stateHash) {
+    _completions.push_back({sceneIndex, frame, stateHash});
+}
+
 bool RunStats::Write(const std::string& path, long frames, uint64_t stateHash, std::string& error) const {
     std::map<int, std::string> names;
     for (const Load& load : _loads) {
@@ -181,6 +186,13 @@ bool RunStats::Write(const std::string& path, long frames, uint64_t stateHash, s
     out += fmt::format("  \"frames\": {},\n  \"hash\": \"{:016x}\",\n  \"peakMB\": {:.1f},\n", frames,
                        stateHash, peakMb);
     out += fmt::format("  \"unsampledFrames\": {},\n", _unsampled);
+    out += "  \"completions\": [";
+    for (size_t i = 0; i < _completions.size(); ++i) {
+        const Completion& c = _completions[i];
+        out += fmt::format(R"({}{{"index": {}, "frame": {}, "hash": "{:016x}"}})",
+                           i == 0 ? "\n    " : ",\n    ", c.sceneIndex, c.frame, c.hash);
+    }
+    out += _completions.empty() ? "],\n" : "\n  ],\n";
     out += "  \"levelFrames\": {" + SpreadJson(SpreadOf(level)) + "},\n";
     out += "  \"loads\": [";
     for (size_t i = 0; i < _loads.size(); ++i) {

@@ -37,6 +37,10 @@ public:
     void OnRender() override;
     void OnSceneLoaded(engine::Scene& scene) override;
 
+    /// A level was completed in the frame just run: its scene, the frame count and the state hash
+    /// then (a solution run goes on to the next level, so the hash at exit says little about it).
+    void RecordCompletion(int sceneIndex, long frame, uint64_t stateHash);
+
     /// Writes the figures as JSON; false with `error` when the file cannot be written.
     bool Write(const std::string& path, long frames, uint64_t stateHash, std::string& error) const;
 
@@ -46,6 +50,13 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+
+    struct Completion {
+        int sceneIndex = -1;
+        long frame = 0;
+        uint64_t hash = 0;
+    };
+    std::vector<Completion> _completions;
 
     struct Load {
         int index = -1;

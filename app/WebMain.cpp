@@ -14,6 +14,7 @@
 #include "engine/prefs/Preferences.h"
 #include "engine/render/gl/RenderTypes.h"
 #include "engine/trace/Trace.h"
+#include "game/effects/CMFlyOver.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -217,6 +218,9 @@ int Run(int argc, char** argv) {
             return 2;
         }
     }
+    // As on the desktop: recorded sessions and headless runs start levels without the fly-over.
+    game::CMFlyOver::SetEnabled(options.flyOver ||
+                                (!options.headless && replay == nullptr && options.recordFile.empty()));
     if (!world.LoadBuildList()) {
         clearway_page_fail(
             fmt::format("clearway: cannot read the build list in '{}'", options.assetsDir).c_str());

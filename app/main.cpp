@@ -14,8 +14,11 @@
 #include "engine/log/Log.h"
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsFileSystem.h"
 #include "engine/prefs/PrefsLocation.h"
 #include "engine/trace/Trace.h"
+#include "game/effects/CMFlyOver.h"
+#include "game/flow/GameManager.h"
 
 #include <atomic>
 #include <chrono>
@@ -112,6 +115,7 @@ int Run(int argc, char** argv) {
             input = std::move(source);
         }
         engine::EngineSubsystems::AddTo(world, std::move(input));
+        world.GetSubsystem<engine::Application>()->SetDeveloperKeys(options.developerKeys);
         std::unique_ptr<engine::InputRecorder> recorder;
         if (!options.recordFile.empty()) {
             recorder = std::make_unique<engine::InputRecorder>(frameTime);
@@ -121,11 +125,17 @@ int Run(int argc, char** argv) {
         std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
         if (prefs.ReadOnly()) {
-            fmt::print(
-                stderr,
-                "clearway: the saved progress in '{}' is in use by another copy of the game; this copy "
-                "will not save\n",
-                prefsDir);
+            if (prefs.ReadOnlyReason() == engine::LOCK_HELD) {
+                fmt::print(stderr,
+                           "clearway: the saved progress in '{}' is in use by another copy of the game; this "
+                           "copy will not save\n",
+                           prefsDir);
+            } else {
+                fmt::print(
+                    stderr,
+                    "clearway: the saved progress in '{}' cannot be locked ({}); this copy will not save\n",
+                    prefsDir, prefs.ReadOnlyReason());
+            }
             if (options.resetProgress) {
                 fmt::print(stderr, "clearway: --reset-progress: nothing was cleared\n");
                 engine::Trace::Close();
@@ -167,6 +177,10 @@ int Run(int argc, char** argv) {
         } else if (!options.screenshotFile.empty()) {
             engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
         }
+        // Recorded sessions and headless proofs start every level as they were made: without the
+        // fly-over, unless asked. A session being recorded leaves it out too, so that its replay
+        // (which does not show it) repeats it.
+        game::CMFlyOver::SetEnabled(options.flyOver || (presentation && !replay && options.recordFile.empty()));
         // Last, so that its drawing hook runs after the window's.
         app::RunStats* stats = nullptr;
         if (!options.statsFile.empty()) {
@@ -242,6 +256,7 @@ int Run(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         bool pausedFrameRun = false;
+        bool wasComplete = false;
         while (!g_quit && (limit < 0 || frames < limit)) {
             if (presentation) {
                 presentation->PumpEvents();
@@ -291,6 +306,14 @@ int Run(int argc, char** argv) {
             world.Frame(dt);
             if (stats) {
                 stats->EndFrame();
+                // The moment a level is won, for proofs that compare runs (the exit is a later
+                // level's first frames).
+                const game::GameManager* manager = game::GameManager::Instance();
+                const bool complete = manager && manager->IsLevelComplete();
+                if (complete && !wasComplete) {
+                    stats->RecordCompletion(world.ActiveSceneIndex(), frames + 1, world.StateHash());
+                }
+                wasComplete = complete;
             }
             ++frames;
             if (!world.LastLoadError().empty() && !loadFailed) {

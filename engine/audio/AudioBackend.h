@@ -26,6 +26,12 @@ struct VoicePlayback {
     glm::vec3 position{0.0f};  ///< world position of the sound
     float spatialBlend = 0.0f; ///< 0 = flat (no position), 1 = fully positional
     bool interface = false;    ///< the reserved interface channel (never positional)
+    /// Left (-1) to right (+1) for a flat sound (interface, music): where on the screen it belongs.
+    /// Positional sounds are placed from the listener instead.
+    float pan = 0.0f;
+    /// Spread a flat mono sound across both sides (the music), so that it does not sit as one point
+    /// in the middle of the mix.
+    bool wide = false;
 };
 
 /// The device side of audio. The headless engine talks only to this interface; the SDL mixer

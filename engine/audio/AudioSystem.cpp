@@ -28,6 +28,16 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
     _backend = backend ? std::move(backend) : std::make_unique<SilentAudioBackend>();
     _interfaceVoice = 0;
     _interfaceSource.Reset();
+    _fadingMusic = Theme{};
+    if (AudioClip* theme = _music.clip.Get()) {
+        // The new device takes the theme up where the game stands: playing, at its level.
+        VoicePlayback playback;
+        playback.loop = true;
+        playback.wide = true;
+        playback.volume = 0.0f;
+        _music.voice = _backend->Play(*theme, playback);
+        ApplyMusicVolume(_music);
+    }
     for (auto& ref : _playingSources) {
         if (AudioSource* source = ref.Get()) {
             source->_voice = 0;
@@ -52,6 +62,9 @@ VoiceId AudioSystem::Start(const AudioClip& clip, const VoicePlayback& playback,
         r.Set("volume", playback.volume);
         r.Set("channel", playback.interface ? "interface" : "world");
         r.Set("loop", playback.loop);
+        if (playback.pan != 0.0f) {
+            r.Set("pan", playback.pan);
+        }
         if (muted) {
             r.Set("muted", true);
         }
@@ -82,7 +95,7 @@ VoiceId AudioSystem::PlayClipAtPoint(const AudioClip& clip, const glm::vec3& pos
     return Start(clip, playback, nullptr, false);
 }
 
-VoiceId AudioSystem::PlayInterface(const AudioClip& clip, float volume) {
+VoiceId AudioSystem::PlayInterface(const AudioClip& clip, float volume, float pan) {
     if (BusMuted(AudioBus::Effects)) {
         return 0;
     }
@@ -90,6 +103,7 @@ VoiceId AudioSystem::PlayInterface(const AudioClip& clip, float volume) {
     VoicePlayback playback;
     playback.volume = ClampVolume(volume);
     playback.interface = true;
+    playback.pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
     _interfaceVoice = Start(clip, playback, nullptr, false);
     return _interfaceVoice;
 }
@@ -139,6 +153,10 @@ void AudioSystem::SetBusMuted(AudioBus bus, bool muted) {
     if (muted && bus == AudioBus::Effects && _interfaceVoice != 0 && !_interfaceSource) {
         _backend->Stop(_interfaceVoice); // a one-shot; an interface source only falls silent
         _interfaceVoice = 0;
+    }
+    if (bus == AudioBus::Music) {
+        ApplyMusicVolume(_music);
+        ApplyMusicVolume(_fadingMusic);
     }
     for (auto& ref : _playingSources) {
         AudioSource* source = ref.Get();
@@ -196,7 +214,68 @@ void AudioSystem::RemoveListener(AudioListener& listener) {
     std::erase_if(_listeners, [&](const Ref<AudioListener>& r) { return !r || r.Get() == &listener; });
 }
 
-void AudioSystem::OnAfterLateTick(double) {
+void AudioSystem::PlayMusic(const AudioClip& clip, float volume, const Object* sender) {
+    const AudioClip* current = _music.clip.Get();
+    // A level load brings its own copy of the music's source but the same clip asset: the theme
+    // goes on where it is.
+    if (current && (current == &clip || current->AssetName() == clip.AssetName())) {
+        _music.target = 1.0f;
+        return;
+    }
+    if (_fadingMusic.voice != 0) {
+        _backend->Stop(_fadingMusic.voice);
+    }
+    _fadingMusic = _music;
+    _fadingMusic.target = 0.0f;
+    VoicePlayback playback;
+    playback.volume = ClampVolume(volume);
+    playback.loop = true;
+    playback.wide = true;
+    bool first = current == nullptr;
+    _music = Theme{};
+    _music.clip.Reset(const_cast<AudioClip*>(&clip));
+    _music.volume = playback.volume;
+    // The game's first theme starts at full level; a later one fades in over the old.
+    _music.level = first ? 1.0f : 0.0f;
+    _music.target = 1.0f;
+    bool muted = BusMuted(AudioBus::Music);
+    VoicePlayback start = playback;
+    start.volume = muted ? 0.0f : playback.volume * _music.level;
+    _music.voice = Start(clip, start, sender, muted);
+}
+
+void AudioSystem::StopMusic() {
+    _music.target = 0.0f;
+}
+
+void AudioSystem::ApplyMusicVolume(Theme& music) {
+    if (music.voice != 0) {
+        _backend->SetVolume(music.voice, BusMuted(AudioBus::Music) ? 0.0f : music.volume * music.level);
+    }
+}
+
+void AudioSystem::StepMusic(double deltaTime) {
+    float step = static_cast<float>(std::max(deltaTime, 0.0) / MUSIC_CROSSFADE_SECONDS);
+    for (Theme* m : {&_music, &_fadingMusic}) {
+        if (m->voice != 0 && !m->clip) {
+            _backend->Stop(m->voice); // its asset went away
+            *m = Theme{};
+        }
+        if (m->voice == 0 || m->level == m->target) {
+            continue;
+        }
+        m->level = m->level < m->target ? std::min(m->target, m->level + step)
+                                        : std::max(m->target, m->level - step);
+        ApplyMusicVolume(*m);
+        if (m->level <= 0.0f && m->target <= 0.0f) {
+            _backend->Stop(m->voice);
+            *m = Theme{};
+        }
+    }
+}
+
+void AudioSystem::OnAfterLateTick(double deltaTime) {
+    StepMusic(deltaTime);
     std::erase_if(_listeners, [](const Ref<AudioListener>& r) { return !r; });
     if (!_listeners.empty()) {
         const Transform& t = _listeners.back()->GetTransform();

@@ -35,8 +35,26 @@ public:
 
     /// A positional sound at a world point; returns its voice (0 when it could not play).
     VoiceId PlayClipAtPoint(const AudioClip& clip, const glm::vec3& position, float volume);
-    /// A sound on the interface channel, stopping the interface sound still playing.
-    VoiceId PlayInterface(const AudioClip& clip, float volume);
+    /// A sound on the interface channel, stopping the interface sound still playing; `pan` places
+    /// it left (-1) to right (+1), e.g. from the button's place on the screen.
+    VoiceId PlayInterface(const AudioClip& clip, float volume, float pan = 0.0f);
+
+    /// The background music, held by the audio system rather than by a scene so that it plays on
+    /// through level loads and retries. Asking for the theme already playing (the same clip asset)
+    /// changes nothing, not even its volume; another theme cross-fades from the old one over
+    /// MUSIC_CROSSFADE_SECONDS of game time. The music loops on the music bus and is traced once
+    /// when it starts, with `sender`.
+    void PlayMusic(const AudioClip& clip, float volume, const Object* sender = nullptr);
+    /// Fades the music out (the same cross-fade time).
+    void StopMusic();
+    /// The theme playing or fading in (null when none).
+    const AudioClip* Music() const { return _music.clip.Get(); }
+    /// The backend voice of the theme (0 when none).
+    VoiceId MusicVoice() const { return _music.voice; }
+    static constexpr double MUSIC_CROSSFADE_SECONDS = 1.5;
+
+    /// Stops whatever is on the interface channel (a one-shot or an interface source's sound).
+    void StopInterfaceSound() { StopInterface(); }
 
     /// Pauses every voice (the game's pause) or resumes them.
     void SetPaused(bool paused);
@@ -55,7 +73,8 @@ public:
         return index >= 0 && index < 2 && _busMuted[index];
     }
 
-    /// Follows the listener and the positions of playing spatial sources.
+    /// Follows the listener and the positions of playing spatial sources, and runs the music's
+    /// cross-fade.
     void OnAfterLateTick(double deltaTime) override;
 
     // ---- called by AudioSource / AudioListener ----
@@ -75,7 +94,20 @@ private:
     /// Stops the interface channel's sound; a source that was playing it stops too.
     void StopInterface();
 
+    /// One theme's voice and where its fade stands (level 0..1 of its volume).
+    struct Theme {
+        Ref<AudioClip> clip;
+        VoiceId voice = 0;
+        float volume = 0.0f;
+        float level = 0.0f;
+        float target = 0.0f;
+    };
+    void ApplyMusicVolume(Theme& music);
+    void StepMusic(double deltaTime);
+
     std::unique_ptr<AudioBackend> _backend;
+    Theme _music;
+    Theme _fadingMusic;
     std::vector<Ref<AudioSource>> _playingSources;
     std::vector<Ref<AudioListener>> _listeners;
     VoiceId _interfaceVoice = 0;

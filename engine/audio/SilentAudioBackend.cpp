@@ -21,6 +21,7 @@ VoiceId SilentAudioBackend::Play(const AudioClip& clip, const VoicePlayback& pla
     r.spatialBlend = playback.spatialBlend;
     r.interface = playback.interface;
     r.loop = playback.loop;
+    r.pan = playback.pan;
     r.time = Time::GameTime();
     _records.push_back(std::move(r));
     return _records.back().voice;

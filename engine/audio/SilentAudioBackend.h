@@ -26,6 +26,7 @@ public:
         float spatialBlend = 0.0f;
         bool interface = false;
         bool loop = false;
+        float pan = 0.0f;     ///< where a flat sound was placed, left -1 .. right +1
         double time = 0.0;    ///< game time when it started
         bool stopped = false; ///< Stop was called for its voice
     };

@@ -174,8 +174,16 @@ std::vector<float> SoundRecipe::MakeSamples() const {
         const double span = static_cast<double>(count - first) / rate;
         const double f0 = layer._frequencyStart;
         const double f1 = layer._frequencyEnd > 0.0f ? layer._frequencyEnd : f0;
+        // A layer that decays to a sustain of 0 is silent from then on (the release only fades what
+        // is left, and nothing is): stop computing it there. Most of a tune's notes are such plucks,
+        // so this keeps a long piece about as cheap as the sum of its notes.
+        size_t last = count;
+        const SoundEnvelope& e = layer._envelope;
+        if (e._sustain <= 0.0f && span - e._release >= e._attack + e._decay) {
+            last = std::min(count, first + static_cast<size_t>(std::ceil((e._attack + e._decay) * rate)) + 2);
+        }
         double phase = 0.0;
-        for (size_t i = first; i < count; ++i) {
+        for (size_t i = first; i < last; ++i) {
             double t = static_cast<double>(i - first) / rate;
             double u = span > 0.0 ? t / span : 0.0;
             double frequency =

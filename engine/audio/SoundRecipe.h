@@ -29,7 +29,7 @@ public:
     const std::vector<SoundLayer>& Layers() const { return _layers; }
 
     /// The longest sound a recipe may describe, in seconds.
-    static constexpr float MAX_DURATION = 30.0f;
+    static constexpr float MAX_DURATION = 60.0f;
 
     static void Reflect(TypeBuilder<SoundRecipe>& t);
 

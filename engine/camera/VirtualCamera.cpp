@@ -65,6 +65,7 @@ void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& t) {
     t.Field("_noiseRotationAmplitude", &VirtualCamera::_noiseRotationAmplitude);
     t.Field("_noiseFrequency", &VirtualCamera::_noiseFrequency).Range(0.0, 1000.0);
     t.Field("_noiseSeed", &VirtualCamera::_noiseSeed);
+    t.Field("_blendTime", &VirtualCamera::_blendTime).Range(0.0, 60.0);
 }
 
 VirtualCamera* VirtualCamera::Live() {

@@ -29,6 +29,9 @@ class Transform;
 /// follow): position offsets along the camera's own axes of up to `_noisePositionAmplitude` and
 /// rotation offsets of up to `_noiseRotationAmplitude` degrees, both scaled by `_amplitudeGain`; the
 /// shake runs at `_noiseFrequency` Hz scaled by `_frequencyGain`. Gain 0 adds exactly nothing.
+///
+/// Blend: when this camera becomes live, the main camera eases from wherever it was to this camera's
+/// pose over `_blendTime` seconds (0 cuts); see CameraRig.
 class VirtualCamera : public Component {
 public:
     /// The space `_followOffset` is given in.
@@ -56,6 +59,9 @@ public:
     float AmplitudeGain() const { return _amplitudeGain; }
     void SetAmplitudeGain(float gain) { _amplitudeGain = gain; }
     float FrequencyGain() const { return _frequencyGain; }
+    /// Seconds the main camera takes to ease onto this camera when it becomes live (0: a cut).
+    float BlendTime() const { return _blendTime; }
+    void SetBlendTime(float seconds) { _blendTime = seconds; }
     void SetFrequencyGain(float gain) { _frequencyGain = gain; }
 
     /// Moves this virtual camera's transform towards its targets for a step of `deltaTime` seconds
@@ -82,6 +88,7 @@ private:
     glm::vec3 _noiseRotationAmplitude{1.0f, 1.0f, 0.5f};
     float _noiseFrequency = 8.0f;
     int32_t _noiseSeed = 1;
+    float _blendTime = 0.0f;
 
     /// The offset in world space for the current target pose.
     glm::vec3 WorldOffset(const Transform& target);

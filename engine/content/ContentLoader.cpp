@@ -402,6 +402,24 @@ void ReadObjectFields(LoadContext& ctx, JsonPath& path, const JsonValue& node, c
     }
 }
 
+/// Placements far beyond any level, and scales that would blow a shape up past what the physics
+/// can hold, are typos or unit mistakes; a located error here beats a broken world later.
+constexpr float MAX_COORDINATE = 1.0e5f;
+constexpr float MAX_SCALE = 1.0e4f;
+
+void CheckPlacementPart(LoadContext& ctx, JsonPath& path, const std::string& part, const glm::vec3& v) {
+    const bool isScale = part == "scale";
+    const float bound = isScale ? MAX_SCALE : MAX_COORDINATE;
+    if (part != "position" && !isScale) {
+        return;
+    }
+    if (std::abs(v.x) > bound || std::abs(v.y) > bound || std::abs(v.z) > bound) {
+        ctx.doc.Fail(path.Pointer(),
+                     fmt::format("{} ({:g}, {:g}, {:g}) is beyond the limit of {:g} on an axis", part, v.x,
+                                 v.y, v.z, bound));
+    }
+}
+
 void RequireObject(LoadContext& ctx, JsonPath& path, const JsonValue& node, const char* what) {
     if (!node.is_object()) {
         ctx.doc.Fail(path.Pointer(), fmt::format("{} must be an object, found {}", what, KindOf(node)));
@@ -420,10 +438,12 @@ void ReadTransform(LoadContext& ctx, JsonPath& path, const JsonValue& node, Tran
         JsonValueReader value(ctx, path, it.value);
         if (key == "position") {
             value.Read(position);
+            CheckPlacementPart(ctx, path, key, position);
         } else if (key == "rotation") {
             value.Read(rotation);
         } else if (key == "scale") {
             value.Read(scale);
+            CheckPlacementPart(ctx, path, key, scale);
         } else {
             ctx.doc.Fail(path.Pointer(),
                          fmt::format("unknown transform key '{}' (use position, rotation, scale)", key));
@@ -577,6 +597,7 @@ void OverrideTransform(LoadContext& ctx, JsonPath& path, const std::string& key,
                                  "rotation, scale)",
                                  key, property));
     }
+    CheckPlacementPart(ctx, path, property, property == "scale" ? scale : position);
     t.SetLocal(position, rotation, scale);
 }
 

@@ -291,4 +291,26 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
     return result;
 }
 
+ContentValidation ValidateScene(const std::string& assetsDir, const std::string& scenePath) {
+    ContentValidation result;
+    std::vector<std::string> buildList;
+    int sandboxStart = 0;
+    {
+        ProblemSink sink;
+        ScopedLogSink scoped(&sink);
+        World::Settings settings;
+        settings.assetsDir = assetsDir;
+        World world(settings);
+        if (world.LoadBuildList()) {
+            buildList = world.BuildList();
+            sandboxStart = world.SandboxStartIndex();
+        }
+    }
+    result.buildListSize = buildList.size();
+    ScratchPrefsDir prefs;
+    CheckScene(assetsDir, scenePath, buildList, sandboxStart, prefs.Path(), result);
+    result.scenes = 1;
+    return result;
+}
+
 } // namespace engine

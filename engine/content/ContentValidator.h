@@ -21,6 +21,12 @@ struct ContentValidation {
 /// call it while no other World is alive.
 ContentValidation ValidateContent(const std::string& assetsDir);
 
+/// One scene of `assetsDir` (a path like "scenes/Level1.scene.json"), built and checked exactly as
+/// ValidateContent builds and checks each scene, with the folder's build list; its prefabs and
+/// assets are not validated on their own. For tools and fuzzing that look at one level. Makes its
+/// own world, like ValidateContent.
+ContentValidation ValidateScene(const std::string& assetsDir, const std::string& scenePath);
+
 /// Every SplinePath of one scene (built as the game builds it): its object, its length and, for each
 /// control point, the world point and the distance along the path where the curve passes it — the
 /// distances road sections and triggers are placed by. False with `out` holding the error when the

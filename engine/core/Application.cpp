@@ -25,4 +25,9 @@ bool Application::QuitRequested() {
     return app && app->Quitting();
 }
 
+bool Application::DeveloperKeys() {
+    Application* app = Current();
+    return app ? app->_developerKeys : DeveloperBuild();
+}
+
 } // namespace engine

@@ -18,16 +18,30 @@ public:
     static void RequestQuit();
     /// True once RequestQuit was called.
     static bool QuitRequested();
+    /// Whether developer shortcuts (score keys and the like) answer. On in development builds, off
+    /// in release builds unless the executable is asked for them; without an application, the
+    /// build's default.
+    static bool DeveloperKeys();
 
     /// Set by the presentation backend.
     void SetFocus(bool hasFocus) { _hasFocus = hasFocus; }
     bool Focused() const { return _hasFocus; }
     void SetQuitRequested(bool requested) { _quitRequested = requested; }
     bool Quitting() const { return _quitRequested; }
+    void SetDeveloperKeys(bool enabled) { _developerKeys = enabled; }
+    /// The build's default for DeveloperKeys.
+    static constexpr bool DeveloperBuild() {
+#ifdef NDEBUG
+        return false;
+#else
+        return true;
+#endif
+    }
 
 private:
     bool _hasFocus = true;
     bool _quitRequested = false;
+    bool _developerKeys = DeveloperBuild();
 };
 
 } // namespace engine

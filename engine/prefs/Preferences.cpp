@@ -7,6 +7,7 @@
 #include "engine/prefs/PrefsFileSystem.h"
 #include "engine/trace/Trace.h"
 
+#include <algorithm>
 #include <chrono>
 #include <fmt/core.h>
 
@@ -41,10 +42,18 @@ Preferences::Preferences(std::string directory, std::unique_ptr<PrefsFileSystem>
     _files->MakeDirectories(_directory);
     if (!_files->Lock(_directory)) {
         _readOnly = true;
-        Log::Warning(
-            fmt::format("preferences: '{}' is in use by another copy of the game; this copy reads the "
-                        "saved progress but will not save",
-                        _directory));
+        _readOnlyReason = _files->Problem();
+        if (_readOnlyReason == LOCK_HELD) {
+            Log::Warning(
+                fmt::format("preferences: '{}' is in use by another copy of the game; this copy reads the "
+                            "saved progress but will not save",
+                            _directory));
+        } else {
+            Log::Warning(
+                fmt::format("preferences: '{}' cannot be locked: {}; another copy may be using it, so "
+                            "this copy reads the saved progress but will not save",
+                            _directory, _readOnlyReason));
+        }
     } else {
         RemoveLeftoverTemporaries();
     }
@@ -323,6 +332,9 @@ bool Preferences::Save() {
     }
     _files->MakeDirectories(_directory);
     std::string data = WritePrefsText(_values);
+    if (data.size() > MAX_PREFS_FILE_BYTES) {
+        data = WritePrefsText(_values, true);
+    }
     std::string problem;
     bool ok = true;
     if (data.size() > MAX_PREFS_FILE_BYTES) {
@@ -358,9 +370,21 @@ bool Preferences::Save() {
 }
 
 void Preferences::OnEndFrame() {
-    if (_dirty) {
-        Save();
+    if (!_dirty) {
+        return;
     }
+    // After a failed save the next tries come further and further apart: a store that cannot be
+    // written (too large, a full disk) must not cost every frame a full write attempt.
+    if (_framesUntilRetry > 0) {
+        --_framesUntilRetry;
+        return;
+    }
+    if (Save()) {
+        _retryInterval = 0;
+        return;
+    }
+    _retryInterval = std::clamp(_retryInterval * 2, FIRST_RETRY_FRAMES, LAST_RETRY_FRAMES);
+    _framesUntilRetry = _retryInterval;
 }
 
 } // namespace engine

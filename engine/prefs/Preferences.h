@@ -20,11 +20,15 @@ class PrefsFileSystem;
 /// written to a temporary, flushed and fsynced, renamed over the old file, and the directory is
 /// fsynced; the previous good file is kept as a backup. A missing, empty or corrupt file never stops
 /// the game: the backup (or the defaults) is loaded, a warning is logged, and an unreadable file is
-/// kept beside it under a new name. An unwritable directory is reported once; the game goes on with
-/// the values in memory and saving is retried at later frame ends.
+/// kept beside it under a new name. An unwritable directory (or a store grown past
+/// MAX_PREFS_FILE_BYTES) is reported once; the game goes on with the values in memory and saving is
+/// retried at later frame ends, further apart after each failure (about half a second at first, at
+/// most about half a minute at 60 frames a second); an explicit Save() always tries at once.
 ///
 /// The folder is locked while the store lives (a "prefs.lock" file): a second store on the same
-/// folder, in this process or another, reads the values but never writes, and says so. Temporary
+/// folder, in this process or another, reads the values but never writes, and says so. A lock file
+/// that cannot be opened (a folder in its place, no permission) counts as held: without the lock
+/// two copies could overwrite each other's progress. Temporary
 /// files a killed save left behind are removed when the lock is taken.
 class Preferences final : public Subsystem {
 public:
@@ -55,8 +59,12 @@ public:
     bool Save();
     /// True when there are changes not yet on disk.
     bool Dirty() const { return _dirty; }
-    /// True when another store holds the folder: this one never writes.
+    /// True when another store holds the folder (or its lock cannot be taken): this one never writes.
     bool ReadOnly() const { return _readOnly; }
+    /// Why the store is read-only: LOCK_HELD, or the lock file's problem.
+    const std::string& ReadOnlyReason() const { return _readOnlyReason; }
+    /// True while the last save attempt failed (the changes are kept in memory).
+    bool SaveFailing() const { return _writeFailedReported; }
     const std::string& Directory() const { return _directory; }
     std::string FilePath() const;
     std::string BackupPath() const;
@@ -86,6 +94,11 @@ private:
     bool _writeFailedReported = false;
     bool _readOnly = false;
     bool _readOnlyReported = false;
+    std::string _readOnlyReason;
+    static constexpr int FIRST_RETRY_FRAMES = 30;
+    static constexpr int LAST_RETRY_FRAMES = 1920;
+    int _retryInterval = 0;
+    int _framesUntilRetry = 0;
 };
 
 } // namespace engine

@@ -142,16 +142,19 @@ public:
         std::string path = (std::filesystem::path(directory) / "prefs.lock").string();
         int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
         if (fd < 0) {
-            _problem = std::strerror(errno);
-            // A folder we cannot even create a lock file in cannot be saved to either; saving
-            // will report that. No other copy is known to run.
-            return true;
+            const int err = errno;
+            _problem = fmt::format("the lock file cannot be opened ({})", std::strerror(err));
+            // No folder at all (it could not be made): nothing can be saved there by anyone, and
+            // saving reports that. A lock file that is there but cannot be opened (a folder in
+            // its place, no permission) may be another copy's: count it as held, so that two
+            // copies never overwrite each other's progress.
+            return err == ENOENT || err == ENOTDIR;
         }
         // flock locks belong to the open file, so they are released when the process ends, however
         // it ends.
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             int err = errno;
-            _problem = err == EWOULDBLOCK ? "held by another process" : std::strerror(err);
+            _problem = err == EWOULDBLOCK ? LOCK_HELD : std::strerror(err);
             ::close(fd);
             return err != EWOULDBLOCK;
         }

@@ -9,6 +9,9 @@
 
 namespace engine {
 
+/// Problem() after a Lock that another process holds.
+inline constexpr const char* LOCK_HELD = "held by another process";
+
 /// The file system calls of the preference store. Paths are plain strings; handles are small
 /// non-negative integers (-1 on failure). Failures set `Problem()`.
 class PrefsFileSystem {
@@ -32,7 +35,8 @@ public:
     virtual bool SyncDirectory(const std::string& path) = 0;
     /// File names (not paths) in a folder.
     virtual std::vector<std::string> List(const std::string& directory) = 0;
-    /// Takes the folder's lock for this process; false when another holds it.
+    /// Takes the folder's lock for this process; false when another holds it (Problem() is then
+    /// LOCK_HELD) or when a lock file there cannot be opened (Problem() says why).
     virtual bool Lock(const std::string& directory) = 0;
     virtual void Unlock() = 0;
     /// What the last failed call ran into.

@@ -68,24 +68,28 @@ void AppendQuoted(std::string& out, std::string_view s) {
 }
 } // namespace
 
-std::string WritePrefsText(const PrefsValues& values) {
+std::string WritePrefsText(const PrefsValues& values, bool compact) {
     if (values.empty()) {
-        return "{}\n";
+        return compact ? "{}" : "{}\n";
     }
     std::string out = "{";
     bool first = true;
     for (const auto& [key, value] : values) {
-        out += first ? "\n  " : ",\n  ";
+        if (!compact) {
+            out += first ? "\n  " : ",\n  ";
+        } else if (!first) {
+            out += ',';
+        }
         first = false;
         AppendQuoted(out, key);
-        out += ": ";
+        out += compact ? ":" : ": ";
         if (const int* i = std::get_if<int>(&value)) {
             out += std::to_string(*i);
         } else {
             AppendQuoted(out, std::get<std::string>(value));
         }
     }
-    out += "\n}\n";
+    out += compact ? "}" : "\n}\n";
     return out;
 }
 

@@ -132,7 +132,9 @@ float KnotInterval(const glm::vec3& a, const glm::vec3& b) {
 } // namespace
 
 void SplinePath::Reflect(TypeBuilder<SplinePath>& t) {
-    t.Field("_points", &SplinePath::_points);
+    // Bounded like object positions: a point far out of the world is a typo, and the road and
+    // path checks sample the length between points.
+    t.Field("_points", &SplinePath::_points).Range(-1.0e5, 1.0e5);
     t.Field("_closed", &SplinePath::_closed);
     t.Field("_straight", &SplinePath::_straight);
     t.Field("_samplesPerSegment", &SplinePath::_samplesPerSegment).Range(1, MAX_SAMPLES_PER_SEGMENT);

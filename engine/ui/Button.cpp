@@ -25,6 +25,7 @@ void Button::Reflect(TypeBuilder<Button>& t) {
     t.Field("_normalSprite", &Button::_normalSprite);
     t.Field("_pressedSprite", &Button::_pressedSprite);
     t.Field("_onClick", &Button::_onClick);
+    t.Field("_silent", &Button::_silent);
 }
 
 // Authored calls are checked once the scene is built, so a misspelt method shows up at load time
@@ -96,9 +97,22 @@ Subscription Button::AddListener(std::function<void()> listener) {
     return OnClick.Subscribe([fn = std::move(listener)](Button*, const EventArgs&) { fn(); });
 }
 
+namespace {
+Button::ClickHook s_clickHook = nullptr;
+void* s_clickHookUser = nullptr;
+} // namespace
+
+void Button::SetClickHook(ClickHook hook, void* user) {
+    s_clickHook = hook;
+    s_clickHookUser = hook ? user : nullptr;
+}
+
 void Button::Click() {
     if (!_interactable || !IsActiveAndEnabled()) {
         return;
+    }
+    if (s_clickHook) {
+        s_clickHook(*this, s_clickHookUser);
     }
     OnClick.Raise(this);
     InvokePersistentCalls(_onClick, *this, "_onClick");

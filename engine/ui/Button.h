@@ -34,6 +34,15 @@ public:
     /// Raised on every click of an interactable button.
     Event<Button> OnClick{"OnClick"};
 
+    /// Told of every click of every interactable button, before OnClick's subscribers, so that the
+    /// game can give all its buttons one click sound without wiring each (and without a raise in
+    /// the `--events` trace). One hook at a time; null removes it.
+    using ClickHook = void (*)(Button& button, void* user);
+    static void SetClickHook(ClickHook hook, void* user);
+    /// Whether the click hook should stay quiet for this button: a control with a sound of its own.
+    bool Silent() const { return _silent; }
+    void SetSilent(bool silent) { _silent = silent; }
+
     bool Interactable() const { return _interactable; }
     void SetInteractable(bool on);
     bool IsPressed() const { return _pressed; }
@@ -67,6 +76,7 @@ private:
     void ApplyVisual();
 
     bool _interactable = true;
+    bool _silent = false;
     ButtonTransition _transition = ButtonTransition::ColorTint;
     Ref<Graphic> _targetGraphic;
     glm::vec4 _normalColor{1.0f, 1.0f, 1.0f, 1.0f};

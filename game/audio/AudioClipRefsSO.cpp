@@ -1,5 +1,7 @@
 #include "game/audio/AudioClipRefsSO.h"
 
+#include <iterator>
+#include <string>
 #include <utility>
 
 namespace game {
@@ -19,14 +21,21 @@ constexpr std::pair<const char*, ClipField> CLIPS[] = {
     {"carBrake", &AudioClipRefsSO::carBrake},
     {"cranePickUp", &AudioClipRefsSO::cranePickUp},
     {"victory", &AudioClipRefsSO::victory},
+    {"uiClick", &AudioClipRefsSO::uiClick},
+    {"purchase", &AudioClipRefsSO::purchase},
+    {"denied", &AudioClipRefsSO::denied},
+    {"failSting", &AudioClipRefsSO::failSting},
+    {"roadLost", &AudioClipRefsSO::roadLost},
 };
+static_assert(std::size(CLIPS) == AudioClipRefsSO::CLIP_COUNT);
 } // namespace
 
 bool AudioClipRefsSO::OnLoaded(std::string& error) {
     for (auto [name, field] : CLIPS) {
         if (!(this->*field)) {
             error = std::string("the clip \"") + name +
-                    "\" is not set; every one of the ten clips needs a sound recipe, e.g. {\"asset\": "
+                    "\" is not set; every one of the " + std::to_string(CLIP_COUNT) +
+                    " clips needs a sound recipe, e.g. {\"asset\": "
                     "\"audio/Button\"}";
             return false;
         }

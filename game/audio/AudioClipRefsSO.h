@@ -6,7 +6,7 @@
 
 namespace game {
 
-/// The ten sound effects of the game, by what they accompany.
+/// The sound effects of the game, by what they accompany.
 class AudioClipRefsSO : public engine::DataAsset {
 public:
     engine::Ref<engine::AudioClip> buttonPress;
@@ -20,6 +20,19 @@ public:
     engine::Ref<engine::AudioClip> carBrake;
     engine::Ref<engine::AudioClip> cranePickUp;
     engine::Ref<engine::AudioClip> victory;
+    /// Every menu button, toggle and card that has no sound of its own.
+    engine::Ref<engine::AudioClip> uiClick;
+    /// A vehicle bought.
+    engine::Ref<engine::AudioClip> purchase;
+    /// A tap that cannot be honoured: not enough coins, a locked card.
+    engine::Ref<engine::AudioClip> denied;
+    /// The fail panel coming up.
+    engine::Ref<engine::AudioClip> failSting;
+    /// The vehicle leaving the road (the level failed with RoadLost).
+    engine::Ref<engine::AudioClip> roadLost;
+
+    /// How many clips the catalogue names.
+    static constexpr int CLIP_COUNT = 15;
 
     /// Every clip is needed: an unset one is an error naming its field.
     bool OnLoaded(std::string& error) override;

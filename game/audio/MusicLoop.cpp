@@ -1,5 +1,6 @@
 #include "game/audio/MusicLoop.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "game/audio/SoundSettings.h"
 
 namespace game {
@@ -28,9 +29,14 @@ void MusicLoop::OnCreate() {
 }
 
 void MusicLoop::OnFirstFrame() {
-    if (engine::AudioSource* source = GetComponent<engine::AudioSource>()) {
-        source->Play();
+    // The audio system holds the music, not this scene: a retry or the next level asks for the theme
+    // that is already playing and it goes on; a scene with another theme cross-fades to it.
+    engine::AudioSource* source = GetComponent<engine::AudioSource>();
+    engine::AudioSystem* audio = engine::AudioSystem::Current();
+    if (!source || !audio || !source->Clip()) {
+        return;
     }
+    audio->PlayMusic(*source->Clip(), source->Volume(), source);
 }
 
 } // namespace game

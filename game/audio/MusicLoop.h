@@ -7,8 +7,10 @@
 namespace game {
 
 /// The background music of a scene: the looping audio source on this object (on the music bus)
-/// starts on the first frame, after the player's stored switches are applied, so music switched
-/// off stays silent from its first sample.
+/// names the theme and its volume; on the first frame, after the player's stored switches are
+/// applied (so music switched off stays silent from its first sample), the audio system is asked
+/// to play it. The source itself never plays: the audio system keeps the theme going across scene
+/// loads and retries, and cross-fades when a scene names another.
 class MusicLoop : public engine::Component {
 public:
     void OnCreate() override;

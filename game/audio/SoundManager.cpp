@@ -1,11 +1,21 @@
 #include "game/audio/SoundManager.h"
 
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/camera/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Screen.h"
+#include "engine/time/Time.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "game/audio/SoundSettings.h"
 #include "game/controls/UILever.h"
+#include "game/controls/UILeverOld.h"
 #include "game/controls/UIPushButton.h"
+#include "game/controls/UIPushButtonOld.h"
 #include "game/controls/UISteeringWheel.h"
+#include "game/controls/UISteeringWheelOld.h"
 #include "game/flow/GameManager.h"
 #include "game/machines/crane/CranePickUpState.h"
 #include "game/machines/crane/CranePickUpTrigger.h"
@@ -18,6 +28,11 @@
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/ui/UIManager.h"
+#include "game/ui/VehicleSelectionMenuUI.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace game {
 
@@ -27,7 +42,38 @@ namespace {
 glm::vec3 PositionOf(const engine::Component* sender) {
     return sender ? sender->GetTransform().Position() : glm::vec3(0.0f);
 }
+
+/// Where a control or button is across the screen, in pixels (-1 when unknown): a canvas element
+/// from its laid-out rectangle, a 3D control through the deepest camera that draws its layer (the
+/// dashboard's own camera over the level's).
+float ScreenXOf(const engine::Component* sender) {
+    if (!sender) {
+        return -1.0f;
+    }
+    if (const auto* rect = sender->GetComponent<engine::RectTransform>()) {
+        return 0.5f * (rect->ScreenMin().x + rect->ScreenMax().x);
+    }
+    static std::vector<engine::Camera*> cameras; // kept: a touch allocates nothing after the first
+    engine::Camera::AllCameras(cameras);
+    int layer = sender->GetGameObject().Layer();
+    for (auto it = cameras.rbegin(); it != cameras.rend(); ++it) {
+        if ((*it)->CullingMask().Contains(layer)) {
+            glm::vec3 p = (*it)->WorldToScreenPoint(sender->GetTransform().Position());
+            return p.z > 0.0f ? p.x : -1.0f;
+        }
+    }
+    return -1.0f;
+}
 } // namespace
+
+float SoundManager::PanForScreenX(float screenX) {
+    if (!(screenX >= 0.0f) || !std::isfinite(screenX)) {
+        return 0.0f;
+    }
+    float width = static_cast<float>(engine::Screen::Width());
+    float across = std::clamp(screenX / width, 0.0f, 1.0f) * 2.0f - 1.0f;
+    return across * SCREEN_PAN;
+}
 
 void SoundManager::Reflect(engine::TypeBuilder<SoundManager>& t) {
     t.Field("_dontDestroyOnLoad", &SoundManager::_dontDestroyOnLoad);
@@ -49,10 +95,12 @@ void SoundManager::OnAwake() {
 }
 
 void SoundManager::OnFirstFrame() {
-    _subscriptions.push_back(UIPushButton::OnPushButtonPressed.Subscribe(
-        [this](UIPushButton*, const engine::EventArgs&) { UIPushButton_OnPushButtonPressed(); }));
+    _subscriptions.push_back(
+        UIPushButton::OnPushButtonPressed.Subscribe([this](UIPushButton* sender, const engine::EventArgs&) {
+            UIPushButton_OnPushButtonPressed(sender);
+        }));
     _subscriptions.push_back(UILever::OnLeverTouched.Subscribe(
-        [this](UILever*, const engine::EventArgs&) { UILever_OnLeverTouched(); }));
+        [this](UILever* sender, const engine::EventArgs&) { UILever_OnLeverTouched(sender); }));
     _subscriptions.push_back(UISteeringWheel::OnSteeringWheelTouched.Subscribe(
         [this](UISteeringWheel*, const engine::EventArgs&) { UISteeringWheel_OnSteeringWheelTouched(); }));
     _subscriptions.push_back(UISteeringWheel::OnSteeringWheelReleased.Subscribe(
@@ -96,9 +144,52 @@ void SoundManager::OnFirstFrame() {
         _subscriptions.push_back(gameManager->OnLevelComplete.Subscribe(
             [this](GameManager*, const engine::EventArgs&) { GameManager_OnLevelComplete(); }));
     }
+    // The shop's outcomes: a fanfare for a purchase, the buzz for a tap the score cannot pay.
+    _subscriptions.push_back(VehicleSelectionMenuUI::OnPurchased.Subscribe(
+        [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs&) { PlayPurchase(); }));
+    _subscriptions.push_back(VehicleSelectionMenuUI::OnPurchaseRefused.Subscribe(
+        [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs&) { PlayDenied(); }));
+    // Added after the 3D dashboard's and the level's own, so the order above stands as it was.
+    _subscriptions.push_back(UIPushButtonOld::OnPushButtonClicked.Subscribe(
+        [this](UIPushButtonOld* sender, const engine::EventArgs&) {
+            UIPushButtonOld_OnPushButtonClicked(sender);
+        }));
+    _subscriptions.push_back(UILeverOld::OnSliderValueChanged.Subscribe(
+        [this](UILeverOld* sender, const OnSliderValueChangedEventArgs&) {
+            UILeverOld_OnSliderValueChanged(sender);
+        }));
+    _subscriptions.push_back(UISteeringWheelOld::OnKnobRotated.Subscribe(
+        [this](UISteeringWheelOld* sender, const OnKnobRotatedEventArgs&) {
+            UISteeringWheelOld_OnKnobRotated(sender);
+        }));
+    if (UIManager* ui = UIManager::Instance()) {
+        _subscriptions.push_back(
+            ui->OnLevelFail.Subscribe([this](UIManager*, const OnLevelFailEventArgs&) { PlayFailSting(); }));
+    }
+    engine::Button::SetClickHook(&SoundManager::OnAnyButtonClick, this);
+    _clickHookSet = true;
+}
+
+void SoundManager::OnAnyButtonClick(engine::Button& button, void* self) {
+    // A flat push button is a dashboard control: its own sound answers its own event.
+    if (button.Silent() || button.GetComponent<UIPushButtonOld>()) {
+        return;
+    }
+    static_cast<SoundManager*>(self)->PlayClick(ScreenXOf(&button));
+}
+
+void SoundManager::OnTick() {
+    if (_flatKnobSounding && _flatKnob.Quiet(engine::Time::GameTime())) {
+        _flatKnobSounding = false;
+        StopSound();
+    }
 }
 
 void SoundManager::OnDestroy() {
+    if (_clickHookSet) {
+        engine::Button::SetClickHook(nullptr, nullptr);
+        _clickHookSet = false;
+    }
     for (auto& subscription : _subscriptions) {
         subscription.Reset();
     }
@@ -106,71 +197,109 @@ void SoundManager::OnDestroy() {
 }
 
 void SoundManager::PlayCranePickUpSound(const glm::vec3& position) {
-    PlaySound(_audioClipRefsSO->cranePickUp.Get(), position, 1.0f);
+    PlaySound(_audioClipRefsSO->cranePickUp.Get(), position, CRANE);
 }
 
-void SoundManager::UIPushButton_OnPushButtonPressed() {
-    PlaySound(_audioClipRefsSO->buttonPress.Get(), 0.5f, false);
+void SoundManager::PlayPurchase(float screenX) {
+    PlayPanned(_audioClipRefsSO->purchase.Get(), PURCHASE, PanForScreenX(screenX));
 }
 
-void SoundManager::UILever_OnLeverTouched() {
-    PlaySound(_audioClipRefsSO->leverPushed.Get(), 0.5f, false);
+void SoundManager::PlayDenied(float screenX) {
+    PlayPanned(_audioClipRefsSO->denied.Get(), DENIED, PanForScreenX(screenX));
+}
+
+void SoundManager::PlayFailSting() {
+    PlayPanned(_audioClipRefsSO->failSting.Get(), FAIL_STING, 0.0f);
+}
+
+void SoundManager::PlayClick(float screenX) {
+    PlayPanned(_audioClipRefsSO->uiClick.Get(), CLICK, PanForScreenX(screenX));
+}
+
+void SoundManager::UIPushButton_OnPushButtonPressed(engine::Component* sender) {
+    PlayPanned(_audioClipRefsSO->buttonPress.Get(), BUTTON, PanForScreenX(ScreenXOf(sender)));
+}
+
+void SoundManager::UILever_OnLeverTouched(engine::Component* sender) {
+    PlayPanned(_audioClipRefsSO->leverPushed.Get(), LEVER, PanForScreenX(ScreenXOf(sender)));
 }
 
 void SoundManager::UISteeringWheel_OnSteeringWheelTouched() {
-    PlaySound(_audioClipRefsSO->steeringWheelTurned.Get(), 0.5f, true);
+    _flatKnobSounding = false;
+    PlaySound(_audioClipRefsSO->steeringWheelTurned.Get(), WHEEL, true);
 }
 
 void SoundManager::UISteeringWheel_OnSteeringWheelReleased() {
     StopSound();
 }
 
+void SoundManager::UIPushButtonOld_OnPushButtonClicked(engine::Component* sender) {
+    UIPushButton_OnPushButtonPressed(sender);
+}
+
+void SoundManager::UILeverOld_OnSliderValueChanged(engine::Component* sender) {
+    if (_flatLever.Moved(engine::Time::GameTime())) {
+        UILever_OnLeverTouched(sender);
+    }
+}
+
+void SoundManager::UISteeringWheelOld_OnKnobRotated(engine::Component*) {
+    if (_flatKnob.Moved(engine::Time::GameTime())) {
+        UISteeringWheel_OnSteeringWheelTouched();
+        _flatKnobSounding = true;
+    }
+}
+
+void SoundManager::PlayRoadLost(const glm::vec3& where) {
+    PlaySound(_audioClipRefsSO->roadLost.Get(), where, ROAD_LOST);
+}
+
 void SoundManager::CarAnimation_OnDoorClosed(CarAnimation* sender) {
-    PlaySound(_audioClipRefsSO->carDoorClose.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carDoorClose.Get(), PositionOf(sender), DOOR);
 }
 
 void SoundManager::PlayerPathFollower_OnEngineStart(PlayerPathFollower* sender) {
-    PlaySound(_audioClipRefsSO->carEngineStart.Get(), PositionOf(sender), 1.2f);
+    PlaySound(_audioClipRefsSO->carEngineStart.Get(), PositionOf(sender), ENGINE_START);
 }
 
 void SoundManager::BridgeTrigger_OnCarBraked(BridgeTrigger* sender) {
-    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), BRAKE);
 }
 
 void SoundManager::CranePickUpState_OnCranePickedUp(const glm::vec3& cranePosition) {
-    PlaySound(_audioClipRefsSO->cranePickUp.Get(), cranePosition, 1.0f);
+    PlaySound(_audioClipRefsSO->cranePickUp.Get(), cranePosition, CRANE);
 }
 
 void SoundManager::CranePickUpTrigger_OnCarBraked(CranePickUpTrigger* sender) {
-    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), BRAKE);
 }
 
 void SoundManager::DroneEnterTrigger_OnCarBraked(DroneEnterTrigger* sender) {
-    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), BRAKE);
 }
 
 void SoundManager::GateArmTrigger_OnCarBraked(GateArmTrigger* sender) {
-    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), BRAKE);
 }
 
 void SoundManager::RotatingBridgeTrigger_OnCarBraked(RotatingBridgeTrigger* sender) {
-    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carBrake.Get(), PositionOf(sender), BRAKE);
 }
 
 void SoundManager::PlayerLandState_OnLand(const glm::vec3& playerPosition) {
-    PlaySound(_audioClipRefsSO->carLand.Get(), playerPosition, 1.0f);
+    PlaySound(_audioClipRefsSO->carLand.Get(), playerPosition, LAND);
 }
 
 void SoundManager::TrafficCarCollision_OnHit(TrafficCarCollision* sender) {
-    PlaySound(_audioClipRefsSO->carHit.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carHit.Get(), PositionOf(sender), HIT);
 }
 
 void SoundManager::RockCollision_OnHit(RockCollision* sender) {
-    PlaySound(_audioClipRefsSO->carHit.Get(), PositionOf(sender), 1.0f);
+    PlaySound(_audioClipRefsSO->carHit.Get(), PositionOf(sender), HIT);
 }
 
 void SoundManager::GameManager_OnLevelComplete() {
-    PlaySound(_audioClipRefsSO->victory.Get(), 0.5f, false);
+    PlaySound(_audioClipRefsSO->victory.Get(), VICTORY, false);
 }
 
 void SoundManager::PlaySound(engine::AudioClip* clip, float volumeMultiplier, bool looping) {
@@ -184,9 +313,26 @@ void SoundManager::PlaySound(engine::AudioClip* clip, float volumeMultiplier, bo
     channel->Play();
 }
 
+void SoundManager::PlayPanned(engine::AudioClip* clip, float volumeMultiplier, float pan) {
+    engine::AudioSystem* audio = engine::AudioSystem::Current();
+    if (!clip || !audio) {
+        return;
+    }
+    _flatKnobSounding = false;
+    // The channel's own sound (a held wheel's loop) is replaced, as the channel always does.
+    if (engine::AudioSource* channel = _audioSource.Get(); channel && channel->IsPlaying()) {
+        channel->Stop();
+    }
+    audio->PlayInterface(*clip, VOLUME * volumeMultiplier, pan);
+}
+
 void SoundManager::StopSound() {
     if (engine::AudioSource* channel = _audioSource.Get()) {
         channel->Stop();
+    }
+    // A one-shot on the interface channel (a button pressed while the wheel was held) stops too.
+    if (engine::AudioSystem* audio = engine::AudioSystem::Current()) {
+        audio->StopInterfaceSound();
     }
 }
 

@@ -3,6 +3,7 @@
 #include "foundation/extensions/ComponentExtensions.h"
 #include "game/effects/GroundHitEffect.h"
 #include "game/effects/GroundHitEffectPool.h"
+#include "game/player/CarVisualEffects.h"
 #include "game/player/PlayerStateManager.h"
 
 namespace game {
@@ -21,6 +22,10 @@ void LandingDust::PlayerLandState_OnLand(PlayerLandState* sender, const OnLandEv
     // The event is class-wide: only this vehicle's landing raises dust here.
     const auto* player = GetComponentInParent<PlayerStateManager>();
     if (player && sender != &player->LandState) {
+        return;
+    }
+    // A vehicle model with its own effects takes its puff itself: one landing, one puff.
+    if (GetComponentInChildren<CarVisualEffects>()) {
         return;
     }
     auto* pool = GroundHitEffectPool::Instance();

@@ -9,7 +9,8 @@ namespace game {
 class PlayerLandState;
 struct OnLandEventArgs;
 
-/// On the vehicle: a dust burst from the ground-hit pool where it lands after a jump.
+/// On the vehicle: a dust burst from the ground-hit pool where it lands after a jump, for vehicle
+/// models without their own CarVisualEffects (which take the puff themselves).
 class LandingDust : public engine::Component {
 public:
     void OnFirstFrame() override;

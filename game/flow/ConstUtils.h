@@ -8,6 +8,8 @@ struct ConstUtils {
     static constexpr const char* FIRST_LEVEL_SCENE_INDEX = "FirstLevelSceneIndex";
     static constexpr const char* FIRST_TIME_PLAYING = "FirstTimePlaying";
     static constexpr const char* LAST_PLAYED_SCENE_INDEX = "LastPlayedSceneIndex";
+    /// Followed by a level's scene name (FlyOverSeenLevel6): 1 once its first-start fly-over was shown.
+    static constexpr const char* FLY_OVER_SEEN = "FlyOverSeen";
     static constexpr const char* IN_GAME_LEVEL_COUNT = "InGameLevelCount";
     static constexpr const char* TOTAL_SCORE = "TotalScore";
     static constexpr const char* VEHICLE_UNLOCK_STATUS = "VehicleUnlockStatus";

@@ -4,6 +4,9 @@
 #include "engine/prefs/Prefs.h"
 #include "game/flow/ConstUtils.h"
 
+#include <cstdint>
+#include <limits>
+
 namespace game {
 
 void LevelManager::OnAwake() {
@@ -24,9 +27,16 @@ int LevelManager::GetNextSceneIndex() {
                                      ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
     int count =
         engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
-    int next = last < _totalSceneCount - 1 ? last + 1 : _firstLevelSceneIndex;
+    // A stored level outside the level range (a hand-edited store, or one from another build) wraps
+    // to the first level like one past the last, so NEXT never asks for a scene the build lacks.
+    // The arithmetic is wide because every operand comes from the store.
+    const int64_t lastLevel = static_cast<int64_t>(_totalSceneCount) - 1;
+    const bool inRange = last >= _firstLevelSceneIndex && last < lastLevel;
+    int next = inRange ? last + 1 : _firstLevelSceneIndex;
     engine::Prefs::SetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX, next);
-    engine::Prefs::SetInt(ConstUtils::IN_GAME_LEVEL_COUNT, count + 1);
+    // The level number counts on across wraps; at the top of the range it stays there.
+    engine::Prefs::SetInt(ConstUtils::IN_GAME_LEVEL_COUNT,
+                          count < std::numeric_limits<int>::max() ? count + 1 : count);
     return next;
 }
 

@@ -3,7 +3,8 @@
 namespace game {
 
 void EstablishmentSO::Reflect(engine::TypeBuilder<EstablishmentSO>& t) {
-    t.Field("fee", &EstablishmentSO::fee);
+    // Bounded like a coin's value: the fee is added to the 32-bit score.
+    t.Field("fee", &EstablishmentSO::fee).Range(0, 1000000);
     t.Field("establishmentPrefab", &EstablishmentSO::establishmentPrefab);
 }
 

@@ -1,5 +1,6 @@
 #include "game/goal/PlayerScore.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Collider.h"
@@ -35,7 +36,10 @@ void PlayerScore::OnCreate() {
 }
 
 void PlayerScore::OnTick() {
-    // Debug shortcuts for trying the shop.
+    // Debug shortcuts for trying the shop; a player's build ignores them.
+    if (!engine::Application::DeveloperKeys()) {
+        return;
+    }
     if (engine::Input::GetKeyDown(engine::KeyCode::A)) {
         AddScore(50);
     }
@@ -51,10 +55,10 @@ void PlayerScore::AddScore(int value) {
 
 void PlayerScore::AddScoreFrom(int value, ScoreSource source) {
     if (source == ScoreSource::Fee) {
-        _levelFee += value;
+        _levelFee = SaturateToInt(static_cast<int64_t>(_levelFee) + value);
     } else if (source == ScoreSource::Collectable) {
-        ++_levelCollected;
-        _levelCollectedValue += value;
+        _levelCollected = SaturateToInt(static_cast<int64_t>(_levelCollected) + 1);
+        _levelCollectedValue = SaturateToInt(static_cast<int64_t>(_levelCollectedValue) + value);
     }
     AddScore(value);
 }

@@ -8,6 +8,7 @@
 #include "game/flow/GameManager.h"
 #include "game/flow/LevelFailReason.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/player/PlayerRaycast.h"
 
 namespace game {
 
@@ -45,6 +46,11 @@ void PlayerHealth::Wreck(float forceValue, const engine::GameObject* hazard) {
         if (HitEffect* effect = pool->Get()) {
             effect->GetTransform().SetPosition(GetTransform().Position());
             effect->GetGameObject().SetActive(true);
+        }
+    }
+    if (failing) {
+        if (auto* raycast = GetComponent<PlayerRaycast>()) {
+            raycast->StopFalling(); // thrown from where it was falling
         }
     }
     if (auto* body = _rigidbody.Get()) {

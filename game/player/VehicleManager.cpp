@@ -1,5 +1,7 @@
 #include "game/player/VehicleManager.h"
 
+#include <fmt/core.h>
+
 namespace game {
 
 const std::vector<engine::Ref<VehicleSO>>* VehicleManager::GetVehicleSOList() const {
@@ -29,6 +31,37 @@ VehicleSO* VehicleManager::GetDefaultVehicleSO() const {
         }
     }
     return vehicles->empty() ? nullptr : (*vehicles)[0].Get();
+}
+
+bool VehicleManager::OnValidate(std::string& problem) const {
+    // A vehicle listed twice in a class gets two cards for one unlock key, and a class listed
+    // twice hides its second record from the menu: both are editing slips, never intended.
+    for (size_t r = 0; r < _vehicleRecordStructList.size(); ++r) {
+        const VehicleRecordStruct& record = _vehicleRecordStructList[r];
+        for (size_t earlier = 0; earlier < r; ++earlier) {
+            if (record.vehicleClassSO &&
+                _vehicleRecordStructList[earlier].vehicleClassSO.Get() == record.vehicleClassSO.Get()) {
+                problem =
+                    fmt::format("/_vehicleRecordStructList/{}/vehicleClassSO: class '{}' already has the "
+                                "record at {}; put its vehicles in one record",
+                                r, record.vehicleClassSO->AssetName(), earlier);
+                return false;
+            }
+        }
+        const auto& list = record.vehicleSOList;
+        for (size_t i = 0; i < list.size(); ++i) {
+            for (size_t j = 0; j < i; ++j) {
+                if (list[i] && list[j].Get() == list[i].Get()) {
+                    problem =
+                        fmt::format("/_vehicleRecordStructList/{}/vehicleSOList/{}: vehicle '{}' is listed "
+                                    "twice in this class (also at {}); remove one",
+                                    r, i, list[i]->AssetName(), j);
+                    return false;
+                }
+            }
+        }
+    }
+    return true;
 }
 
 void VehicleManager::Reflect(engine::TypeBuilder<VehicleManager>& t) {

@@ -24,6 +24,7 @@ public:
     /// it is a vehicle of the class in use, otherwise the class's first vehicle (null without any).
     VehicleSO* GetDefaultVehicleSO() const;
 
+    bool OnValidate(std::string& problem) const override;
     static void Reflect(engine::TypeBuilder<VehicleManager>& t);
 };
 

@@ -1,9 +1,12 @@
 #include "game/ui/LevelFailPanel.h"
 
+#include "engine/core/Scene.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
+#include "game/flow/FailMemory.h"
+#include "game/ui/LevelFailTips.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -27,20 +30,64 @@ void FailLine::Reflect(engine::TypeBuilder<FailLine>& t) {
     t.Field("text", &FailLine::text);
 }
 
+bool FailLine::Matches(const LevelFailReason& reason) const {
+    return cause == reason.cause && (byContains.empty() || reason.by.find(byContains) != std::string::npos);
+}
+
 const std::string& LevelFailPanel::LineFor(const LevelFailReason& reason) const {
     for (const FailLine& line : _reasonLines) {
-        if (line.cause == reason.cause &&
-            (line.byContains.empty() || reason.by.find(line.byContains) != std::string::npos)) {
+        if (line.Matches(reason)) {
             return line.text;
         }
     }
     return _otherwiseLine;
 }
 
+const std::string& LevelFailPanel::TipFor(const LevelFailReason& reason) const {
+    if (const LevelFailTips* tips = LevelFailTips::Current()) {
+        if (const std::string* tip = tips->TipFor(reason)) {
+            return *tip;
+        }
+    }
+    for (const FailLine& tip : _defaultTips) {
+        if (tip.Matches(reason)) {
+            return tip.text;
+        }
+    }
+    static const std::string none;
+    return none;
+}
+
+void LevelFailPanel::ShowWords(const LevelFailReason& reason) {
+    const std::string& tip = TipFor(reason);
+    if (engine::Image* plate = _plate.Get()) {
+        engine::Tweens::Kill(*plate);
+        plate->GetGameObject().SetActive(true);
+        FadeGraphic(*plate, _plateAlpha, _wordsFadeDuration);
+    }
+    if (engine::Text* text = _reasonText.Get()) {
+        engine::Tweens::Kill(*text);
+        text->SetText(LineFor(reason));
+        FadeGraphic(*text, 1.0f, _wordsFadeDuration);
+    }
+    if (engine::Text* text = _tipText.Get()) {
+        engine::Tweens::Kill(*text);
+        text->SetText(tip);
+        FadeGraphic(*text, tip.empty() ? 0.0f : 1.0f, _wordsFadeDuration);
+    }
+}
+
 void LevelFailPanel::OnCreate() {
-    if (auto* text = _reasonText.Get()) {
-        SetAlpha(*text, 0.0f);
-        text->SetText("");
+    for (engine::Text* text : {_reasonText.Get(), _tipText.Get()}) {
+        if (text) {
+            SetAlpha(*text, 0.0f);
+            text->SetText("");
+        }
+    }
+    if (engine::Image* plate = _plate.Get()) {
+        _plateAlpha = plate->Color().a;
+        SetAlpha(*plate, 0.0f);
+        plate->GetGameObject().SetActive(false);
     }
     engine::Image* image = _transitionImage.Get();
     if (!image) {
@@ -70,10 +117,10 @@ void LevelFailPanel::OnFirstFrame() {
             }
             engine::Tweens::Kill(*image); // a fail during the fade-in fades from where it is
             image->GetGameObject().SetActive(true);
-            if (engine::Text* text = _reasonText.Get()) {
-                text->SetText(LineFor(e.reason));
-                FadeGraphic(*text, 1.0f, e.duration * 0.5f);
+            if (const engine::Scene* scene = GetGameObject().GetScene()) {
+                FailMemory::Note(scene->Name(), e.reason);
             }
+            ShowWords(e.reason);
             std::function<void()> done = e.OnTransitionComplete;
             FadeGraphic(*image, 1.0f, e.duration).OnComplete([done] {
                 if (done) {
@@ -88,8 +135,13 @@ void LevelFailPanel::OnDestroy() {
     if (auto* image = _transitionImage.Get()) {
         engine::Tweens::Kill(*image);
     }
-    if (auto* text = _reasonText.Get()) {
-        engine::Tweens::Kill(*text);
+    for (engine::Text* text : {_reasonText.Get(), _tipText.Get()}) {
+        if (text) {
+            engine::Tweens::Kill(*text);
+        }
+    }
+    if (auto* plate = _plate.Get()) {
+        engine::Tweens::Kill(*plate);
     }
     _levelFail.Reset();
 }
@@ -100,6 +152,10 @@ void LevelFailPanel::Reflect(engine::TypeBuilder<LevelFailPanel>& t) {
     t.Field("_reasonLines", &LevelFailPanel::_reasonLines);
     t.Field("_otherwiseLine", &LevelFailPanel::_otherwiseLine);
     t.Field("_fadeInDuration", &LevelFailPanel::_fadeInDuration).Range(0.0f, 5.0f);
+    t.Field("_tipText", &LevelFailPanel::_tipText);
+    t.Field("_plate", &LevelFailPanel::_plate);
+    t.Field("_defaultTips", &LevelFailPanel::_defaultTips);
+    t.Field("_wordsFadeDuration", &LevelFailPanel::_wordsFadeDuration).Range(0.0f, 5.0f);
 }
 
 CLEARWAY_REGISTER(FailLine);

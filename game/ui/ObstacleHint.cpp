@@ -1,6 +1,8 @@
 #include "game/ui/ObstacleHint.h"
 
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "game/flow/FailMemory.h"
 #include "game/obstacles/common/ObstacleUtils.h"
 #include "game/player/PlayerPathFollower.h"
 
@@ -15,6 +17,16 @@ DashboardControl ObstacleHint::Wanted() {
         }
     }
     return DashboardControl::None;
+}
+
+float ObstacleHint::PromptDelay(float authored) {
+    for (const ObstacleHint* hint : s_live) {
+        if (const engine::Scene* scene = hint->GetGameObject().GetScene();
+            hint->IsWaiting() && scene && FailMemory::RepeatedIn(scene->Name())) {
+            return 0.0f;
+        }
+    }
+    return authored;
 }
 
 bool ObstacleHint::IsWaiting() const {

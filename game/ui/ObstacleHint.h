@@ -19,6 +19,9 @@ public:
 
     /// The control some held vehicle is waiting for, None when no vehicle waits.
     static DashboardControl Wanted();
+    /// How long a waiting vehicle stands before the prompt shows, for a prompt authored to wait
+    /// `authored` seconds: none once some place of the waiting level failed twice this sitting.
+    static float PromptDelay(float authored);
     bool IsWaiting() const;
     /// The control that moves the held vehicle on now; a hint whose answer changes while the
     /// vehicle waits (the drone: fly, then release) says so here.

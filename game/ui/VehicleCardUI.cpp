@@ -1,13 +1,16 @@
 #include "game/ui/VehicleCardUI.h"
 
+#include "engine/prefs/Preferences.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Outline.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UITweens.h"
 #include "foundation/extensions/ImageExtensions.h"
 #include "foundation/logging/DebugUtils.h"
+#include "game/audio/SoundManager.h"
 #include "game/flow/ConstUtils.h"
 #include "game/goal/PlayerScore.h"
 #include "game/player/VehicleManager.h"
@@ -38,6 +41,9 @@ void VehicleCardUI::OnCreate() {
     _vehicleSelectionMenuUI.Reset(GetGameObject().GetComponentInParent<VehicleSelectionMenuUI>());
     _outline.Reset(GetGameObject().GetComponent<engine::Outline>());
     _initialScale = GetTransform().LocalScale();
+    if (engine::Image* overlay = _overlay.Get()) {
+        _overlayColor = overlay->Color();
+    }
     Deselect();
 }
 
@@ -48,6 +54,13 @@ void VehicleCardUI::OnFirstFrame() {
                 CheckCardStatus();
             }
         });
+    }
+}
+
+void VehicleCardUI::OnDisable() {
+    // A shake cut short by the menu closing would leave the card out of its place.
+    if (_isShaking) {
+        EndShake();
     }
 }
 
@@ -144,31 +157,19 @@ bool VehicleCardUI::TakeOwnershipFromStore() {
     return true;
 }
 
+int VehicleCardUI::Shortfall() const {
+    const VehicleSO* vehicle = _vehicleSO.Get();
+    return vehicle ? vehicle->vehiclePrice - CurrentScore() : 0;
+}
+
+bool VehicleCardUI::RefreshOwnership() {
+    return _isUnlocked || TakeOwnershipFromStore();
+}
+
 void VehicleCardUI::PickCar() {
     VehicleSO* vehicle = _vehicleSO.Get();
-    if (!vehicle) {
+    if (!vehicle || !RefreshOwnership()) {
         return;
-    }
-    if (!_isUnlocked) {
-        TakeOwnershipFromStore();
-    }
-    if (_isDisabled) {
-        return;
-    }
-    if (!_isUnlocked) {
-        // A purchase. Marked unlocked before the score drops, so this card's own score handler
-        // leaves it alone while the other locked cards re-check against the lowered score. The
-        // unlock, the lowered total and the selection below are all written in this frame, and the
-        // store saves a frame's changes in one file replacement: after a crash either all three
-        // are on disk or none is.
-        if (engine::GameObject* section = _priceSection.Get()) {
-            section->SetActive(false);
-        }
-        _isUnlocked = true;
-        engine::Prefs::SetInt(UnlockKey(*vehicle), 1);
-        if (PlayerScore* score = PlayerScore::Instance()) {
-            score->SubtractScore(vehicle->vehiclePrice);
-        }
     }
     if (VehicleSelectionMenuUI* menu = _vehicleSelectionMenuUI.Get()) {
         menu->DeselectAllCards();
@@ -181,6 +182,110 @@ void VehicleCardUI::PickCar() {
     OnCardPickedEventArgs args;
     args.vehicleSO.Reset(vehicle);
     OnCardPicked.Raise(this, args);
+}
+
+void VehicleCardUI::Preview() {
+    OnCardPickedEventArgs args;
+    args.vehicleSO.Reset(_vehicleSO.Get());
+    OnCardPreviewed.Raise(this, args);
+}
+
+PurchaseResult VehicleCardUI::Purchase() {
+    VehicleSO* vehicle = _vehicleSO.Get();
+    if (!vehicle) {
+        return PurchaseResult::Short;
+    }
+    if (RefreshOwnership()) {
+        return PurchaseResult::AlreadyOwned;
+    }
+    if (Shortfall() > 0) {
+        CheckCardStatus();
+        return PurchaseResult::Short;
+    }
+    PlayerScore* score = PlayerScore::Instance();
+    const VehicleManager* manager = VehicleManager::Instance();
+    const VehicleClassSO* inUse = manager ? manager->GetCurrentVehicleClassSO() : nullptr;
+    const std::string unlockKey = UnlockKey(*vehicle);
+    const bool hadUnlock = engine::Prefs::HasKey(unlockKey);
+    const int oldUnlock = hadUnlock ? engine::Prefs::GetInt(unlockKey, 0) : 0;
+    const std::string selectionKey = inUse ? SelectionKey(*inUse) : std::string();
+    const bool hadSelection = inUse && engine::Prefs::HasKey(selectionKey);
+    const std::string oldSelection = hadSelection ? engine::Prefs::GetString(selectionKey) : std::string();
+
+    // Marked unlocked before the score drops, so this card's own score handler leaves it alone
+    // while the other locked cards re-check against the lowered score. The unlock, the lowered
+    // total and the selection are all written in this frame, and the store saves them in one file
+    // replacement: after a crash either all three are on disk or none is.
+    _isUnlocked = true;
+    engine::Prefs::SetInt(unlockKey, 1);
+    if (score) {
+        score->SubtractScore(vehicle->vehiclePrice);
+    }
+    if (inUse) {
+        engine::Prefs::SetString(selectionKey, vehicle->AssetName());
+    }
+    // Saved now rather than at the frame's end: a purchase the disk refuses would otherwise show as
+    // bought and be gone after a restart. Undone, the player keeps the coins and can try again.
+    engine::Preferences* store = engine::Preferences::Current();
+    if (store && !store->Save()) {
+        _isUnlocked = false;
+        if (hadUnlock) {
+            engine::Prefs::SetInt(unlockKey, oldUnlock);
+        } else {
+            engine::Prefs::DeleteKey(unlockKey);
+        }
+        if (hadSelection) {
+            engine::Prefs::SetString(selectionKey, oldSelection);
+        } else if (inUse) {
+            engine::Prefs::DeleteKey(selectionKey);
+        }
+        if (score) {
+            score->AddScore(vehicle->vehiclePrice);
+        }
+        CheckCardStatus();
+        tools::DebugUtils::LogError("The purchase of " + vehicle->AssetName() +
+                                    " could not be saved; it was undone and nothing was spent");
+        return PurchaseResult::NotSaved;
+    }
+    if (engine::GameObject* section = _priceSection.Get()) {
+        section->SetActive(false);
+    }
+    EnableCard();
+    PickCar();
+    return PurchaseResult::Bought;
+}
+
+void VehicleCardUI::Refuse() {
+    auto* rect = GetGameObject().GetComponent<engine::RectTransform>();
+    if (!rect) {
+        return;
+    }
+    if (_isShaking) {
+        EndShake();
+    }
+    _restPosition = rect->AnchoredPosition();
+    _isShaking = true;
+    engine::Tweens::MoveLocalX(GetTransform(), _restPosition.x + _shakeDistance, _shakeDuration)
+        .SetEase(engine::Ease::Linear)
+        .SetLoops(4, engine::LoopType::Yoyo)
+        .OnComplete([this] { EndShake(); });
+    if (engine::Image* overlay = _overlay.Get()) {
+        engine::Tweens::Kill(*overlay);
+        overlay->SetColor(_refusedFlash);
+        engine::UITweens::Fade(*overlay, 0.0f, 4.0f * _shakeDuration + 0.15f).OnComplete([this] {
+            if (engine::Image* o = _overlay.Get()) {
+                o->SetColor(glm::vec4(glm::vec3(_overlayColor), 0.0f));
+            }
+        });
+    }
+}
+
+void VehicleCardUI::EndShake() {
+    engine::Tweens::Kill(GetTransform());
+    if (auto* rect = GetGameObject().GetComponent<engine::RectTransform>()) {
+        rect->SetAnchoredPosition(_restPosition);
+    }
+    _isShaking = false;
 }
 
 void VehicleCardUI::Select() {
@@ -229,8 +334,17 @@ void VehicleCardUI::OnPointerUp(const engine::PointerEventData&) {
     engine::Tweens::ScaleLocal(GetTransform(), _initialScale, _scaleDuration);
 }
 
-void VehicleCardUI::OnPointerClick(const engine::PointerEventData&) {
-    PickCar();
+void VehicleCardUI::OnPointerClick(const engine::PointerEventData& data) {
+    // Cards are not buttons, so they click here; a tap the score cannot pay buzzes instead (the
+    // menu's refusal), and owned cards always click.
+    if (SoundManager* sound = SoundManager::Instance(); sound && (RefreshOwnership() || Shortfall() <= 0)) {
+        sound->PlayClick(data.position.x);
+    }
+    if (VehicleSelectionMenuUI* menu = _vehicleSelectionMenuUI.Get()) {
+        menu->CardTapped(*this);
+    } else {
+        PickCar();
+    }
 }
 
 void VehicleCardUI::Reflect(engine::TypeBuilder<VehicleCardUI>& t) {
@@ -246,6 +360,9 @@ void VehicleCardUI::Reflect(engine::TypeBuilder<VehicleCardUI>& t) {
     t.Field("_fadeDuration", &VehicleCardUI::_fadeDuration).Range(0, 10);
     t.Field("_shrinkScaleFactor", &VehicleCardUI::_shrinkScaleFactor).Range(0, 2);
     t.Field("_scaleDuration", &VehicleCardUI::_scaleDuration).Range(0, 10);
+    t.Field("_shakeDistance", &VehicleCardUI::_shakeDistance).Range(0, 200);
+    t.Field("_shakeDuration", &VehicleCardUI::_shakeDuration).Range(0, 1);
+    t.Field("_refusedFlash", &VehicleCardUI::_refusedFlash);
 }
 
 CLEARWAY_REGISTER(VehicleCardUI);

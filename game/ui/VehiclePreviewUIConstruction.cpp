@@ -39,27 +39,44 @@ void VehiclePreviewUIConstruction::OnCreate() {
 }
 
 void VehiclePreviewUIConstruction::OnEnable() {
-    _cardPicked =
-        VehicleCardUI::OnCardPicked.Subscribe([this](VehicleCardUI*, const OnCardPickedEventArgs& args) {
-            const VehicleSO* vehicle = args.vehicleSO.Get();
-            _newSprite = vehicle ? vehicle->SpritePath() : std::string();
-            const engine::Image* image = _previewImage.Get();
-            if (image && image->Sprite().empty()) {
-                // Nothing shown yet (the menu's first pick): there is nothing to take apart, so
-                // the new picture builds up at once.
-                UpdateImage();
-                return;
-            }
-            _isDisappearing = true;
-            _currentDuration = _duration;
-            _startValue = 1.0f;
-            _endValue = 0.0f;
-            _canToggleAppearance = true;
-        });
+    _cardPicked = VehicleCardUI::OnCardPicked.Subscribe(
+        [this](VehicleCardUI*, const OnCardPickedEventArgs& args) { Change(args); });
+    _cardPreviewed = VehicleCardUI::OnCardPreviewed.Subscribe(
+        [this](VehicleCardUI*, const OnCardPickedEventArgs& args) { Change(args); });
+}
+
+void VehiclePreviewUIConstruction::Change(const OnCardPickedEventArgs& args) {
+    const VehicleSO* vehicle = args.vehicleSO.Get();
+    _newSprite = vehicle ? vehicle->SpritePath() : std::string();
+    const engine::Image* image = _previewImage.Get();
+    if (image && image->Sprite().empty()) {
+        // Nothing shown yet (the menu's first pick): there is nothing to take apart, so
+        // the new picture builds up at once.
+        UpdateImage();
+        return;
+    }
+    _isDisappearing = true;
+    _currentDuration = _duration;
+    _startValue = 1.0f;
+    _endValue = 0.0f;
+    _canToggleAppearance = true;
+}
+
+void VehiclePreviewUIConstruction::ShowAtOnce(const std::string& sprite) {
+    _newSprite = sprite;
+    if (engine::Image* image = _previewImage.Get()) {
+        image->SetSprite(sprite);
+    }
+    _isDisappearing = false;
+    _canToggleAppearance = false;
+    if (engine::Material* material = _material.Get()) {
+        material->SetFloat(ProgressId(), 1.0f);
+    }
 }
 
 void VehiclePreviewUIConstruction::OnDisable() {
     _cardPicked.Reset();
+    _cardPreviewed.Reset();
 }
 
 void VehiclePreviewUIConstruction::OnTick() {

@@ -17,7 +17,8 @@ struct OnCardPickedEventArgs;
 class VehicleCardUI;
 
 /// The menu's large vehicle picture, changed by taking the old one apart and building the new one
-/// up through the "_Progress" property of the image's material (1 → 0, swap, 0 → 1).
+/// up through the "_Progress" property of the image's material (1 → 0, swap, 0 → 1), for a card
+/// picked or only previewed.
 class VehiclePreviewUIConstruction : public engine::Component {
 public:
     engine::Ref<engine::Image> _previewImage;
@@ -25,6 +26,9 @@ public:
 
     bool IsRunning() const { return _canToggleAppearance; }
     bool IsDisappearing() const { return _isDisappearing; }
+    /// Shows `sprite` whole at once (no transition), e.g. when the menu closes on a vehicle only
+    /// looked at.
+    void ShowAtOnce(const std::string& sprite);
 
     void OnCreate() override;
     void OnEnable() override;
@@ -35,6 +39,7 @@ public:
 private:
     void ToggleAppearance();
     void UpdateImage();
+    void Change(const OnCardPickedEventArgs& args);
 
     static int ProgressId();
 
@@ -46,6 +51,7 @@ private:
     float _currentDuration = 0.0f;
     bool _canToggleAppearance = false;
     engine::Subscription _cardPicked;
+    engine::Subscription _cardPreviewed;
 };
 
 /// The material an image draws with, loaded through the world's assets (null without one).

@@ -1,5 +1,6 @@
 #include "game/ui/VehicleSelectionMenuButtonUI.h"
 
+#include "engine/event/MethodRegistry.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
@@ -99,5 +100,6 @@ void VehicleSelectionMenuButtonUI::Reflect(engine::TypeBuilder<VehicleSelectionM
 }
 
 CLEARWAY_REGISTER(VehicleSelectionMenuButtonUI);
+CLEARWAY_REGISTER_METHOD(VehicleSelectionMenuButtonUI, OpenMenu);
 
 } // namespace game

@@ -24,6 +24,8 @@ public:
     float _scaleDuration = 0.5f;
 
     bool IsScaling() const { return _isScaling; }
+    /// Shows the vehicle menu (also the start screen's picture of the chosen vehicle calls it).
+    void OpenMenu();
 
     void OnCreate() override;
     void OnFirstFrame() override;
@@ -34,7 +36,6 @@ private:
     void CheckPurchaseStatus();
     void ScaleEffect();
     void ResetButtonScale();
-    void OpenMenu();
 
     engine::Ref<engine::Button> _button;
     glm::vec3 _initialScale{1.0f};

@@ -1,22 +1,49 @@
 #include "game/ui/VehicleSelectionMenuUI.h"
 
+#include "engine/camera/Camera.h"
 #include "engine/core/World.h"
+#include "engine/event/MethodRegistry.h"
 #include "engine/prefs/Prefs.h"
+#include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "foundation/logging/DebugUtils.h"
+#include "game/goal/PlayerScore.h"
 #include "game/player/VehicleManager.h"
 #include "game/ui/VehicleCardUI.h"
+#include "game/ui/VehiclePreviewUIConstruction.h"
 
 #include <algorithm>
+#include <glm/gtc/quaternion.hpp>
 
 namespace game {
+
+void VehiclePurchaseEventArgs::Reflect(engine::TypeBuilder<VehiclePurchaseEventArgs>& t) {
+    t.Field("vehicleSO", &VehiclePurchaseEventArgs::vehicleSO);
+    t.Field("price", &VehiclePurchaseEventArgs::price);
+    t.Field("shortfall", &VehiclePurchaseEventArgs::shortfall);
+    t.Field("outcome", &VehiclePurchaseEventArgs::outcome);
+}
 
 void VehicleSelectionMenuUI::OnCreate() {
     _vehicleCardUiList.clear();
     if (engine::Button* back = _backButton.Get()) {
         _back = back->AddListener([this] { GetGameObject().SetActive(false); });
     }
+    if (engine::Button* buy = _buyButton.Get()) {
+        _buy = buy->AddListener([this] { Buy(); });
+    }
+    engine::ValidatePersistentCalls(_onPurchased, *this, "_onPurchased");
+    engine::ValidatePersistentCalls(_onPurchaseRefused, *this, "_onPurchaseRefused");
+}
+
+bool VehicleSelectionMenuUI::OnValidate(std::string& problem) const {
+    problem = engine::CheckPersistentCalls(_onPurchased, "_onPurchased");
+    if (problem.empty()) {
+        problem = engine::CheckPersistentCalls(_onPurchaseRefused, "_onPurchaseRefused");
+    }
+    return problem.empty();
 }
 
 void VehicleSelectionMenuUI::OnFirstFrame() {
@@ -64,11 +91,166 @@ void VehicleSelectionMenuUI::OnFirstFrame() {
                                         " picks no owned vehicle; nothing is picked");
         }
     }
+    if (PlayerScore* score = PlayerScore::Instance()) {
+        _scoreUpdated = score->OnScoreUpdated.Subscribe(
+            [this](PlayerScore*, const engine::EventArgs&) { RefreshOffer(); });
+    }
     GetGameObject().SetActive(false);
+}
+
+void VehicleSelectionMenuUI::OnEnable() {
+    // Opened on the vehicle the player drives: the offer of a vehicle looked at last time, and not
+    // bought, is not left standing.
+    _closeCountdown = -1.0f;
+    ShowOffer(SelectedCard());
+}
+
+void VehicleSelectionMenuUI::OnDisable() {
+    VehicleCardUI* selected = SelectedCard();
+    if (_offered && _offered.Get() != selected && selected && selected->Vehicle()) {
+        if (VehiclePreviewUIConstruction* preview = _preview.Get()) {
+            preview->ShowAtOnce(selected->Vehicle()->SpritePath());
+        }
+    }
+    _offered.Reset(selected);
+    _closeCountdown = -1.0f;
+    if (!_burstPending) {
+        return;
+    }
+    _burstPending = false;
+    engine::GameObject* burst = _purchaseBurst.Get();
+    const engine::Camera* camera = engine::Camera::Main();
+    if (burst && camera) {
+        const engine::Transform& eye = camera->GetGameObject().GetTransform();
+        // Thrown up and away from the viewer, so it rains back down across the road.
+        const glm::quat up = glm::angleAxis(glm::radians(-60.0f), eye.Right()) * eye.Rotation();
+        engine::Instantiate(*burst, eye.Position() + eye.Forward() * _burstDistance - eye.Up() * 1.5f, up);
+    }
+}
+
+void VehicleSelectionMenuUI::OnTick() {
+    if (_closeCountdown < 0.0f) {
+        return;
+    }
+    _closeCountdown -= engine::Time::DeltaTime();
+    if (_closeCountdown <= 0.0f) {
+        GetGameObject().SetActive(false);
+    }
 }
 
 void VehicleSelectionMenuUI::OnDestroy() {
     _back.Reset();
+    _buy.Reset();
+    _scoreUpdated.Reset();
+}
+
+VehicleCardUI* VehicleSelectionMenuUI::SelectedCard() const {
+    for (const engine::Ref<VehicleCardUI>& card : _vehicleCardUiList) {
+        if (card && card->IsSelected()) {
+            return card.Get();
+        }
+    }
+    return nullptr;
+}
+
+void VehicleSelectionMenuUI::CardTapped(VehicleCardUI& card) {
+    if (card.RefreshOwnership()) {
+        card.PickCar();
+        ShowOffer(&card);
+        return;
+    }
+    const bool changed = _offered.Get() != &card;
+    ShowOffer(&card);
+    if (changed) {
+        card.Preview();
+    }
+    if (card.Shortfall() > 0) {
+        card.Refuse();
+        Refused(card, card.Shortfall(), "short");
+    }
+}
+
+void VehicleSelectionMenuUI::Buy() {
+    VehicleCardUI* card = _offered.Get();
+    if (!card || !card->Vehicle() || card->RefreshOwnership()) {
+        return;
+    }
+    const int shortfall = card->Shortfall();
+    switch (card->Purchase()) {
+    case PurchaseResult::Bought: {
+        VehiclePurchaseEventArgs args;
+        args.vehicleSO.Reset(card->Vehicle());
+        args.price = card->Vehicle()->vehiclePrice;
+        args.outcome = "bought";
+        _burstPending = true;
+        _closeCountdown = std::max(0.0f, _closeDelayAfterPurchase);
+        RefreshOffer();
+        OnPurchased.Raise(this, args);
+        engine::InvokePersistentCalls(_onPurchased, *this, "_onPurchased");
+        break;
+    }
+    case PurchaseResult::Short:
+        card->Refuse();
+        Refused(*card, shortfall, "short");
+        break;
+    case PurchaseResult::NotSaved:
+        card->Refuse();
+        Refused(*card, 0, "not saved");
+        if (engine::Text* status = _offerStatus.Get()) {
+            status->SetText("Could not save. Try again");
+            status->SetColor(_shortColor);
+        }
+        break;
+    case PurchaseResult::AlreadyOwned:
+        break;
+    }
+}
+
+void VehicleSelectionMenuUI::Refused(VehicleCardUI& card, int shortfall, const char* outcome) {
+    VehiclePurchaseEventArgs args;
+    args.vehicleSO.Reset(card.Vehicle());
+    args.price = card.Vehicle() ? card.Vehicle()->vehiclePrice : 0;
+    args.shortfall = std::max(0, shortfall);
+    args.outcome = outcome;
+    OnPurchaseRefused.Raise(this, args);
+    engine::InvokePersistentCalls(_onPurchaseRefused, *this, "_onPurchaseRefused");
+}
+
+void VehicleSelectionMenuUI::ShowOffer(VehicleCardUI* card) {
+    _offered.Reset(card);
+    RefreshOffer();
+}
+
+void VehicleSelectionMenuUI::RefreshOffer() {
+    const VehicleCardUI* card = _offered.Get();
+    const VehicleSO* vehicle = card ? card->Vehicle() : nullptr;
+    const bool owned = card && card->IsUnlocked();
+    if (engine::Text* name = _offerName.Get()) {
+        name->SetText(vehicle ? vehicle->vehicleName : std::string());
+    }
+    if (engine::GameObject* row = _offerPriceRow.Get()) {
+        row->SetActive(vehicle && !owned);
+    }
+    if (engine::Text* price = _offerPrice.Get()) {
+        price->SetText(vehicle ? std::to_string(vehicle->vehiclePrice) : std::string());
+    }
+    const int shortfall = card ? card->Shortfall() : 0;
+    if (engine::Text* status = _offerStatus.Get()) {
+        if (!vehicle) {
+            status->SetText("");
+        } else if (owned) {
+            status->SetText(card->IsSelected() ? "Selected: you drive it" : "Yours: tap its card to drive it");
+        } else if (shortfall > 0) {
+            status->SetText("Need " + std::to_string(shortfall) + " more");
+        } else {
+            status->SetText("Tap BUY to own it");
+        }
+        status->SetColor(vehicle && !owned && shortfall > 0 ? _shortColor : _statusColor);
+    }
+    if (engine::Button* buy = _buyButton.Get()) {
+        buy->GetGameObject().SetActive(vehicle && !owned);
+        buy->SetInteractable(vehicle && !owned && shortfall <= 0);
+    }
 }
 
 void VehicleSelectionMenuUI::DeselectAllCards() {
@@ -85,8 +267,23 @@ void VehicleSelectionMenuUI::Reflect(engine::TypeBuilder<VehicleSelectionMenuUI>
     t.Field("_backButton", &VehicleSelectionMenuUI::_backButton).Required();
     t.Field("_columns", &VehicleSelectionMenuUI::_columns).Range(1, 16);
     t.Field("_cardSpacing", &VehicleSelectionMenuUI::_cardSpacing);
+    t.Field("_preview", &VehicleSelectionMenuUI::_preview).Required();
+    t.Field("_offerName", &VehicleSelectionMenuUI::_offerName).Required();
+    t.Field("_offerPriceRow", &VehicleSelectionMenuUI::_offerPriceRow).Required();
+    t.Field("_offerPrice", &VehicleSelectionMenuUI::_offerPrice).Required();
+    t.Field("_offerStatus", &VehicleSelectionMenuUI::_offerStatus).Required();
+    t.Field("_buyButton", &VehicleSelectionMenuUI::_buyButton).Required();
+    t.Field("_statusColor", &VehicleSelectionMenuUI::_statusColor);
+    t.Field("_shortColor", &VehicleSelectionMenuUI::_shortColor);
+    t.Field("_purchaseBurst", &VehicleSelectionMenuUI::_purchaseBurst);
+    t.Field("_burstDistance", &VehicleSelectionMenuUI::_burstDistance).Range(0, 100);
+    t.Field("_closeDelayAfterPurchase", &VehicleSelectionMenuUI::_closeDelayAfterPurchase).Range(0, 10);
+    t.Field("_onPurchased", &VehicleSelectionMenuUI::_onPurchased);
+    t.Field("_onPurchaseRefused", &VehicleSelectionMenuUI::_onPurchaseRefused);
 }
 
 CLEARWAY_REGISTER(VehicleSelectionMenuUI);
+CLEARWAY_REGISTER(VehiclePurchaseEventArgs);
+CLEARWAY_REGISTER_METHOD(VehicleSelectionMenuUI, Buy);
 
 } // namespace game

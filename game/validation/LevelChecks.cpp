@@ -49,9 +49,20 @@ using engine::SceneCheckContext;
 constexpr float ROAD_STEP = 0.5f;
 constexpr float SWEEP_STEP = 0.25f;
 
-/// Calls `at` with distances evenly spaced from 0 to `span`, both ends included, at most `step` apart.
+/// At most this many samples along one path: content bounds its points, so only a path far past
+/// any level's size gets sampled more coarsely than asked.
+constexpr float MAX_SAMPLES = 1.0e6f;
+
+/// Calls `at` with distances evenly spaced from 0 to `span`, both ends included, at most `step` apart
+/// (a path too long for that is sampled MAX_SAMPLES times; one of no finite length, at its ends).
 template <class F> void ForEachSample(float span, float step, F&& at) {
-    const int steps = std::max(1, static_cast<int>(std::ceil(span / step)));
+    if (!std::isfinite(span) || span < 0.0f) {
+        at(0.0f);
+        return;
+    }
+    const float wanted = std::ceil(span / step);
+    const int steps =
+        wanted >= MAX_SAMPLES ? static_cast<int>(MAX_SAMPLES) : std::max(1, static_cast<int>(wanted));
     for (int i = 0; i <= steps; ++i) {
         at(span * static_cast<float>(i) / static_cast<float>(steps));
     }

@@ -109,6 +109,30 @@ TEST(CommandLineTest, EventsTraceAndRepeatableHash) {
     EXPECT_NE(trace.find(R"("kind":"scene","index":0)"), std::string::npos) << trace;
 }
 
+TEST(CommandLineTest, StatsRecordTheStateHashAtALevelsCompletion) {
+    // A solution run goes on into the next level before it exits; the hash the proofs compare is
+    // the one at the completion, the same as a run stopped on that frame.
+    TempDir dir;
+    const std::string replay =
+        ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/level1-solution.replay.json");
+    auto run = [&](const std::string& extra, const std::string& name) {
+        TempDir prefs;
+        ProcessResult r = RunProcess(App("--headless --scene 3 --replay " + replay + " --prefs-dir " +
+                                         ShellQuote(prefs.Path()) + " --stats " +
+                                         ShellQuote(dir.Path() + "/" + name) + extra));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return nlohmann::json::parse(dir.Read(name), nullptr, false);
+    };
+    nlohmann::json whole = run("", "whole.json");
+    ASSERT_TRUE(whole.is_object());
+    ASSERT_EQ(whole["completions"].size(), 1u) << whole["completions"];
+    const nlohmann::json& done = whole["completions"][0];
+    EXPECT_EQ(done["index"], 3);
+    EXPECT_NE(done["hash"], whole["hash"]) << "the exit is later than the completion";
+    nlohmann::json stopped = run(" --frames " + std::to_string(done["frame"].get<long>()), "stopped.json");
+    EXPECT_EQ(stopped["hash"], done["hash"]);
+}
+
 TEST(CommandLineTest, StatsGiveTheRunsFramesLoadsAndMemory) {
     TempDir dir;
     // A fail reloads the level: one load at start-up, one in play.

@@ -880,7 +880,7 @@ TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
         {R"("clip":"CarBrake")", R"("position":[0.0,1.0,26.5])", R"("channel":"world")"},
         {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
         {R"("clip":"EngineStart")"},
-        {R"("clip":"Victory")", R"("volume":0.5)", R"("channel":"interface")"},
+        {R"("clip":"Victory")", R"("volume":1.0)", R"("channel":"interface")"},
     };
     size_t at = 0;
     for (const auto& pieces : expected) {
@@ -895,9 +895,12 @@ TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
     }
     EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
     EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
-    // The vehicle stops at the bridge and at the finish, and the level is completed.
-    EXPECT_EQ(Lines(run.trace, "haptic").size(), 3u);
-    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+    // The vehicle stops at the bridge and at the finish (medium), the button is touched (light), and
+    // the level is completed (heavy).
+    EXPECT_EQ(Lines(run.trace, "haptic").size(), 4u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 2u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Light")"), 1u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Heavy")"), 1u);
 }
 
 TEST(LevelReplayTest, SwitchesTurnedOffInTheSettingsHoldInTheNextRun) {
@@ -989,7 +992,10 @@ TEST(VehicleReplayTest, WithoutTheScoreTheSameTapsBuyNothingAndTheDefaultDrives)
     ReplayRun run = Play("level1-buy-RapidResponseVan.replay.json", "--scene 3");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(PickedVehicle(run.trace, 0), "Ambulance");
-    EXPECT_FALSE(Has(run.trace, R"("vehicleSO":"RapidResponseVan")")) << "the greyed card ignored the tap";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnCardPicked","sender":"HUD/VehicleMenu/Cards/CardRapidResponseVan")"))
+        << "the greyed card and its BUY picked nothing";
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnPurchaseRefused")")) << "the tap on the greyed card was refused";
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnPurchased")"));
     EXPECT_TRUE(Has(run.trace, R"("name":"OnLevelComplete")"));
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 110)")) << run.prefs;
     EXPECT_FALSE(Has(run.prefs, "VehicleUnlockStatusRapidResponseVan"));

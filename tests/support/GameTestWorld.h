@@ -3,6 +3,7 @@
 #include "engine/EngineSubsystems.h"
 #include "engine/input/ScriptedInputSource.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsFileSystem.h"
 #include "support/TestWorld.h"
 
 namespace testing_support {
@@ -16,8 +17,10 @@ protected:
         auto scripted = std::make_unique<engine::ScriptedInputSource>();
         input = scripted.get();
         engine::EngineSubsystems::AddTo(*world, std::move(scripted));
-        prefs = &world->AddSubsystem<engine::Preferences>(prefsDir.Path());
+        prefs = &world->AddSubsystem<engine::Preferences>(prefsDir.Path(), PrefsFiles());
     }
+    /// The file layer under the store; a fixture may wrap it to make writes fail.
+    virtual std::unique_ptr<engine::PrefsFileSystem> PrefsFiles() { return engine::PrefsFileSystem::Posix(); }
     /// Runs `frames` frames of `dt` seconds of game time each. A real frame is clamped to 0.1 s, so
     /// longer frames go through the time scale (restored afterwards).
     void StepGameTime(int frames, double dt) {

@@ -53,6 +53,26 @@ std::string TraceEntry::Describe() const {
     return text;
 }
 
+namespace {
+/// A line of a file as it may go into a message: control and non-ASCII bytes as \xNN (a binary
+/// file must not write escape sequences to the terminal), and at most `maxBytes` of it.
+std::string Printable(std::string_view text, size_t maxBytes = 120) {
+    std::string out;
+    for (size_t i = 0; i < text.size() && i < maxBytes; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            out += static_cast<char>(c);
+        } else {
+            out += fmt::format("\\x{:02x}", c);
+        }
+    }
+    if (text.size() > maxBytes) {
+        out += fmt::format("... ({} bytes)", text.size());
+    }
+    return out;
+}
+} // namespace
+
 const TraceEntry* FirstEvent(const std::vector<TraceEntry>& entries, std::string_view name) {
     for (const TraceEntry& e : entries) {
         if (e.kind == "event" && e.name == name) {
@@ -113,7 +133,7 @@ std::vector<TraceEntry> ParseExpectedTrace(const std::string& file, const std::s
             (e.kind != "event" && e.kind != "scene")) {
             throw std::runtime_error(fmt::format("{}:{}: '{}' is not a trace line (frame event name sender, "
                                                  "or frame scene name); rerun with --update",
-                                                 file, number, line));
+                                                 file, number, Printable(line)));
         }
         std::string field;
         while (fields >> field) {
@@ -122,8 +142,8 @@ std::vector<TraceEntry> ParseExpectedTrace(const std::string& file, const std::s
             } else if (field.rfind("by=", 0) == 0) {
                 e.by = field.substr(3);
             } else {
-                throw std::runtime_error(
-                    fmt::format("{}:{}: unknown field '{}'; rerun with --update", file, number, field));
+                throw std::runtime_error(fmt::format("{}:{}: unknown field '{}'; rerun with --update", file,
+                                                     number, Printable(field)));
             }
         }
         entries.push_back(std::move(e));

@@ -67,6 +67,9 @@ bool ParseRunFigures(const std::string& json, RunFigures& figures, std::string& 
         figures.present = true;
         figures.frames = j.at("frames").get<long>();
         figures.hash = j.at("hash").get<std::string>();
+        if (j.contains("completions") && !j["completions"].empty()) {
+            figures.completionHash = j["completions"].at(0).at("hash").get<std::string>();
+        }
         figures.peakMb = j.at("peakMB").get<double>();
         figures.levelFrames = SpreadOf(j.at("levelFrames"));
         for (const auto& load : j.at("loads")) {

@@ -30,7 +30,8 @@ struct SceneLoad {
 struct RunFigures {
     bool present = false;
     long frames = 0;
-    std::string hash;
+    std::string hash;           ///< at exit
+    std::string completionHash; ///< at the run's first level completion (empty when none)
     double peakMb = 0.0;
     FrameSpread levelFrames;
     std::vector<SceneLoad> loads;

@@ -694,7 +694,8 @@ int Run(int argc, char** argv) {
         }
         row.frames = f.present ? std::to_string(f.frames) : "-";
         row.score = job.run.evidence.totalScore ? std::to_string(*job.run.evidence.totalScore) : "-";
-        row.hash = f.present ? f.hash : "-";
+        // A solution's hash is taken as it wins: at exit it has moved on to the next level.
+        row.hash = !f.present ? "-" : f.completionHash.empty() ? f.hash : f.completionHash;
         row.loadMs = f.present && load.ms >= 0 ? Fixed(load.ms, 1) + load.note : "-";
         row.medianUs = f.present && frames.frames > 0 ? Fixed(frames.medianUs, 0) : "-";
         row.p99Us = f.present && frames.frames > 0 ? Fixed(frames.p99Us, 0) : "-";

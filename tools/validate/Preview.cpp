@@ -38,6 +38,10 @@ bool PreviewScene(const std::string& assetsDir, const std::string& scene, const 
     engine::PresentationSettings present;
     present.platform.width = width;
     present.platform.height = height;
+    // The validator has no headless mode of its own: the checks run without a window anyway.
+    present.platform.withoutWindow =
+        "--preview and --screenshot need a display; validate without them to run "
+        "only the checks";
     present.audio = false;
     present.input = false;
     if (!presentation.Open(present, error)) {

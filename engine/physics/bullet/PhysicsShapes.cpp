@@ -31,6 +31,12 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderEntry& 
                                 box.Size().x, box.Size().y, box.Size().z, scale.x, scale.y, scale.z);
             return nullptr;
         }
+        if (!WithinWorld(half) || !WithinWorld(box.Center())) {
+            error = fmt::format(
+                "size ({}, {}, {}) at scale ({}, {}, {}) is larger than the physics world holds ({})",
+                box.Size().x, box.Size().y, box.Size().z, scale.x, scale.y, scale.z, MAX_EXTENT);
+            return nullptr;
+        }
         e.center = box.Center();
         auto shape = std::make_unique<btBoxShape>(ToBt(half));
         float smallest = std::min({half.x, half.y, half.z});
@@ -45,6 +51,11 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderEntry& 
         if (!std::isfinite(r) || !Finite(sphere.Center()) || !(sphere.Radius() > 0) || !(r > 0)) {
             error = fmt::format("radius {} at scale ({}, {}, {}) must be finite and positive",
                                 sphere.Radius(), scale.x, scale.y, scale.z);
+            return nullptr;
+        }
+        if (!WithinWorld(r) || !WithinWorld(sphere.Center())) {
+            error = fmt::format("radius {} at scale ({}, {}, {}) is larger than the physics world holds ({})",
+                                sphere.Radius(), scale.x, scale.y, scale.z, MAX_EXTENT);
             return nullptr;
         }
         e.center = sphere.Center();
@@ -65,6 +76,13 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderEntry& 
             !(r > 0) || !(capsule.Height() >= 0)) {
             error = fmt::format("radius {} and height {} must be finite, the radius positive",
                                 capsule.Radius(), capsule.Height());
+            return nullptr;
+        }
+        if (!WithinWorld(r) || !WithinWorld(h) || !WithinWorld(capsule.Center())) {
+            error =
+                fmt::format("radius {} and height {} at scale ({}, {}, {}) are larger than the physics world "
+                            "holds ({})",
+                            capsule.Radius(), capsule.Height(), scale.x, scale.y, scale.z, MAX_EXTENT);
             return nullptr;
         }
         e.center = capsule.Center();
@@ -93,8 +111,9 @@ std::unique_ptr<btCollisionShape> PhysicsWorld::Impl::BuildShape(ColliderEntry& 
         e.meshVertices.reserve(vertices.size() * 3);
         for (const glm::vec3& v : vertices) {
             glm::vec3 p = v * scale;
-            if (!Finite(p)) {
-                error = "a vertex is not finite";
+            if (!WithinWorld(p)) {
+                error = fmt::format("a vertex is not finite or is beyond the physics world's {} units",
+                                    MAX_EXTENT);
                 return nullptr;
             }
             e.meshVertices.insert(e.meshVertices.end(), {p.x, p.y, p.z});
@@ -123,7 +142,7 @@ bool PhysicsWorld::Impl::OwnPose(const ColliderEntry& e, btTransform& out) const
     const Transform& t = e.collider->GetTransform();
     glm::vec3 p = t.TransformPoint(e.center);
     glm::quat q = t.Rotation();
-    if (!Finite(p) || !Finite(q)) {
+    if (!WithinWorld(p) || !Finite(q)) {
         return false;
     }
     out = btTransform(ToBt(q), ToBt(p));

@@ -52,8 +52,9 @@ bool PhysicsWorld::Impl::BuildAndAttach(int slot, Rigidbody* rigidbody) {
     if (e.ownObject) {
         btTransform pose;
         if (!OwnPose(e, pose)) {
-            Log::Error(fmt::format("{} on '{}' left out of the physics world: its placement is not finite",
-                                   KindName(c.Kind()), c.Name()));
+            Log::Error(fmt::format(
+                "{} on '{}' left out of the physics world: its placement is not finite or is beyond {} units",
+                KindName(c.Kind()), c.Name(), MAX_EXTENT));
             return false;
         }
         btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, e.shape.get());
@@ -323,10 +324,11 @@ void PhysicsWorld::Impl::RebuildBody(int slot) {
     const Transform& t = rb.GetTransform();
     glm::vec3 p = t.Position();
     glm::quat q = t.Rotation();
-    if (!Finite(p) || !Finite(q)) {
+    if (!WithinWorld(p) || !Finite(q)) {
         if (!b.rejected) {
-            Log::Error(fmt::format(
-                "Rigidbody on '{}' left out of the physics world: its placement is not finite", rb.Name()));
+            Log::Error(fmt::format("Rigidbody on '{}' left out of the physics world: its placement is not "
+                                   "finite or is beyond {} units",
+                                   rb.Name(), MAX_EXTENT));
         }
         b.rejected = true;
         return;

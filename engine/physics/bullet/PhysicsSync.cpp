@@ -203,9 +203,11 @@ bool PhysicsWorld::Impl::SyncBody(int slot) {
     }
     glm::vec3 p = t.Position();
     glm::quat q = t.Rotation();
-    if (!Finite(p) || !Finite(q)) {
-        Log::Error(fmt::format("Rigidbody on '{}' left out of the physics world: its placement is not finite",
-                               b.rigidbody->Name()));
+    if (!WithinWorld(p) || !Finite(q)) {
+        Log::Error(
+            fmt::format("Rigidbody on '{}' left out of the physics world: its placement is not finite or is "
+                        "beyond {} units",
+                        b.rigidbody->Name(), MAX_EXTENT));
         _world->removeRigidBody(b.body.get());
         if (b.vehicle) {
             _world->removeVehicle(b.vehicle.get());
@@ -249,8 +251,9 @@ void PhysicsWorld::Impl::SyncOwnObject(int slot) {
     btTransform pose;
     if (!OwnPose(e, pose)) {
         if (!e.rejected) {
-            Log::Error(fmt::format("{} on '{}' left out of the physics world: its placement is not finite",
-                                   KindName(e.collider->Kind()), e.collider->Name()));
+            Log::Error(fmt::format(
+                "{} on '{}' left out of the physics world: its placement is not finite or is beyond {} units",
+                KindName(e.collider->Kind()), e.collider->Name(), MAX_EXTENT));
         }
         if (e.inWorld) {
             _world->removeRigidBody(e.object.get());

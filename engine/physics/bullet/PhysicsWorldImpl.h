@@ -50,6 +50,16 @@ inline glm::quat ToGlm(const btQuaternion& q) {
 inline bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
+/// Bullet's broadphase and shape maths lose all precision (and its tree its integrity) with
+/// coordinates or sizes near float's range; nothing in a level comes near this bound.
+constexpr float MAX_EXTENT = 1.0e6f;
+inline bool WithinWorld(const glm::vec3& v) {
+    return Finite(v) && std::abs(v.x) <= MAX_EXTENT && std::abs(v.y) <= MAX_EXTENT &&
+           std::abs(v.z) <= MAX_EXTENT;
+}
+inline bool WithinWorld(float f) {
+    return std::isfinite(f) && std::abs(f) <= MAX_EXTENT;
+}
 inline bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }

@@ -9,12 +9,25 @@
 
 namespace engine {
 
+namespace {
+/// The right side's delay line of a wide channel.
+struct WidthState {
+    Sint16 delayed[MixerAudio::WIDE_DELAY_FRAMES] = {};
+    int at = 0;
+    bool on = false;
+};
+} // namespace
+
 struct MixerAudio::Impl {
     struct Channel {
         uint32_t voice = 0;
         bool positional = false;
         glm::vec3 position{0.0f};
+        float pan = 0.0f;
     };
+    /// The right side's delay line of each channel (kept for the mixer's lifetime: a play allocates
+    /// nothing).
+    WidthState width[CHANNELS];
     Channel channels[CHANNELS];
     uint32_t nextVoice = 1;
     /// Extra gain of a channel asked to play louder than its clip (1 = none).
@@ -34,6 +47,18 @@ void GainEffect(int, void* stream, int length, void* userData) {
     auto* samples = static_cast<Sint16*>(stream);
     for (int i = 0; i < length / 2; ++i) {
         samples[i] = static_cast<Sint16>(std::clamp(std::lround(samples[i] * gain), -32768L, 32767L));
+    }
+}
+
+/// Delays the right side of a channel's stereo samples (S16) by WIDE_DELAY_FRAMES.
+void WidenEffect(int, void* stream, int length, void* userData) {
+    auto* w = static_cast<WidthState*>(userData);
+    auto* samples = static_cast<Sint16*>(stream);
+    for (int i = 0; i + 1 < length / 2; i += 2) {
+        Sint16 right = samples[i + 1];
+        samples[i + 1] = w->delayed[w->at];
+        w->delayed[w->at] = right;
+        w->at = (w->at + 1) % MixerAudio::WIDE_DELAY_FRAMES;
     }
 }
 
@@ -135,6 +160,29 @@ void MixerAudio::Spatialize(const glm::vec3& point, const glm::vec3& listener, c
     distance = static_cast<uint8_t>(std::clamp(d / MAX_DISTANCE * 255.0f, 0.0f, 255.0f));
 }
 
+float MixerAudio::ScreenPan(const glm::vec3& point, const glm::vec3& listener, const glm::quat& rotation) {
+    glm::vec3 local = glm::inverse(rotation) * (point - listener);
+    if (!std::isfinite(local.x) || !std::isfinite(local.z)) {
+        return 0.0f;
+    }
+    // tan(30°): the half-width of a 60° view at one unit ahead.
+    constexpr float HALF_WIDTH = 0.57735f;
+    float ahead = std::max(local.z, 0.0f) + 0.5f; // near and behind: the side alone decides
+    return std::clamp(local.x / (ahead * HALF_WIDTH), -1.0f, 1.0f);
+}
+
+void MixerAudio::PanGains(float pan, uint8_t& left, uint8_t& right) {
+    pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    // Constant power, normalised so that the centre plays unchanged and a side is lifted by up to
+    // 3 dB rather than the other cut to silence: a sound at the edge is still heard in both ears.
+    double angle = (pan + 1.0) * 0.25 * 3.14159265358979;
+    double l = std::cos(angle) * std::sqrt(2.0);
+    double r = std::sin(angle) * std::sqrt(2.0);
+    double loudest = std::max(l, r);
+    left = static_cast<uint8_t>(std::lround(std::clamp(0.35 + 0.65 * l / loudest, 0.0, 1.0) * 255.0));
+    right = static_cast<uint8_t>(std::lround(std::clamp(0.35 + 0.65 * r / loudest, 0.0, 1.0) * 255.0));
+}
+
 void MixerAudio::ApplyVolume(int channel, float volume) {
     volume = std::isfinite(volume) ? std::clamp(volume, 0.0f, MAX_VOLUME) : 0.0f;
     Mix_Volume(channel, static_cast<int>(std::lround(std::min(volume, 1.0f) * MIX_MAX_VOLUME)));
@@ -146,16 +194,36 @@ void MixerAudio::ApplyVolume(int channel, float volume) {
     }
 }
 
+void MixerAudio::ApplyWidth(int channel, bool wide) {
+    // Unregistering waits for the mixer's callback, so the delay line can be cleared after it.
+    Mix_UnregisterEffect(channel, WidenEffect);
+    WidthState& w = _impl->width[channel];
+    w.on = wide && _impl->deviceIsS16;
+    if (w.on) {
+        std::fill(std::begin(w.delayed), std::end(w.delayed), Sint16{0});
+        w.at = 0;
+        Mix_RegisterEffect(channel, WidenEffect, nullptr, &w);
+    }
+}
+
 void MixerAudio::ApplyPosition(int channel) {
     const Impl::Channel& c = _impl->channels[channel];
-    if (!c.positional) {
-        Mix_SetPosition(channel, 0, 0); // clears the effect a previous sound left on the channel
-        return;
-    }
-    int16_t angle = 0;
+    uint8_t left = 255;
+    uint8_t right = 255;
     uint8_t distance = 0;
-    Spatialize(c.position, _impl->listenerPosition, _impl->listenerRotation, angle, distance);
-    Mix_SetPosition(channel, angle, distance);
+    float pan = c.pan;
+    if (c.positional) {
+        int16_t angle = 0;
+        Spatialize(c.position, _impl->listenerPosition, _impl->listenerRotation, angle, distance);
+        // Panned by where the sound is on the screen: the mixer's own angle places a sound a few
+        // degrees off the view's axis (most of a level) almost in the middle.
+        pan = ScreenPan(c.position, _impl->listenerPosition, _impl->listenerRotation);
+    }
+    PanGains(pan, left, right);
+    // Both calls clear their effect at the neutral value (255/255, 0), so nothing a previous sound
+    // left on the channel carries over.
+    Mix_SetPanning(channel, left, right);
+    Mix_SetDistance(channel, distance);
 }
 
 uint32_t MixerAudio::Play(const void* clipKey, std::span<const float> samples, int sampleRate,
@@ -197,8 +265,10 @@ uint32_t MixerAudio::Play(const void* clipKey, std::span<const float> samples, i
     c.voice = _impl->nextVoice++;
     c.positional = playback.positional && !playback.interface;
     c.position = playback.position;
+    c.pan = playback.pan;
     ApplyPosition(channel);
     ApplyVolume(channel, playback.volume);
+    ApplyWidth(channel, playback.wide && !c.positional);
     if (Mix_PlayChannel(channel, chunk, playback.loop ? -1 : 0) < 0) {
         c.voice = 0;
         return 0;

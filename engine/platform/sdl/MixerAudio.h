@@ -17,6 +17,8 @@ struct MixerPlayback {
     bool interface = false;  ///< on the reserved interface channel (replaces the sound there)
     bool positional = false; ///< panned and attenuated from `position` relative to the listener
     glm::vec3 position{0.0f};
+    float pan = 0.0f; ///< -1 left .. +1 right, for a sound that is not positional
+    bool wide = false; ///< spread across both sides: the right side is heard WIDE_DELAY_FRAMES late
 };
 
 /// SDL2_mixer output: a stereo device with one reserved interface channel (a new interface sound
@@ -33,6 +35,9 @@ public:
     static constexpr int DEVICE_BUFFER_FRAMES = 1024;
     /// Loudest volume asked for; above 1 the channel is amplified by an effect.
     static constexpr float MAX_VOLUME = 2.0f;
+    /// How late the right side of a wide sound is (about 9 ms at 44.1 kHz): short enough to be heard
+    /// as one sound, long enough to give it width.
+    static constexpr int WIDE_DELAY_FRAMES = 397;
 
     MixerAudio();
     ~MixerAudio();
@@ -69,11 +74,18 @@ public:
     /// relative to a listener.
     static void Spatialize(const glm::vec3& point, const glm::vec3& listener, const glm::quat& rotation,
                            int16_t& angle, uint8_t& distance);
+    /// Where a point sits across the listener's view, -1 (left edge) to +1 (right edge): the
+    /// horizontal screen position of a camera with a 60° wide view, so that a sound is heard where it
+    /// is seen. A point behind the listener is placed by its side alone.
+    static float ScreenPan(const glm::vec3& point, const glm::vec3& listener, const glm::quat& rotation);
+    /// Left and right gains (0–255) of a constant-power pan; 0 gives both 255 (no change).
+    static void PanGains(float pan, uint8_t& left, uint8_t& right);
 
 private:
     struct Impl;
     void ApplyPosition(int channel);
     void ApplyVolume(int channel, float volume);
+    void ApplyWidth(int channel, bool wide);
     std::unique_ptr<Impl> _impl;
     bool _open = false;
     std::vector<std::pair<const void*, void*>> _chunks; // clip key → Mix_Chunk

@@ -12,6 +12,8 @@ VoiceId MixerAudioBackend::Play(const AudioClip& clip, const VoicePlayback& play
     // Half-spatial sounds are panned; the mixer has no in-between.
     p.positional = !playback.interface && playback.spatialBlend >= 0.5f;
     p.position = playback.position;
+    p.pan = playback.pan;
+    p.wide = playback.wide && !p.positional;
     return _mixer->Play(&clip, clip.Samples(), clip.SampleRate(), p);
 }
 

@@ -91,8 +91,8 @@ bool SdlPlatform::Open(const PlatformSettings& settings, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
-    const char* noDisplay = "cannot open a window: no display is available ({}); run with --headless to play "
-                            "without a window";
+    const std::string noDisplay =
+        "cannot open a window: no display is available ({}); " + settings.withoutWindow;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = fmt::format(fmt::runtime(noDisplay), SDL_GetError());
         return false;
@@ -118,10 +118,8 @@ bool SdlPlatform::Open(const PlatformSettings& settings, std::string& error) {
     _impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                      settings.width, settings.height, flags);
     if (!_impl->window) {
-        error =
-            fmt::format("cannot open a {}x{} OpenGL window on this display ({}); run with --headless to play "
-                        "without a window",
-                        settings.width, settings.height, SDL_GetError());
+        error = fmt::format("cannot open a {}x{} OpenGL window on this display ({}); {}", settings.width,
+                            settings.height, SDL_GetError(), settings.withoutWindow);
         Close();
         return false;
     }
@@ -131,10 +129,8 @@ bool SdlPlatform::Open(const PlatformSettings& settings, std::string& error) {
         std::string sdlError = SDL_GetError();
         SDL_DestroyWindow(_impl->window);
         _impl->window = nullptr;
-        error =
-            fmt::format("{} is needed, but this display offers only '{}' ({}); run with --headless to play "
-                        "without a window",
-                        needed, ProbeDefaultGlVersion(_gles), sdlError);
+        error = fmt::format("{} is needed, but this display offers only '{}' ({}); {}", needed,
+                            ProbeDefaultGlVersion(_gles), sdlError, settings.withoutWindow);
         Close();
         return false;
     }
@@ -143,9 +139,8 @@ bool SdlPlatform::Open(const PlatformSettings& settings, std::string& error) {
     bool isDesktop = epoxy_is_desktop_gl();
     if ((isDesktop && version < 33) || (!isDesktop && version < 30) || isDesktop == _gles) {
         const GLubyte* v = glGetString(GL_VERSION);
-        error = fmt::format("{} is needed, but this display offers only '{}'; run with --headless to play "
-                            "without a window",
-                            needed, v ? reinterpret_cast<const char*>(v) : "unknown");
+        error = fmt::format("{} is needed, but this display offers only '{}'; {}", needed,
+                            v ? reinterpret_cast<const char*>(v) : "unknown", settings.withoutWindow);
         Close();
         return false;
     }

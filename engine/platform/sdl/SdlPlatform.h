@@ -16,6 +16,8 @@ struct PlatformSettings {
     bool vsync = true;   ///< wait for the display between frames
     bool hidden = false; ///< create the window hidden (tests and benchmarks)
     std::string title = "Clearway";
+    /// What the program can do instead when no window opens; ends every such error message.
+    std::string withoutWindow = "run with --headless to play without a window";
 };
 
 /// The SDL2 window, its OpenGL context and the event pump. Focus loss and minimising pause the
@@ -29,7 +31,7 @@ public:
     SdlPlatform& operator=(const SdlPlatform&) = delete;
 
     /// Opens the window and a current GL context. False, with `error` saying why (no display: the
-    /// message names --headless; an OpenGL older than 3.3: the version found).
+    /// message ends with `withoutWindow`; an OpenGL older than 3.3: the version found).
     bool Open(const PlatformSettings& settings, std::string& error);
     /// Closes the window and its context (also done by the destructor).
     void Close();

@@ -44,8 +44,8 @@ public:
 
     /// Opens the window, the renderer, the font and (when asked) audio and haptics, and puts the
     /// device backends into the world's AudioSystem and HapticsSystem when it has them. False with
-    /// the reason (no display: the message names --headless). An audio device that will not open
-    /// only logs one warning.
+    /// the reason (no display: the message ends with what to do instead, `withoutWindow`). An audio device
+    /// that will not open only logs one warning.
     bool Open(const PresentationSettings& settings, std::string& error);
 
     /// Handles window events and input. Call once before each frame (and while paused).

@@ -3,8 +3,55 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace game {
+
+float RotatingRoadStateManager::SecondsUntilLinedUp() const {
+    if (CurrentState() != &DisconnectedState) {
+        return 0.0f;
+    }
+    return std::max(DisconnectedState.CurrentToggleDelay(), 0.0f) + FrameTime() + _rotationDuration;
+}
+
+float RotatingRoadStateManager::SecondsUntilTurnsAway() const {
+    if (CurrentState() != &ConnectedState) {
+        return 0.0f;
+    }
+    return std::max(ConnectedState.CurrentToggleDelay(), 0.0f) + FrameTime();
+}
+
+void RotatingRoadStateManager::ShowCountdown() {
+    const bool linedUp = IsLinedUp();
+    const int state = linedUp ? 1 : 0;
+    if (state != _shownState) {
+        _shownState = state;
+        if (engine::Text* label = _label.Get()) {
+            label->SetText(linedUp ? _turnsAwayLabel : _linesUpLabel);
+        }
+        if (engine::Image* fill = _fillImage.Get()) {
+            fill->SetColor(linedUp ? _linedUpFillColor : _turnedAwayFillColor);
+        }
+    }
+    engine::Text* seconds = _seconds.Get();
+    if (!seconds) {
+        return;
+    }
+    // Rounded up: "0.0 s" is never shown while there is still time to wait.
+    const float left = linedUp ? SecondsUntilTurnsAway() : SecondsUntilLinedUp();
+    const int tenths = static_cast<int>(std::ceil(std::min(left, 3600.0f) * 10.0f - 1e-3f));
+    if (tenths == _shownTenths) {
+        return;
+    }
+    _shownTenths = tenths;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d s", tenths / 10, tenths % 10);
+    seconds->SetText(text); // at most 9 characters: kept inside the string, nothing allocated
+}
 
 float RotatingRoadStateManager::FrameTime() const {
     return engine::Time::DeltaTime();
@@ -31,12 +78,14 @@ void RotatingRoadStateManager::StartTurn(float angle) {
 
 void RotatingRoadStateManager::OnFirstFrame() {
     EnterInitialState(_initialState, {&ConnectedState, &DisconnectedState});
+    ShowCountdown();
 }
 
 void RotatingRoadStateManager::OnTick() {
     if (RotatingRoadBaseState* state = CurrentState()) {
         state->UpdateState(*this);
     }
+    ShowCountdown();
 }
 
 void RotatingRoadStateManager::OnDestroy() {
@@ -56,6 +105,12 @@ void RotatingRoadStateManager::Reflect(engine::TypeBuilder<RotatingRoadStateMana
     t.Field("_disconnectedAngle", &RotatingRoadStateManager::_disconnectedAngle).Range(-360, 360);
     t.Field("_rotationDuration", &RotatingRoadStateManager::_rotationDuration).Range(0, 60);
     t.Field("_toggleDelay", &RotatingRoadStateManager::_toggleDelay).Range(0, 3600);
+    t.Field("_label", &RotatingRoadStateManager::_label);
+    t.Field("_seconds", &RotatingRoadStateManager::_seconds);
+    t.Field("_linesUpLabel", &RotatingRoadStateManager::_linesUpLabel);
+    t.Field("_turnsAwayLabel", &RotatingRoadStateManager::_turnsAwayLabel);
+    t.Field("_linedUpFillColor", &RotatingRoadStateManager::_linedUpFillColor);
+    t.Field("_turnedAwayFillColor", &RotatingRoadStateManager::_turnedAwayFillColor);
 }
 
 CLEARWAY_REGISTER(RotatingRoadStateManager);

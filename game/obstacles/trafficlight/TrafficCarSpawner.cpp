@@ -12,6 +12,9 @@ namespace game {
 namespace {
 /// Room kept for idle cars of each template, so taking cars back never allocates in play.
 constexpr size_t IDLE_RESERVE = 64;
+/// A car is sent only once the last one has driven this far from the spawn point (a car's length
+/// and a gap): cars held up ahead, with a short delay, would otherwise pile up on one spot.
+constexpr float SPAWN_CLEARANCE = 5.0f;
 } // namespace
 
 void TrafficCarSpawner::OnTick() {
@@ -20,11 +23,23 @@ void TrafficCarSpawner::OnTick() {
         return;
     }
     if (_currentSpawnDelay <= 0.0f) {
-        Spawn();
-        _currentSpawnDelay = _spawnDelay;
+        // Due but blocked: the car goes as soon as the spawn point is clear, and the countdown
+        // starts again from then.
+        if (SpawnPointClear()) {
+            Spawn();
+            _currentSpawnDelay = _spawnDelay;
+        }
     } else {
         _currentSpawnDelay -= engine::Time::DeltaTime();
     }
+}
+
+bool TrafficCarSpawner::SpawnPointClear() const {
+    const TrafficCarMovement* last = _lastSent.Get();
+    if (!last || !last->IsOnTheRoad()) {
+        return true;
+    }
+    return glm::distance(last->GetTransform().Position(), GetTransform().Position()) >= SPAWN_CLEARANCE;
 }
 
 TrafficCarMovement* TrafficCarSpawner::Spawn() {
@@ -49,12 +64,23 @@ TrafficCarMovement* TrafficCarSpawner::Spawn() {
             idle.pop_back();
             if (car) {
                 car->Send(at.Position(), at.Rotation());
+                _lastSent.Reset(car);
                 return car;
             }
         }
     }
     const engine::GameObject* original = _trafficCars[index].Get();
     if (!original) {
+        return nullptr;
+    }
+    if (_carsMade >= MAX_CARS) {
+        // A lane that never lets its cars go (no end, lives of an hour): the pool stops growing and
+        // the crossing waits for a car to come back.
+        if (!_poolFullLogged) {
+            tools::DebugUtils::LogWarning(Name() + " has " + std::to_string(MAX_CARS) +
+                                          " cars on its lane and makes no more until one leaves");
+            _poolFullLogged = true;
+        }
         return nullptr;
     }
     engine::GameObject* copy = engine::Instantiate(*original, at.Position(), at.Rotation());
@@ -69,6 +95,7 @@ TrafficCarMovement* TrafficCarSpawner::Spawn() {
     }
     car->SetSpawner(this, index, _carsMade);
     ++_carsMade;
+    _lastSent.Reset(car);
     return car;
 }
 

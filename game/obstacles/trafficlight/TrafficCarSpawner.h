@@ -22,8 +22,13 @@ public:
     float _spawnDelay = 0.5f;
     engine::Ref<TrafficLightStateManager> _trafficLight;
 
-    /// Sends one car now.
+    /// The most cars one spawner makes (on the road and parked together).
+    static constexpr int MAX_CARS = 48;
+
+    /// Sends one car now (null when the pool is full and no car is waiting).
     TrafficCarMovement* Spawn();
+    /// True when the last car sent has moved clear of the spawn point (or left the road).
+    bool SpawnPointClear() const;
     /// Takes back a car this spawner sent: it leaves the road until it is sent again.
     void Return(TrafficCarMovement& car);
 
@@ -42,6 +47,8 @@ public:
 private:
     float _currentSpawnDelay = 0.0f;
     int _carsMade = 0;
+    bool _poolFullLogged = false;
+    engine::Ref<TrafficCarMovement> _lastSent;
     /// Idle cars by template index.
     std::vector<std::vector<engine::Ref<TrafficCarMovement>>> _idle;
 };

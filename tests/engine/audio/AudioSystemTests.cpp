@@ -283,3 +283,59 @@ TEST_F(NoAudioSystemTest, SourcesKeepTimeAndOneShotsAreIgnored) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AudioSystemTest, TheMusicPlaysOnForTheSameThemeAndCrossFadesToAnother) {
+    auto theme = MakeClip("Theme", 4.0);
+    auto sameAssetReloaded = MakeClip("Theme", 4.0); // a level load's own copy of the same asset
+    auto night = MakeClip("Night", 4.0);
+
+    audio->PlayMusic(*theme, 0.4f);
+    VoiceId first = audio->MusicVoice();
+    ASSERT_NE(first, 0u);
+    EXPECT_FLOAT_EQ(backend->Find(first)->volume, 0.4f) << "the game's first theme starts at its level";
+    EXPECT_TRUE(backend->Find(first)->loop);
+    StepSeconds(3.0);
+    // A retry and the next level ask again: nothing restarts, nothing new is started.
+    size_t before = backend->Records().size();
+    audio->PlayMusic(*theme, 0.4f);
+    audio->PlayMusic(*sameAssetReloaded, 0.4f);
+    EXPECT_EQ(audio->MusicVoice(), first);
+    EXPECT_EQ(backend->Records().size(), before);
+    EXPECT_FALSE(backend->Find(first)->stopped);
+
+    // Another theme fades in over the old, which fades out and stops.
+    audio->PlayMusic(*night, 0.4f);
+    VoiceId second = audio->MusicVoice();
+    ASSERT_NE(second, first);
+    EXPECT_FLOAT_EQ(backend->Find(second)->volume, 0.0f);
+    StepSeconds(AudioSystem::MUSIC_CROSSFADE_SECONDS / 2);
+    EXPECT_NEAR(backend->Find(second)->volume, 0.2f, 0.02f);
+    EXPECT_NEAR(backend->Find(first)->volume, 0.2f, 0.02f);
+    StepSeconds(AudioSystem::MUSIC_CROSSFADE_SECONDS);
+    EXPECT_FLOAT_EQ(backend->Find(second)->volume, 0.4f);
+    EXPECT_TRUE(backend->Find(first)->stopped);
+
+    // The music switch holds it at 0 and gives it back in step.
+    audio->SetBusMuted(AudioBus::Music, true);
+    EXPECT_FLOAT_EQ(backend->Find(second)->volume, 0.0f);
+    audio->SetBusMuted(AudioBus::Music, false);
+    EXPECT_FLOAT_EQ(backend->Find(second)->volume, 0.4f);
+    EXPECT_FALSE(backend->Find(second)->stopped);
+
+    audio->StopMusic();
+    StepSeconds(AudioSystem::MUSIC_CROSSFADE_SECONDS + 0.1);
+    EXPECT_TRUE(backend->Find(second)->stopped);
+    EXPECT_EQ(audio->MusicVoice(), 0u);
+}
+
+TEST_F(AudioSystemTest, AnInterfaceSoundCarriesItsPanClampedToTheScreen) {
+    for (auto [asked, given] : {std::pair{0.5f, 0.5f}, std::pair{-3.0f, -1.0f},
+                                std::pair{std::numeric_limits<float>::quiet_NaN(), 0.0f}}) {
+        audio->PlayInterface(*click, 1.0f, asked);
+        EXPECT_FLOAT_EQ(backend->Records().back().pan, given);
+    }
+}
+
+} // namespace

@@ -195,7 +195,7 @@ TEST_F(SoundRecipeTest, BadRecipesAreRefusedWithClearErrors) {
         const char* message;
     } cases[] = {
         {R"({"type": "SoundRecipe", "_duration": 0, "_layers": [{}]})", "_duration 0 s must be more than 0"},
-        {R"({"type": "SoundRecipe", "_duration": 31, "_layers": [{}]})", "at most 30 s"},
+        {R"({"type": "SoundRecipe", "_duration": 61, "_layers": [{}]})", "at most 60 s"},
         {R"({"type": "SoundRecipe", "_duration": -1, "_layers": [{}]})", "must be more than 0"},
         {R"({"type": "SoundRecipe", "_layers": []})", "has no _layers"},
         {R"({"type": "SoundRecipe", "_layers": [{"_frequencyStart": 0}]})", "outside the range 1 to 20000"},

@@ -205,6 +205,45 @@ TEST_F(CameraTest, MainCameraTakesPoseOfHighestPriorityVirtualCamera) {
     ExpectNear(cam->GetTransform().Position(), {1, 1, 1}, 1e-5f);
 }
 
+TEST_F(CameraTest, SwitchBlendsOverTheNewCameraBlendTimeAndAnInterruptedBlendStartsFromWhereItWas) {
+    Camera* cam = MakeCamera("Main", true);
+    auto* chase = world->CreateObject("Chase")->AddComponent<VirtualCamera>();
+    auto* framing = world->CreateObject("Framing")->AddComponent<VirtualCamera>();
+    chase->SetPriority(10);
+    framing->SetPriority(0);
+    chase->GetTransform().SetPosition({0, 0, 0});
+    framing->GetTransform().SetPosition({0, 30, 0});
+    framing->GetTransform().SetEulerAngles({60, 0, 0});
+    framing->SetBlendTime(0.5f);
+    chase->SetBlendTime(1.0f);
+    Step();
+    ExpectNear(cam->GetTransform().Position(), {0, 0, 0}, 1e-5f); // the first live camera is a cut
+    framing->SetPriority(20);
+    for (int i = 0; i < 15; ++i) { // half of 0.5 s
+        Step();
+    }
+    auto* rig = world->GetSubsystem<engine::CameraRig>();
+    EXPECT_TRUE(rig->IsBlending());
+    EXPECT_NEAR(cam->GetTransform().Position().y, 15.0f, 0.6f) << "halfway, and eased (smoothstep)";
+    float pitch = glm::degrees(glm::angle(cam->GetTransform().Rotation()));
+    EXPECT_NEAR(pitch, 30.0f, 2.0f);
+    // Back to the chase camera before the blend ends: continuous, no jump to either end.
+    glm::vec3 before = cam->GetTransform().Position();
+    framing->SetPriority(0);
+    Step();
+    EXPECT_NEAR(cam->GetTransform().Position().y, before.y, 0.5f);
+    for (int i = 0; i < 61; ++i) {
+        Step();
+    }
+    EXPECT_FALSE(rig->IsBlending());
+    ExpectNear(cam->GetTransform().Position(), {0, 0, 0}, 1e-4f);
+    // A camera without a blend time cuts.
+    framing->SetBlendTime(0.0f);
+    framing->SetPriority(20);
+    Step();
+    ExpectNear(cam->GetTransform().Position(), {0, 30, 0}, 1e-4f);
+}
+
 TEST_F(CameraTest, DampedFollowConvergesAndClearedTargetLeavesCameraInPlace) {
     Camera* cam = MakeCamera("Main", true);
     auto* target = world->CreateObject("Car");

@@ -99,6 +99,16 @@ TEST_F(HostileContentTest, EveryCaseIsRefusedWithALocatedError) {
         {"a 1 MB type name is not echoed whole",
          scene("{\"objects\": [{\"components\": [{\"type\": \"" + std::string(1000000, 'T') + "\"}]}]}"),
          R"(/objects/0/components/0/type: unknown component type 'T{100,400}\.\.\. \(\d+ bytes\)$)"},
+        {"a scale far past any level's",
+         scene("{\"objects\": [\n {\"name\": \"Rock\", \"transform\": {\"scale\": [1e15, 1e15, 1e15]}}]}"),
+         R"(Level\.scene\.json:2:\d+: /objects/0/transform/scale: scale \(1e\+15, 1e\+15, 1e\+15\) is beyond the limit of 10000 on an axis)"},
+        {"a position far out of the world",
+         scene(R"({"objects": [{"transform": {"position": [0, 0, -3e9]}}]})"),
+         R"(/objects/0/transform/position: position \(0, 0, -3e\+09\) is beyond the limit of 100000)"},
+        {"a path point at 1e30",
+         scene(
+             R"({"objects": [{"components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 1e30]]}]}]})"),
+         R"(/objects/0/components/0/_points/1/2: 1e\+30 is outside the range)"},
         {"mesh collider index past its vertices",
          scene("{\"objects\": [{\"name\": \"Ramp\", \"components\": [\n {\"type\": \"MeshCollider\", "
                "\"_vertices\": "

@@ -440,6 +440,18 @@ TEST_F(PhysicsWorldTest, BadShapesAreRefusedByName) {
              go->GetTransform().SetLocalScale({0, 1, 1});
              go->AddComponent<BoxCollider>();
          }},
+        // Sizes and places near float's range are finite but break Bullet's tree.
+        {"HugeScale",
+         [](GameObject* go) {
+             go->GetTransform().SetLocalScale({1e15f, 1e15f, 1e15f});
+             go->AddComponent<BoxCollider>();
+         }},
+        {"HugeSphere", [](GameObject* go) { go->AddComponent<SphereCollider>()->SetRadius(1e30f); }},
+        {"FarPlace",
+         [](GameObject* go) {
+             go->GetTransform().SetPosition({0, 0, 1e30f});
+             go->AddComponent<BoxCollider>();
+         }},
     };
     Road();
     GameObject* crate = Object("Crate", {0, 2, 0});

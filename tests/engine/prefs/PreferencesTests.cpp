@@ -102,6 +102,69 @@ TEST_F(PreferencesTest, UnwritableDirectoryIsReportedOnceAndRetried) {
     EXPECT_EQ(warnings, 1);
 }
 
+TEST_F(PreferencesTest, AStoreThatCannotBeSavedIsRetriedFurtherApartAndSavedOnceItFits) {
+    auto& prefs = world->AddSubsystem<Preferences>(dir.Path());
+    prefs.SetInt("TotalScore", 1);
+    Step();
+    // Grown past the file limit (64 KiB strings are the most one key takes).
+    const std::string big(60 * 1024, 'x');
+    for (int i = 0; i < 80; ++i) {
+        prefs.SetString("Big" + std::to_string(i), big);
+    }
+    prefs.SetInt("TotalScore", 2);
+    Step();
+    EXPECT_TRUE(prefs.SaveFailing());
+    EXPECT_TRUE(logs.Contains("over the limit of 4194304", LogLevel::Warning));
+    EXPECT_EQ(Preferences(dir.Path() + "/").GetInt("TotalScore"), 1) << "the old file stays whole";
+    for (int i = 0; i < 40; ++i) {
+        prefs.DeleteKey("Big" + std::to_string(i));
+    }
+    Step();
+    EXPECT_TRUE(prefs.Dirty()) << "the next try waits: no full write attempt every frame";
+    Step(30);
+    EXPECT_FALSE(prefs.Dirty()) << "saved within half a second of fitting again";
+    EXPECT_FALSE(prefs.SaveFailing());
+    EXPECT_TRUE(logs.Contains("saved again after earlier failures", LogLevel::Info));
+    EXPECT_EQ(Preferences(dir.Path() + "/").GetInt("TotalScore"), 2);
+}
+
+TEST_F(PreferencesTest, AFileJustUnderTheReadLimitIsWrittenBackCompactly) {
+    // A hand-made file in the shortest form: the usual layout (a key a line) would not fit the
+    // limit, so the store writes it back in the same short form rather than failing every save.
+    std::string text = "{";
+    for (int i = 0; text.size() < MAX_PREFS_FILE_BYTES - 64; ++i) {
+        text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":1";
+    }
+    text += "}";
+    dir.Write("prefs.json", text);
+    {
+        Preferences prefs(dir.Path());
+        ASSERT_TRUE(prefs.HasKey("k0"));
+        prefs.SetInt("k0", 2);
+        ASSERT_TRUE(prefs.Save());
+    }
+    EXPECT_LE(fs::file_size(dir.Path() + "/prefs.json"), MAX_PREFS_FILE_BYTES);
+    EXPECT_EQ(Preferences(dir.Path()).GetInt("k0"), 2);
+}
+
+TEST_F(PreferencesTest, ALockFileThatCannotBeOpenedCountsAsHeld) {
+    // A folder where the lock file should be (even root cannot open it as a file): another copy
+    // may be running, so this one must not write over its progress.
+    dir.Write("prefs.json", "{\"TotalScore\": 10}\n");
+    fs::create_directories(dir.Path() + "/prefs.lock");
+    {
+        Preferences prefs(dir.Path());
+        EXPECT_TRUE(prefs.ReadOnly());
+        EXPECT_NE(prefs.ReadOnlyReason().find("cannot be opened"), std::string::npos)
+            << prefs.ReadOnlyReason();
+        EXPECT_TRUE(logs.Contains("cannot be locked", LogLevel::Warning));
+        EXPECT_EQ(prefs.GetInt("TotalScore"), 10);
+        prefs.SetInt("TotalScore", 99);
+        EXPECT_FALSE(prefs.Save());
+    }
+    EXPECT_NE(dir.Read("prefs.json").find("10"), std::string::npos) << "the file is untouched";
+}
+
 TEST_F(PreferencesTest, DeleteAllKeepsTheOldFileAsBackup) {
     {
         Preferences prefs(dir.Path());

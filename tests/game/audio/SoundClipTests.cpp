@@ -57,7 +57,10 @@ const ClipCase CLIPS[] = {
     {"audio/EngineStart", 0.8, 1.5, false}, {"audio/CarHit", 0.3, 0.8, false},
     {"audio/CarLand", 0.15, 0.5, false},    {"audio/CarBrake", 0.3, 0.8, false},
     {"audio/CranePickUp", 0.3, 0.8, false}, {"audio/Victory", 0.8, 2.0, false},
-    {"audio/EngineLoop", 0.5, 2.0, true},   {"audio/Music", 4.0, 30.0, true},
+    {"audio/EngineLoop", 0.5, 2.0, true},   {"audio/Music", 16.0, 60.0, true},
+    {"audio/Click", 0.03, 0.1, false},      {"audio/Purchase", 0.6, 1.5, false},
+    {"audio/Denied", 0.15, 0.4, false},     {"audio/FailSting", 0.8, 1.5, false},
+    {"audio/RoadLost", 0.5, 1.2, false},
 };
 
 TEST(SoundClipTest, EveryShippedClipIsCleanAndAsLongAsItsMomentNeeds) {
@@ -93,7 +96,7 @@ TEST(SoundClipTest, EveryShippedClipIsCleanAndAsLongAsItsMomentNeeds) {
     }
 }
 
-TEST(SoundClipTest, TheClipCatalogueNamesAllTenAndRefusesOneLeftOut) {
+TEST(SoundClipTest, TheClipCatalogueNamesEveryClipAndRefusesOneLeftOut) {
     AssetDatabase db(CLEARWAY_ASSETS_DIR);
     std::string error;
     auto* refs = dynamic_cast<game::AudioClipRefsSO*>(db.LoadDataAsset("data/audio/AudioClipRefs", error));
@@ -101,7 +104,8 @@ TEST(SoundClipTest, TheClipCatalogueNamesAllTenAndRefusesOneLeftOut) {
     for (auto* clip :
          {refs->buttonPress.Get(), refs->leverPushed.Get(), refs->steeringWheelTurned.Get(),
           refs->carDoorClose.Get(), refs->carEngineStart.Get(), refs->carHit.Get(), refs->carLand.Get(),
-          refs->carBrake.Get(), refs->cranePickUp.Get(), refs->victory.Get()}) {
+          refs->carBrake.Get(), refs->cranePickUp.Get(), refs->victory.Get(), refs->uiClick.Get(),
+          refs->purchase.Get(), refs->denied.Get(), refs->failSting.Get(), refs->roadLost.Get()}) {
         EXPECT_NE(clip, nullptr);
     }
 

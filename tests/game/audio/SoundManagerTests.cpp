@@ -2,6 +2,8 @@
 #include "engine/audio/SilentAudioBackend.h"
 #include "engine/haptics/HapticsSystem.h"
 #include "engine/haptics/RecordingHapticsBackend.h"
+#include "engine/input/Screen.h"
+#include "engine/ui/Button.h"
 #include "foundation/haptics/VibrationUtils.h"
 #include "game/audio/HapticManager.h"
 #include "game/audio/SoundManager.h"
@@ -11,6 +13,7 @@
 #include "game/controls/UIPushButton.h"
 #include "game/controls/UIPushButtonOld.h"
 #include "game/controls/UISteeringWheel.h"
+#include "game/controls/UISteeringWheelOld.h"
 #include "game/flow/GameManager.h"
 #include "game/machines/crane/CranePickUpState.h"
 #include "game/machines/crane/CranePickUpTrigger.h"
@@ -22,9 +25,11 @@
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/ui/UIManager.h"
 #include "support/GameTestWorld.h"
 
 #include <functional>
+#include <limits>
 #include <memory>
 
 using namespace engine;
@@ -55,7 +60,12 @@ protected:
                  {&AudioClipRefsSO::carLand, "Land"},
                  {&AudioClipRefsSO::carBrake, "Brake"},
                  {&AudioClipRefsSO::cranePickUp, "Crane"},
-                 {&AudioClipRefsSO::victory, "Victory"}}) {
+                 {&AudioClipRefsSO::victory, "Victory"},
+                 {&AudioClipRefsSO::uiClick, "Click"},
+                 {&AudioClipRefsSO::purchase, "Purchase"},
+                 {&AudioClipRefsSO::denied, "Denied"},
+                 {&AudioClipRefsSO::failSting, "FailSting"},
+                 {&AudioClipRefsSO::roadLost, "RoadLost"}}) {
             auto clip = std::make_unique<AudioClip>();
             clip->SetAssetIdentity(std::string("audio/") + name, name);
             clip->SetSamples(std::vector<float>(4000, 0.1f), 8000); // half a second
@@ -65,6 +75,7 @@ protected:
         GameObject* managers = world->CreateObject("Managers");
         managers->SetActive(false);
         gameManager = managers->AddComponent<GameManager>();
+        managers->AddComponent<UIManager>();
         GameObject* audioObject = world->CreateObject("Audio");
         audioObject->SetActive(false);
         audioObject->AddComponent<AudioSource>()->SetInterface(true);
@@ -159,14 +170,20 @@ TEST_F(SoundManagerTest, EachEventPlaysItsClipWhereAndAsLoudAsItsRowSays) {
              PlayerLandState::OnLand.Raise(nullptr, e);
          },
          "Land", false, landAt, 1.0f, false},
-        {"level complete", [&] { gameManager->LevelComplete(); }, "Victory", true, {}, 0.5f, false},
+        {"level complete", [&] { gameManager->LevelComplete(); }, "Victory", true, {}, 1.0f, false},
+        // Off the road: where the vehicle tips over the edge.
+        {"road lost", [&] { sound->PlayRoadLost(gateAt); }, "RoadLost", false, gateAt, 1.0f, false},
+        {"purchase", [&] { sound->PlayPurchase(); }, "Purchase", true, {}, 1.0f, false},
+        {"denied", [&] { sound->PlayDenied(); }, "Denied", true, {}, 0.5f, false},
+        {"fail sting", [&] { sound->PlayFailSting(); }, "FailSting", true, {}, 1.0f, false},
+        {"click", [&] { sound->PlayClick(); }, "Click", true, {}, 0.5f, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
         size_t before = backend->Records().size();
         row.raise();
-        ASSERT_EQ(backend->Records().size(), before + 1);
-        const auto& r = backend->Records().back();
+        ASSERT_GE(backend->Records().size(), before + 1);
+        const auto& r = backend->Records()[before];
         EXPECT_EQ(r.clip, row.clip);
         EXPECT_EQ(r.interface, row.interface);
         EXPECT_FLOAT_EQ(r.volume, row.volume);
@@ -187,14 +204,13 @@ TEST_F(SoundManagerTest, TheChannelHoldsOneSoundAndOneShotsNeverTouchIt) {
     EXPECT_TRUE(sound->Channel()->IsPlaying()) << "the wheel's sound loops while it is held";
     UIPushButton::OnPushButtonPressed.Raise(nullptr);
     EXPECT_TRUE(Stopped("Wheel")) << "the button replaces the loop";
-    EXPECT_FALSE(sound->Channel()->Loop());
+    EXPECT_FALSE(sound->Channel()->IsPlaying());
 
     // A brake and a landing in the same frame sound together, and the button goes on.
     BridgeTrigger::OnCarBraked.Raise(SenderAt<BridgeTrigger>({0, 0, 10}));
     PlayerLandState::OnLand.Raise(nullptr, OnLandEventArgs{});
     EXPECT_EQ(backend->Records().size(), 4u);
     EXPECT_FALSE(Stopped("Button"));
-    EXPECT_EQ(sound->Channel()->Clip()->AssetName(), "Button");
 
     UISteeringWheel::OnSteeringWheelReleased.Raise(nullptr);
     EXPECT_TRUE(Stopped("Button")) << "the release stops the channel, cutting the button short";
@@ -206,17 +222,101 @@ TEST_F(SoundManagerTest, TheChannelHoldsOneSoundAndOneShotsNeverTouchIt) {
     EXPECT_EQ(Last()->clip, "Victory");
 }
 
-TEST_F(SoundManagerTest, FlatControlsAreSilentAndADestroyedManagerHearsNothing) {
+TEST_F(SoundManagerTest, FlatControlsSoundLikeTheir3DTwinsAndADestroyedManagerHearsNothing) {
     UIPushButtonOld::OnPushButtonClicked.Raise(nullptr);
+    ASSERT_NE(Last(), nullptr);
+    EXPECT_EQ(Last()->clip, "Button");
+    EXPECT_TRUE(Last()->interface);
+
+    // The flat lever announces only its moves: the first of a drag clacks, the rest of it does not,
+    // and a drag after a pause clacks again.
+    size_t before = backend->Records().size();
+    for (int i = 0; i < 10; ++i) {
+        UILeverOld::OnSliderValueChanged.Raise(nullptr, OnSliderValueChangedEventArgs{});
+        Step(1);
+    }
+    ASSERT_EQ(backend->Records().size(), before + 1);
+    EXPECT_EQ(Last()->clip, "Lever");
+    StepSeconds(0.5);
     UILeverOld::OnSliderValueChanged.Raise(nullptr, OnSliderValueChangedEventArgs{});
-    EXPECT_TRUE(backend->Records().empty());
+    EXPECT_EQ(backend->Records().size(), before + 2);
+
+    // The flat knob ratchets while it turns and falls silent once it is left alone.
+    UISteeringWheelOld::OnKnobRotated.Raise(nullptr, OnKnobRotatedEventArgs{});
+    EXPECT_EQ(Last()->clip, "Wheel");
+    EXPECT_TRUE(Last()->loop);
+    for (int i = 0; i < 10; ++i) {
+        Step(1);
+        UISteeringWheelOld::OnKnobRotated.Raise(nullptr, OnKnobRotatedEventArgs{});
+    }
+    EXPECT_FALSE(Stopped("Wheel")) << "still turning";
+    StepSeconds(0.5);
+    EXPECT_TRUE(Stopped("Wheel"));
 
     Destroy(&sound->GetGameObject());
     Step(1);
+    backend->Clear();
+    haptics->Clear();
     UIPushButton::OnPushButtonPressed.Raise(nullptr);
+    UIPushButtonOld::OnPushButtonClicked.Raise(nullptr);
     PlayerPathFollower::OnEngineStop.Raise(nullptr);
     EXPECT_TRUE(backend->Records().empty());
     EXPECT_TRUE(haptics->Records().empty()) << "the haptic manager went with the object";
+}
+
+TEST_F(SoundManagerTest, EveryButtonClicksUnlessItOptsOutOrHasASoundOfItsOwn) {
+    auto button = [&](const char* name) {
+        GameObject* o = world->CreateObject(name);
+        return o->AddComponent<Button>();
+    };
+    Button* menu = button("Menu");
+    Button* quiet = button("Quiet");
+    quiet->SetSilent(true);
+    Button* flat = button("FlatPushButton");
+    flat->GetGameObject().SetActive(false);
+    flat->GetGameObject().AddComponent<UIPushButtonOld>();
+    flat->GetGameObject().SetActive(true);
+    Step(1);
+    backend->Clear();
+
+    menu->Click();
+    ASSERT_EQ(backend->Records().size(), 1u);
+    EXPECT_EQ(Last()->clip, "Click");
+    EXPECT_TRUE(Last()->interface);
+    quiet->Click();
+    EXPECT_EQ(backend->Records().size(), 1u) << "opted out";
+    flat->Click();
+    ASSERT_EQ(backend->Records().size(), 2u) << "one sound for the flat push button: its own";
+    EXPECT_EQ(Last()->clip, "Button");
+
+    // Gone with its manager: a button in the next scene clicks through the next manager only.
+    Destroy(&sound->GetGameObject());
+    Step(1);
+    menu->Click();
+    EXPECT_EQ(backend->Records().size(), 2u);
+}
+
+TEST_F(SoundManagerTest, AnInterfaceSoundIsPannedByWhereItIsOnTheScreen) {
+    const float w = static_cast<float>(Screen::Width());
+    struct Case {
+        float x;
+        float pan;
+    };
+    const Case cases[] = {
+        {0.0f, -SoundManager::SCREEN_PAN},
+        {w * 0.5f, 0.0f},
+        {w, SoundManager::SCREEN_PAN},
+        {w * 0.75f, SoundManager::SCREEN_PAN * 0.5f},
+        {w * 3.0f, SoundManager::SCREEN_PAN},
+        {-1.0f, 0.0f}, // unknown: the middle
+        {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.x);
+        EXPECT_NEAR(SoundManager::PanForScreenX(c.x), c.pan, 1e-5f);
+    }
+    sound->PlayPurchase(w);
+    EXPECT_NEAR(Last()->pan, SoundManager::SCREEN_PAN, 1e-5f) << "the pan reaches the backend";
 }
 
 TEST_F(SoundManagerTest, TheSoundSwitchSilencesEffectsAtOnceAndAHeldLoopComesBack) {
@@ -234,30 +334,59 @@ TEST_F(SoundManagerTest, TheSoundSwitchSilencesEffectsAtOnceAndAHeldLoopComesBac
     EXPECT_TRUE(sound->Channel()->IsPlaying());
 }
 
-TEST_F(SoundManagerTest, VibrationFollowsItsEventsUnlessSwitchedOff) {
+TEST_F(SoundManagerTest, VibrationFollowsItsEventsInThreeStrengthsUnlessSwitchedOff) {
     PlayerPathFollower::OnEngineStart.Raise(nullptr);
     EXPECT_TRUE(haptics->Records().empty()) << "starting does not vibrate";
+    struct Row {
+        const char* what;
+        std::function<void()> raise;
+        HapticImpact impact;
+    };
+    const Row rows[] = {
+        {"stop", [] { PlayerPathFollower::OnEngineStop.Raise(nullptr); }, HapticImpact::Medium},
+        {"landing", [] { PlayerLandState::OnLand.Raise(nullptr, OnLandEventArgs{}); }, HapticImpact::Medium},
+        {"crane", [] { CranePickUpState::OnCranePickedUp.Raise(nullptr, OnCranePickedUpEventArgs{}); },
+         HapticImpact::Medium},
+        {"traffic hit", [] { TrafficCarCollision::OnHit.Raise(nullptr); }, HapticImpact::Heavy},
+        {"rock hit", [] { RockCollision::OnHit.Raise(nullptr); }, HapticImpact::Heavy},
+        {"complete", [&] { gameManager->LevelComplete(); }, HapticImpact::Heavy},
+        {"3D button", [] { UIPushButton::OnPushButtonPressed.Raise(nullptr); }, HapticImpact::Light},
+        {"3D lever", [] { UILever::OnLeverTouched.Raise(nullptr); }, HapticImpact::Light},
+        {"3D wheel", [] { UISteeringWheel::OnSteeringWheelTouched.Raise(nullptr); }, HapticImpact::Light},
+        {"flat button", [] { UIPushButtonOld::OnPushButtonClicked.Raise(nullptr); }, HapticImpact::Light},
+        {"flat lever",
+         [] { UILeverOld::OnSliderValueChanged.Raise(nullptr, OnSliderValueChangedEventArgs{}); },
+         HapticImpact::Light},
+        {"flat knob", [] { UISteeringWheelOld::OnKnobRotated.Raise(nullptr, OnKnobRotatedEventArgs{}); },
+         HapticImpact::Light},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        haptics->Clear();
+        row.raise();
+        ASSERT_EQ(haptics->Records().size(), 1u);
+        EXPECT_EQ(haptics->Records()[0].impact, row.impact);
+    }
+    // The rest of a flat drag is the same touch.
+    haptics->Clear();
+    UILeverOld::OnSliderValueChanged.Raise(nullptr, OnSliderValueChangedEventArgs{});
+    EXPECT_TRUE(haptics->Records().empty());
     // A stop and a landing in one frame give two requests: nothing merges them.
     PlayerPathFollower::OnEngineStop.Raise(nullptr);
     PlayerLandState::OnLand.Raise(nullptr, OnLandEventArgs{});
-    gameManager->LevelComplete();
-    ASSERT_EQ(haptics->Records().size(), 3u);
-    // A hit by traffic or a rock, and the crane taking hold, each shake the phone once.
-    TrafficCarCollision::OnHit.Raise(nullptr);
-    RockCollision::OnHit.Raise(nullptr);
-    CranePickUpState::OnCranePickedUp.Raise(nullptr, OnCranePickedUpEventArgs{});
-    ASSERT_EQ(haptics->Records().size(), 6u);
-    for (auto& r : haptics->Records()) {
-        EXPECT_EQ(r.impact, HapticImpact::Medium);
-    }
+    EXPECT_EQ(haptics->Records().size(), 2u);
     EXPECT_TRUE(logs.Contains("Medium Vibration"));
+    EXPECT_TRUE(logs.Contains("Heavy Vibration"));
+    EXPECT_TRUE(logs.Contains("Light Vibration"));
 
     tools::VibrationUtils::SetVibrationStatus(0);
     EXPECT_EQ(prefs->GetInt("VibrationStatus", -1), 0);
     logs.lines.clear();
+    haptics->Clear();
     PlayerPathFollower::OnEngineStop.Raise(nullptr);
     TrafficCarCollision::OnHit.Raise(nullptr);
-    EXPECT_EQ(haptics->Records().size(), 6u);
+    UIPushButton::OnPushButtonPressed.Raise(nullptr);
+    EXPECT_TRUE(haptics->Records().empty());
     EXPECT_FALSE(logs.Contains("Vibration")) << "off means nothing happens and nothing is logged";
 }
 

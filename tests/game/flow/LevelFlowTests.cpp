@@ -6,6 +6,7 @@
 #include "support/TestWorld.h"
 
 #include <algorithm>
+#include <limits>
 
 using namespace engine;
 using namespace game;
@@ -80,13 +81,20 @@ TEST_F(LevelFlowTest, AStoredLevelThatIsNotALevelOfThisBuildOpensTheFirstLevelAn
 }
 
 TEST_F(LevelFlowTest, CompletingAdvancesCountersAndWrapsAfterTheLastLevel) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
     struct Case {
-        int total, last, count, expectedNext;
+        int total, last, count, expectedNext, expectedCount;
     };
     // 21 -> 22 -> 3 with 23 scenes; a too-large index wraps; a count of 0 scenes always wraps.
-    for (const Case& c : {Case{23, 21, 19, 22}, Case{23, 22, 20, 3}, Case{23, 40, 5, 3}, Case{0, 3, 1, 3},
-                          Case{0, 7, 1, 3}}) {
-        SCOPED_TRACE(testing::Message() << c.total << " scenes, last " << c.last);
+    // Stored values from a hand-edited store: a level below the first (negative, or the splash)
+    // wraps to the first level instead of asking for a scene that is not in the build, the
+    // smallest scene count does not overflow, and the level number stays at its top.
+    for (const Case& c :
+         {Case{23, 21, 19, 22, 20}, Case{23, 22, 20, 3, 21}, Case{23, 40, 5, 3, 6}, Case{0, 3, 1, 3, 2},
+          Case{0, 7, 1, 3, 2}, Case{23, -5, 4, 3, 5}, Case{23, 2, 4, 3, 5}, Case{23, kMin, 4, 3, 5},
+          Case{kMin, 3, 1, 3, 2}, Case{23, 5, kMax, 6, kMax}}) {
+        SCOPED_TRACE(testing::Message() << c.total << " scenes, last " << c.last << ", count " << c.count);
         prefs->SetInt("TotalSceneCount", c.total);
         prefs->SetInt("FirstLevelSceneIndex", 3);
         prefs->SetInt("LastPlayedSceneIndex", c.last);
@@ -94,7 +102,7 @@ TEST_F(LevelFlowTest, CompletingAdvancesCountersAndWrapsAfterTheLastLevel) {
         ASSERT_TRUE(world->LoadSceneImmediate(3));
         EXPECT_EQ(LevelManager::Instance()->GetNextSceneIndex(), c.expectedNext);
         EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), c.expectedNext);
-        EXPECT_EQ(prefs->GetInt("InGameLevelCount"), c.count + 1);
+        EXPECT_EQ(prefs->GetInt("InGameLevelCount"), c.expectedCount);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "engine/core/Application.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Text.h"
@@ -82,13 +83,18 @@ TEST_F(ScoreTest, TotalLoadsFromTheStoreAndEveryChangeIsStoredAndAnnounced) {
     EXPECT_EQ(announced, 2);
 }
 
-TEST_F(ScoreTest, DebugKeysChangeTheTotalByFiftyOncePerPress) {
+TEST_F(ScoreTest, DebugKeysChangeTheTotalByFiftyOncePerPressOnlyWhenDeveloperKeysAreOn) {
     struct Case {
         KeyCode key;
+        bool developerKeys;
         int expected;
     };
-    for (const Case& c : {Case{KeyCode::S, -20}, Case{KeyCode::A, 80}}) {
-        SCOPED_TRACE(static_cast<int>(c.key));
+    engine::Application* app = world->GetSubsystem<engine::Application>();
+    ASSERT_NE(app, nullptr);
+    for (const Case& c : {Case{KeyCode::S, true, -20}, Case{KeyCode::A, true, 80},
+                          Case{KeyCode::A, false, 30}, Case{KeyCode::S, false, 30}}) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(c.key) << (c.developerKeys ? " on" : " off"));
+        app->SetDeveloperKeys(c.developerKeys);
         prefs->SetInt("TotalScore", 30);
         PlayerScore* score = MakePlayer();
         Step();
@@ -228,6 +234,15 @@ TEST_F(ScoreTest, TheTotalStopsAtThe32BitLimitsAndTheLabelCountsThere) {
     score->AddScore(MAX);
     std::vector<std::string> shown = Shown(8);
     EXPECT_EQ(shown.back(), std::to_string(MAX));
+    // The level's own sums, shown on the complete panel, stop at the limit too.
+    score->AddScoreFrom(MAX, ScoreSource::Fee);
+    score->AddScoreFrom(MAX, ScoreSource::Fee);
+    score->AddScoreFrom(MAX, ScoreSource::Collectable);
+    score->AddScoreFrom(MAX, ScoreSource::Collectable);
+    EXPECT_EQ(score->LevelFee(), MAX);
+    EXPECT_EQ(score->LevelCollectedValue(), MAX);
+    EXPECT_EQ(score->LevelCollected(), 2);
+    EXPECT_EQ(score->GetScore(), MAX);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "game/controls/UILever.h"
 #include "game/controls/UIPushButton.h"
 #include "game/controls/UISteeringWheel.h"
+#include "game/ui/ControlDimmer.h"
 #include "game/ui/ObstacleHint.h"
 #include "game/ui/UIManager.h"
 #include "support/GameTestWorld.h"
@@ -59,6 +60,38 @@ TEST_F(ControlDimmerTest, TheFirstLevelDimsTheLeverAndTheWheelButNotThePushButto
     EXPECT_FLOAT_EQ(Brightness(*ControlObject<UIPushButton>()), 1.0f);
     EXPECT_NEAR(Brightness(*ControlObject<UILever>()), 0.35f, 1e-3f);
     EXPECT_NEAR(Brightness(*ControlObject<UISteeringWheel>()), 0.35f, 1e-3f);
+}
+
+TEST_F(ControlDimmerTest, OldDocksDrawsItsButtonAndWheelLiveUnderItsDimLightAndOnlyTheLeverDark) {
+    Open(10); // level 8: the crane's button and wheel, the bridge's button, no lever
+    EXPECT_TRUE(ControlDimmer::Listened(DashboardControl::PushButton));
+    EXPECT_TRUE(ControlDimmer::Listened(DashboardControl::Wheel));
+    EXPECT_FALSE(ControlDimmer::Listened(DashboardControl::Lever));
+    EXPECT_FLOAT_EQ(Brightness(*ControlObject<UIPushButton>()), 1.0f);
+    EXPECT_FLOAT_EQ(Brightness(*ControlObject<UISteeringWheel>()), 1.0f);
+    EXPECT_NEAR(Brightness(*ControlObject<UILever>()), 0.35f, 1e-3f);
+    // The docks' sun is behind the dashboard: the live controls make up the light with their glow.
+    static const int EMISSION = Material::PropertyToId("_EmissionColor");
+    MaterialPropertyBlock block;
+    ControlObject<UIPushButton>()->GetComponentInChildren<MeshRenderer>()->GetPropertyBlock(block);
+    EXPECT_GT(block.GetColor(EMISSION).r, 0.1f);
+}
+
+TEST_F(ControlDimmerTest, EveryLevelDimsExactlyTheControlsNothingInItListensTo) {
+    const int levels = static_cast<int>(world->BuildList().size());
+    for (int scene = 3; scene < levels; ++scene) {
+        if (world->BuildList()[scene].find("/Level") == std::string::npos) {
+            continue; // sandboxes are not levels
+        }
+        SCOPED_TRACE(world->BuildList()[scene]);
+        Open(scene);
+        const UIManager* ui = UIManager::Instance();
+        ASSERT_NE(ui, nullptr);
+        for (DashboardControl c : {DashboardControl::PushButton, DashboardControl::Lever, DashboardControl::Wheel}) {
+            // The level's list is what its designer thinks it uses; the content must agree.
+            EXPECT_EQ(ControlDimmer::Uses(c), ui->UsesControl(c)) << static_cast<int>(c);
+        }
+    }
 }
 
 TEST_F(ControlDimmerTest, EveryLevelNamesItsControlsAndTheyIncludeEveryControlItsObstaclesWaitFor) {

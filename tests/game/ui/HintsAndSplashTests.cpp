@@ -102,19 +102,10 @@ TEST_F(HintsAndSplashTest, ATapSkipsTheSplashOnlyAfterItsFirstSecond) {
     EXPECT_EQ(loads->loaded, (std::vector<int>{3})) << "and only once";
 }
 
-TEST_F(HintsAndSplashTest, HintTextPulsesBetweenItsScaleAndTheFactorUntilItsPanelHides) {
-    GameObject* panel = world->CreateObject("HintPanel");
-    GameObject* text = world->CreateObject("Hint");
-    text->GetTransform().SetParent(&panel->GetTransform(), false);
-    text->SetActive(false);
-    text->AddComponent<HintText>(); // factor 1.2, 0.5 s each way
-    text->SetActive(true);
-    auto scale = [&] { return text->GetTransform().LocalScale().x; };
-    ExpectNear(Samples(6, scale), {1.1f, 1.2f, 1.1f, 1.0f, 1.1f, 1.2f}, 1e-3f);
-    EXPECT_NEAR(text->GetTransform().LocalScale().y, 1.2f, 1e-3f);
-    panel->SetActive(false); // the start panel hides the hints at level start
-    panel->SetActive(true);
-    ExpectNear(Samples(2, scale), {1.2f, 1.2f}, 1e-6f); // stopped, and not started again
+TEST_F(HintsAndSplashTest, HintTextCountsCharactersNotBytes) {
+    EXPECT_EQ(HintText::Characters(""), 0u);
+    EXPECT_EQ(HintText::Characters("Raise the bridge"), 16u);
+    EXPECT_EQ(HintText::Characters("Tap \u2014 go"), 8u); // a dash of three bytes is one character
 }
 
 TEST_F(HintsAndSplashTest, HintHandSlidesBetweenItsPlaceAndTheTargetUntilDisabled) {

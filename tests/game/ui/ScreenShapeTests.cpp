@@ -167,12 +167,41 @@ protected:
                     }
                     continue;
                 }
-                if (text || takesTaps) {
-                    boxes.push_back({PathOf(o), rt->ScreenMin(), rt->ScreenMax(), takesTaps, &o});
+                if (text && !takesTaps) {
+                    boxes.push_back({PathOf(o), rt->ScreenMin(), rt->ScreenMax(), false, &o});
+                    DrawnExtent(*text, *rt, boxes.back());
+                } else if (takesTaps) {
+                    boxes.push_back({PathOf(o), rt->ScreenMin(), rt->ScreenMax(), true, &o});
                 }
             }
         }
         return boxes;
+    }
+
+    /// A text takes the room its letters take, placed in its box as the renderer places them: a
+    /// short label centred in a wide strip leaves the strip's ends free. (Without the font, the box.)
+    void DrawnExtent(const Text& text, const RectTransform& rt, Box& b) {
+        if (!fontRead) {
+            return;
+        }
+        const float pixels = TextPixels(text, rt);
+        const glm::vec2 size = rt.ScreenSize();
+        font.WrapLines(text.GetText(), pixels, size.x, lines);
+        float widest = 0.0f;
+        for (std::string_view line : lines) {
+            widest = std::max(widest, font.MeasureLine(line, pixels));
+        }
+        const float block = pixels * LINE_SPACING * static_cast<float>(lines.size());
+        const int a = static_cast<int>(text.Alignment());
+        const float ax = (a % 3) * 0.5f;       // left, centre, right
+        const float ay = 1.0f - (a / 3) * 0.5f; // upper, middle, lower
+        const float left = b.min.x + (size.x - widest) * ax;
+        const float top = ay >= 1.0f ? b.max.y : ay <= 0.0f ? b.min.y + block : (b.min.y + b.max.y + block) * 0.5f;
+        b.min = {left, top - block};
+        b.max = {left + widest, top};
+    }
+    static float TextPixels(const Text& text, const RectTransform& rt) {
+        return static_cast<float>(text.FontSize()) * (rt.ScreenSize().y / std::max(rt.RectSize().y, 1e-3f));
     }
 
     /// The 3D dashboard's controls as the dashboard camera shows them: their colliders' screen
@@ -206,8 +235,9 @@ protected:
     }
 
     /// Every visible text and button inside the screen, text at least 16 px on a 540 px short side
-    /// (and as much more as the short side is longer), labels inside their boxes' width, and no two
-    /// of them on top of each other, a text inside its own button excepted.
+    /// (and as much more as the short side is longer), labels inside their boxes, and no two of them
+    /// on top of each other (a text by the room its letters take), a text inside its own button
+    /// excepted.
     void ExpectReadableAndApart(const char* screenName) {
         SCOPED_TRACE(fmt::format("{}x{} {}", shape.w, shape.h, screenName));
         bool modal = false;
@@ -229,8 +259,7 @@ protected:
             }
             if (const auto* text = b.object->GetComponent<Text>()) {
                 const auto* rt = b.object->GetComponent<RectTransform>();
-                const float pixels =
-                    static_cast<float>(text->FontSize()) * (rt->ScreenSize().y / std::max(rt->RectSize().y, 1e-3f));
+                const float pixels = TextPixels(*text, *rt);
                 EXPECT_GE(pixels + 0.01f, minText) << Describe(b) << " \"" << text->GetText() << "\" is "
                                                    << pixels << " px high";
                 // A line is at least as tall as its letters: a box shorter than the font cuts them.

@@ -74,17 +74,26 @@ Outcome Read(const TempDir& dir, std::string& detail) {
     return Outcome::Torn;
 }
 
-void WriteStart(const TempDir& dir) {
+/// The store before the purchase; `paddingBytes` of other keys make every save of it long, so that
+/// kills land inside the purchase's save.
+void WriteStart(const TempDir& dir, size_t paddingBytes) {
     engine::Preferences prefs(dir.Path());
     prefs.SetInt("TotalScore", 500);
+    const std::string pad(32 * 1024, 'p');
+    for (size_t i = 0; i * pad.size() < paddingBytes; ++i) {
+        prefs.SetString("Padding" + std::to_string(i), pad);
+    }
     ASSERT_TRUE(prefs.Save());
 }
 
-TEST(VehiclePurchaseKillTest, AKilledGameKeepsEitherNoneOrAllOfAPurchase) {
+class VehiclePurchaseKillTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(VehiclePurchaseKillTest, AKilledGameKeepsEitherNoneOrAllOfAPurchase) {
+    const size_t padding = GetParam();
     engine::Log::SetConsoleEnabled(false);
     // One run to the end: the purchase is made, and how long a run takes.
     TempDir calibration;
-    WriteStart(calibration);
+    WriteStart(calibration, padding);
     const auto start = std::chrono::steady_clock::now();
     pid_t pid = StartPurchase(calibration);
     ASSERT_GT(pid, 0);
@@ -100,7 +109,7 @@ TEST(VehiclePurchaseKillTest, AKilledGameKeepsEitherNoneOrAllOfAPurchase) {
     double lastBefore = 0.0, firstAfter = runMicros * 2.0;
     auto killAfter = [&](double delay) {
         TempDir dir;
-        WriteStart(dir);
+        WriteStart(dir, padding);
         pid_t child = StartPurchase(dir);
         ASSERT_GT(child, 0);
         std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long>(delay)));
@@ -142,5 +151,11 @@ TEST(VehiclePurchaseKillTest, AKilledGameKeepsEitherNoneOrAllOfAPurchase) {
     RecordProperty("after", after);
     EXPECT_EQ(torn, 0);
 }
+
+// A fresh store, and one of about 3 MiB (under the file limit) whose saves take long.
+INSTANTIATE_TEST_SUITE_P(Stores, VehiclePurchaseKillTest, testing::Values(size_t{0}, size_t{3} << 20),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             return info.param == 0 ? std::string("SmallStore") : std::string("LargeStore");
+                         });
 
 } // namespace

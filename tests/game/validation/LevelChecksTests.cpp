@@ -91,6 +91,11 @@ protected:
         dir.Write("data/Hang.asset.json", R"({"type": "PickableSettingsSO", "_heightOffset": -2})");
         dir.Write("data/Shop.asset.json", R"({"type": "EstablishmentSO", "fee": 100})");
         dir.Write("prefabs/Confetti.prefab.json", R"({"name": "Confetti"})");
+        dir.Write("data/Van.asset.json",
+                  R"({"type": "VehicleSO", "vehiclePrefab": {"asset": "prefabs/Confetti"}})");
+        dir.Write("data/Bus.asset.json",
+                  R"({"type": "VehicleSO", "vehiclePrefab": {"asset": "prefabs/Confetti"}})");
+        dir.Write("data/Vans.asset.json", R"({"type": "VehicleClassSO"})");
         dir.Write("prefabs/Bridge.prefab.json",
                   R"({"name": "Bridge", "components": [{"type": "BridgeStateManager",
                       "_leftPart": {"ref": "."}, "_rightPart": {"ref": "."}}]})");
@@ -174,6 +179,17 @@ INSTANTIATE_TEST_SUITE_P(
                         {"type": "RampEndTrigger", "_ramp": {"ref": "Ramp"}, "_landPath": {"ref": "Road/Path"}}]}]})"}},
             {R"(/objects/6/children/3/components/0: 'End': RampEndTrigger has no trigger collider)",
              R"(/objects/6/children/2/components/1/_jumpPath: 'Start': no road on layer Path .* along path 'Jump')"}},
+        CheckCase{
+            "HintsTooLongOrEmpty",
+            {{6, R"({"name": "Hint", "components": [
+                       {"type": "HintText", "_title": "Lower the bridge when you stop at the river",
+                        "_line": "", "_titleText": {"ref": "Hint/Title"}, "_lineText": {"ref": "Hint/Title"}}],
+                      "children": [{"name": "Title", "components": [{"type": "Text"}]}]})"},
+             {7, R"({"name": "Fine", "components": [
+                       {"type": "HintText", "_title": "Lower the bridge", "_line": "Press the button at the river",
+                        "_titleText": {"ref": "Hint/Title"}, "_lineText": {"ref": "Hint/Title"}}]})"}},
+            {R"(/objects/6/components/0/_title: 'Hint': the hint's title has 43 characters, more than 28)",
+             R"(/objects/6/components/0/_line: 'Hint': the hint's line is empty)"}},
         CheckCase{
             "StopVolumeTheCarsCannotSee",
             {{6, R"({"name": "Light", "components": [
@@ -344,9 +360,67 @@ INSTANTIATE_TEST_SUITE_P(
                         "_raycastPoint": {"ref": "Car/RayPoint"}}],
                        "children": [{"name": "RayPoint", "transform": {"position": [0, 0.5, 0]}}]})"}},
                   {}},
+        CheckCase{
+            "VehicleListedTwiceInAClass",
+            {{6, R"({"name": "Managers", "components": [{"type": "VehicleManager",
+                       "_vehicleClassToUse": {"asset": "data/Vans"},
+                       "_vehicleRecordStructList": [{"vehicleClassSO": {"asset": "data/Vans"},
+                        "vehicleSOList": [{"asset": "data/Van"}, {"asset": "data/Bus"}, {"asset": "data/Van"}]}]}]})"}},
+            {R"(/objects/6/components/0/_vehicleRecordStructList/0/vehicleSOList/2: 'Managers': VehicleManager: )"
+             R"(vehicle 'Van' is listed twice in this class \(also at 0\); remove one)"}},
+        CheckCase{
+            "VehicleClassWithTwoRecords",
+            {{6, R"({"name": "Managers", "components": [{"type": "VehicleManager",
+                       "_vehicleClassToUse": {"asset": "data/Vans"},
+                       "_vehicleRecordStructList": [{"vehicleClassSO": {"asset": "data/Vans"}, "vehicleSOList": [{"asset": "data/Van"}]},
+                        {"vehicleClassSO": {"asset": "data/Vans"}, "vehicleSOList": [{"asset": "data/Bus"}]}]}]})"}},
+            {R"(/_vehicleRecordStructList/1/vehicleClassSO: 'Managers': VehicleManager: class 'Vans' already has the record at 0)"}},
+        // A level's fail tips: a cause it cannot fail with, one that does not exist, the wrong shape,
+        // an empty tip and one that an earlier tip always answers first.
+        CheckCase{"FailTipForNoCause",
+                  {{99, R"({"name": "Tips", "components": [{"type": "LevelFailTips", "_tips": [
+                       {"cause": "None", "text": "Press sooner"}]}]})"}},
+                  {R"(/objects/\d+/components/0/_tips/0/cause: 'Tips': LevelFailTips: a tip needs a cause)"}},
+        CheckCase{"FailTipForAnUnknownCause",
+                  {{99, R"({"name": "Tips", "components": [{"type": "LevelFailTips", "_tips": [
+                       {"cause": "Crashed", "text": "Press sooner"}]}]})"}},
+                  {R"(/objects/\d+/components/0/_tips/0/cause: 'Crashed' is not a value of LevelFailCause)"}},
+        CheckCase{"FailTipsNotAList",
+                  {{99, R"({"name": "Tips", "components": [{"type": "LevelFailTips", "_tips":
+                       {"cause": "Hit", "text": "Wait for a gap"}}]})"}},
+                  {R"(/objects/\d+/components/0/_tips: expected a list)"}},
+        CheckCase{"FailTipAsABareString",
+                  {{99, R"({"name": "Tips", "components": [{"type": "LevelFailTips", "_tips": ["Wait"]}]})"}},
+                  {R"(/objects/\d+/components/0/_tips/0: expected an object)"}},
+        CheckCase{"FailTipSaysNothing",
+                  {{99, R"({"name": "Tips", "components": [{"type": "LevelFailTips", "_tips": [
+                       {"cause": "Hit", "text": ""}]}]})"}},
+                  {R"(/objects/\d+/components/0/_tips/0/text: .*empty)"}},
+        CheckCase{"FailTipNeverShown",
+                  {{99, R"({"name": "Tips", "components": [{"type": "LevelFailTips", "_tips": [
+                       {"cause": "Hit", "text": "Wait for a gap"},
+                       {"cause": "Hit", "byContains": "Rock", "text": "Move the rock"}]}]})"}},
+                  {R"(/objects/\d+/components/0/_tips/1: 'Tips': LevelFailTips: never shown, tip 0)"}},
         CheckCase{"MeshColliderNothingBuilds",
                   {{6, R"({"name": "Rock", "components": [{"type": "MeshCollider"}]})"}},
-                  {R"(/objects/6/components/0/_indices: 'Rock': MeshCollider has no triangles)"}}),
+                  {R"(/objects/6/components/0/_indices: 'Rock': MeshCollider has no triangles)"}},
+        // A beacon draws where its target is: one marking nothing, or with something that collides
+        // and could change the level's outcome, is named at its field.
+        CheckCase{
+            "BeaconsWithoutATargetOrWithACollider",
+            {{6,
+              R"({"name": "Mark", "components": [{"type": "TargetBeacon", "_chevron": {"ref": "Mark/Chevron"}}],
+                           "children": [{"name": "Chevron"}]})"},
+             {7, R"({"name": "Mark2", "components": [{"type": "TargetBeacon", "_target": {"ref": "Bridge"}}],
+                           "children": [{"name": "Ring", "components": [{"type": "BoxCollider", "_isTrigger": true}]}]})"}},
+            {R"(/objects/6/components/0/_target: 'Mark': TargetBeacon._target is not set, so the beacon marks nothing; set it to the object it marks)",
+             R"(/objects/7/components/0/_ring: 'Mark2': the beacon has no ring, column or chevron to draw)",
+             R"(/objects/7/children/0: 'Ring': a collider inside the beacon 'Mark2'; a beacon is only drawn)"}},
+        CheckCase{
+            "BeaconAtAMissingObject",
+            {{6, R"({"name": "Mark", "components": [{"type": "TargetBeacon", "_target": {"ref": "DropOff"},
+                           "_chevron": {"ref": "Mark"}}]})"}},
+            {R"(/objects/6/components/0/_target: no object .DropOff. for reference .DropOff.)"}}),
     [](const ::testing::TestParamInfo<CheckCase>& info) { return info.param.name; });
 
 TEST(ContentValidationTest, ReportsEveryProblemAndGoesOnAfterABrokenFile) {

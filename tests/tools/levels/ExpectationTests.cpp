@@ -128,6 +128,17 @@ TEST(LevelTraceTest, AnExpectedTraceReadsBackAndAShortRunEndsWhereItStopped) {
     EXPECT_EQ(d->Message(), "diverged at frame 570: expected OnLevelFail from Managers (cause Hit by "
                             "Rock_Large), got the end of the run");
     EXPECT_THROW(ParseExpectedTrace("x.trace", "12 event\n"), std::runtime_error);
+    // A binary file given as a trace: its bytes are shown escaped, never sent to the terminal.
+    try {
+        ParseExpectedTrace("x.trace", std::string("\x1b[2J\x7f\x00"
+                                                  "ELF\x01\n",
+                                                  11));
+        ADD_FAILURE() << "a binary trace is refused";
+    } catch (const std::runtime_error& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.find('\x1b'), std::string::npos) << message;
+        EXPECT_NE(message.find("\\x1b[2J\\x7f\\x00ELF\\x01"), std::string::npos) << message;
+    }
 }
 
 } // namespace

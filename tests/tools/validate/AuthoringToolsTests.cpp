@@ -84,4 +84,14 @@ TEST(ScenePreviewTest, RendersTheSceneAsAuthoredWithTheEditTimeLooksApplied) {
     EXPECT_NE(missing.output.find("scenes/Nope"), std::string::npos) << missing.output;
 }
 
+TEST(ScenePreviewTest, WithoutADisplayThePreviewSaysWhatTheValidatorCanDoInstead) {
+    ProcessResult run =
+        RunProcess("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
+                   Validate("--preview scenes/Level1 --screenshot x.png " + ShellQuote(CLEARWAY_ASSETS_DIR)));
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.output.find("validate without them"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("--headless"), std::string::npos)
+        << "the validator has no --headless: " << run.output;
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <mutex>
 #include <limits>
 #include <string>
 
@@ -139,6 +140,95 @@ TEST_F(MixerDevice, AVolumeAboveOneLiftsTheSoundAndBelowOneLowersIt) {
     EXPECT_NEAR(normal, 0.2f, 0.02f);
     EXPECT_NEAR(louder, 0.3f, 0.03f) << "amplified above the clip's own level";
     EXPECT_NEAR(quieter, 0.1f, 0.02f);
+}
+
+/// Sums of the mixer's output, left and right, over the frames captured since the last reset.
+struct StereoSums {
+    double ll = 0, rr = 0, lr = 0;
+    long frames = 0;
+};
+std::mutex g_stereoLock;
+StereoSums g_stereo;
+void CaptureStereo(void*, Uint8* stream, int length) {
+    auto* s = reinterpret_cast<Sint16*>(stream);
+    std::lock_guard<std::mutex> lock(g_stereoLock);
+    for (int i = 0; i + 1 < length / 2; i += 2) {
+        double l = s[i] / 32768.0, r = s[i + 1] / 32768.0;
+        g_stereo.ll += l * l;
+        g_stereo.rr += r * r;
+        g_stereo.lr += l * r;
+        ++g_stereo.frames;
+    }
+}
+
+TEST_F(MixerDevice, ThePlayedMixIsStereoAPannedSoundLeansAndAWideOneIsNotMono) {
+    // A tone that is not a whole number of cycles in the delay, so that the delayed side differs.
+    std::vector<float> melody(44100 * 2);
+    for (size_t i = 0; i < melody.size(); ++i) {
+        double t = static_cast<double>(i) / 44100.0;
+        melody[i] = static_cast<float>(0.2 * std::sin(2 * 3.14159265 * 330 * t) + 0.1 * std::sin(2 * 3.14159265 * 497 * t));
+    }
+    int clip = 0;
+    Mix_SetPostMix(CaptureStereo, nullptr);
+    auto capture = [&](const MixerPlayback& p) {
+        uint32_t voice = mixer.Play(&clip, melody, 44100, p);
+        EXPECT_NE(voice, 0u);
+        SDL_Delay(60); // past the delay line's first fill
+        {
+            std::lock_guard<std::mutex> lock(g_stereoLock);
+            g_stereo = {};
+        }
+        for (int waited = 0; waited < 3000; waited += 10) {
+            SDL_Delay(10);
+            std::lock_guard<std::mutex> lock(g_stereoLock);
+            if (g_stereo.frames >= 8192) {
+                break;
+            }
+        }
+        mixer.Stop(voice);
+        std::lock_guard<std::mutex> lock(g_stereoLock);
+        return g_stereo;
+    };
+    MixerPlayback centre;
+    centre.interface = true;
+    MixerPlayback right = centre;
+    right.pan = 1.0f;
+    MixerPlayback wide;
+    wide.wide = true;
+    StereoSums c = capture(centre), r = capture(right), w = capture(wide);
+    Mix_SetPostMix(nullptr, nullptr);
+    ASSERT_GT(c.frames, 0);
+    ASSERT_GT(r.frames, 0);
+    ASSERT_GT(w.frames, 0);
+    auto correlation = [](const StereoSums& s) { return s.lr / std::sqrt(s.ll * s.rr); };
+    EXPECT_NEAR(correlation(c), 1.0, 1e-3) << "a centred sound is the same on both sides";
+    EXPECT_NEAR(c.ll, c.rr, c.ll * 0.01);
+    EXPECT_GT(r.rr, r.ll * 4.0) << "panned right: the right side at least 6 dB louder";
+    EXPECT_GT(r.ll, 0.0) << "and the left still hears it";
+    EXPECT_LT(correlation(w), 0.9) << "the wide sound is not mono";
+    EXPECT_NEAR(w.ll, w.rr, w.ll * 0.1) << "and as loud on both sides";
+}
+
+TEST(MixerAudio, PanGainsAreConstantPowerAndNeverSilenceASide) {
+    struct Case {
+        float pan;
+        int left, right;
+    };
+    const Case cases[] = {{0.0f, 255, 255}, {1.0f, 89, 255}, {-1.0f, 255, 89},
+                          {std::numeric_limits<float>::quiet_NaN(), 255, 255}, {7.0f, 89, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        uint8_t l = 0, r = 0;
+        MixerAudio::PanGains(c.pan, l, r);
+        EXPECT_EQ(l, c.left);
+        EXPECT_EQ(r, c.right);
+    }
+    // Across the view of a listener looking down +Z: the middle, the edges, behind by the side.
+    const glm::quat ahead(1, 0, 0, 0);
+    EXPECT_NEAR(MixerAudio::ScreenPan({0, 0, 10}, {}, ahead), 0.0f, 1e-6f);
+    EXPECT_NEAR(MixerAudio::ScreenPan({10.5f * 0.57735f, 0, 10}, {}, ahead), 1.0f, 1e-3f);
+    EXPECT_LT(MixerAudio::ScreenPan({-3, 0, 10}, {}, ahead), -0.4f);
+    EXPECT_FLOAT_EQ(MixerAudio::ScreenPan({5, 0, -20}, {}, ahead), 1.0f);
 }
 
 TEST(MixerAudioErrors, NoDeviceIsAnErrorNotACrash) {

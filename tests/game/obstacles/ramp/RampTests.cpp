@@ -14,6 +14,7 @@
 #include "game/obstacles/ramp/RampEndTrigger.h"
 #include "game/obstacles/ramp/RampStartTrigger.h"
 #include "game/obstacles/ramp/RampStateManager.h"
+#include "game/player/CarVisualEffects.h"
 #include "game/player/PlayerHealth.h"
 #include "game/player/PlayerPathFollower.h"
 #include "game/player/PlayerStateManager.h"
@@ -96,6 +97,20 @@ protected:
     glm::vec3 landedAt{0.0f};
     Subscription lands;
 };
+
+TEST_F(RampTest, AVehicleModelWithItsOwnEffectsRaisesOnePuffALanding) {
+    // The shipped vehicles carry CarVisualEffects on their model under the player's LandingDust:
+    // both answer the landing, and only one may take a puff from the pool.
+    GameObject* model = world->CreateObject("Model");
+    model->GetTransform().SetParent(&follower->GetTransform(), false);
+    model->AddComponent<CarVisualEffects>()->_carVisual = model;
+    Press();
+    follower->EnableFollowing();
+    DriveTo(12.0f);
+    ASSERT_EQ(landings, 1);
+    StepSeconds(2.0);
+    EXPECT_EQ(pool->IdleCount(), 1u) << "one dust burst for one landing";
+}
 
 TEST_F(RampTest, RaisedTheVehicleJumpsTheButtonWaitsAndItLandsOncePastTheGap) {
     Step();

@@ -195,6 +195,37 @@ TEST_F(TrafficLightTest, CarsLeaveAtTheEndOfTheLaneOrTheirLifeTimeAndAreSentAgai
     EXPECT_LT(car->GetTransform().Position().y, -100.0f) << "parked out of the way";
 }
 
+TEST_F(TrafficLightTest, ANoDelaySpawnerWaitsForAClearSpawnPointAndItsPoolStaysBounded) {
+    // No delay and a lane held at red further on: cars queue back to the spawner and the spawner
+    // waits for room instead of stacking cars on its spawn point every frame.
+    MakeCrossing("Green");
+    spawner->_spawnDelay = 0.0f;
+    Step();
+    StepSeconds(1.0);
+    Press();
+    StepSeconds(20.0);
+    std::vector<TrafficCarMovement*> cars = CarsOnTheRoad();
+    std::vector<float> xs;
+    for (TrafficCarMovement* car : cars) {
+        xs.push_back(car->GetTransform().Position().x);
+    }
+    std::sort(xs.begin(), xs.end());
+    for (size_t i = 1; i < xs.size(); ++i) {
+        EXPECT_GT(xs[i] - xs[i - 1], 3.0f) << "no two cars on one spot";
+    }
+    EXPECT_LE(spawner->CarsMade(), 12) << "the queue, not one car a frame";
+    // A lane whose cars never leave (sent away from the end, with lives of an hour): the pool stops
+    // at its bound instead of growing for as long as the level runs.
+    for (auto& ref : spawner->_trafficCars) {
+        ref.Get()->GetComponent<TrafficCarMovement>()->_lifeTime = 3600.0f;
+    }
+    spawner->GetTransform().SetRotation(glm::angleAxis(glm::radians(180.0f), glm::vec3(0, 1, 0)));
+    Press();
+    StepSeconds(60.0);
+    EXPECT_EQ(spawner->CarsMade(), TrafficCarSpawner::MAX_CARS);
+    EXPECT_TRUE(logs.Contains("makes no more until one leaves", LogLevel::Warning));
+}
+
 TEST_F(TrafficLightTest, ACarWrecksTheFirstDestroyableThingItHitsOnceAndIsThrown) {
     MakeCrossing("Green");
     // A wall that cannot be destroyed, then the vehicle behind it on the lane: a dynamic body
