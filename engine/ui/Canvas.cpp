@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/LandscapeRect.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ void Canvas::Reflect(TypeBuilder<Canvas>& t) {
     t.Field("_referenceResolution", &Canvas::_referenceResolution);
     t.Field("_matchWidthOrHeight", &Canvas::_matchWidthOrHeight).Range(0.0, 1.0);
     t.Field("_fitInside", &Canvas::_fitInside);
+    t.Field("_turnWithScreen", &Canvas::_turnWithScreen);
     t.Field("_sortingOrder", &Canvas::_sortingOrder);
 }
 
@@ -73,6 +75,9 @@ float Canvas::ScaleFactor() const {
     glm::vec2 ref = _referenceResolution;
     if (!(ref.x > 0.0f) || !(ref.y > 0.0f) || !Finite(ref)) {
         ref = {1080.0f, 1920.0f};
+    }
+    if (_turnWithScreen && (Screen::Width() > Screen::Height()) != (ref.x > ref.y)) {
+        std::swap(ref.x, ref.y);
     }
     float match = std::isfinite(_matchWidthOrHeight) ? std::clamp(_matchWidthOrHeight, 0.0f, 1.0f) : 0.0f;
     // Blending in log space treats "twice as wide" and "half as tall" symmetrically.
@@ -107,6 +112,7 @@ void Canvas::UpdateLayout() {
         rt->_screenMin = glm::vec2(0.0f);
         rt->_screenMax = screen;
     }
+    _landscape = Screen::Width() > Screen::Height();
     LayoutChildren(GetGameObject(), -size * 0.5f, size, offset, glm::vec2(s));
 }
 
@@ -121,14 +127,23 @@ void Canvas::LayoutChildren(GameObject& parent, const glm::vec2& parentMin, cons
         if (!rt || rt->_rootOf) {
             continue;
         }
-        const glm::vec2 aMin = parentMin + rt->_anchorMin * parentSize;
-        const glm::vec2 aMax = parentMin + rt->_anchorMax * parentSize;
+        if (rt->_landscape) {
+            rt->_landscape->ApplyScale(_landscape);
+        }
+        const LandscapeRect* turned = _landscape ? rt->_landscape : nullptr;
+        const glm::vec2& anchorMin = turned ? turned->_anchorMin : rt->_anchorMin;
+        const glm::vec2& anchorMax = turned ? turned->_anchorMax : rt->_anchorMax;
+        const glm::vec2& pivot = turned ? turned->_pivot : rt->_pivot;
+        const glm::vec2& anchoredPosition = turned ? turned->_anchoredPosition : rt->_anchoredPosition;
+        const glm::vec2& sizeDelta = turned ? turned->_sizeDelta : rt->_sizeDelta;
+        const glm::vec2 aMin = parentMin + anchorMin * parentSize;
+        const glm::vec2 aMax = parentMin + anchorMax * parentSize;
         const glm::vec2 span = aMax - aMin;
-        glm::vec2 size = glm::max(span + rt->_sizeDelta, glm::vec2(0.0f));
-        glm::vec2 pivotPos = aMin + span * rt->_pivot + rt->_anchoredPosition;
+        glm::vec2 size = glm::max(span + sizeDelta, glm::vec2(0.0f));
+        glm::vec2 pivotPos = aMin + span * pivot + anchoredPosition;
         const glm::vec3 ls = child.GetTransform().LocalScale();
         glm::vec2 childScale = scale * glm::vec2(ls.x, ls.y);
-        glm::vec2 localMin = -size * rt->_pivot;
+        glm::vec2 localMin = -size * pivot;
         if (!Finite(size) || !Finite(pivotPos) || !Finite(childScale) || !Finite(localMin)) {
             // A NaN or infinite field collapses the element (and its subtree) onto its parent's
             // pivot instead of spreading NaN into the screen.

@@ -40,6 +40,12 @@ public:
     /// layout then keeps the full width on tall phones and the full height in landscape.
     bool FitInside() const { return _fitInside; }
     void SetFitInside(bool on) { _fitInside = on; }
+    /// With `_turnWithScreen` the reference rectangle is turned to the screen's orientation before
+    /// it is fitted (1080×1920 in portrait reads as 1920×1080 in landscape), so a landscape window
+    /// is scaled by its short side like a phone is: text keeps its size against the short side and
+    /// the canvas gains width instead of shrinking everything to the screen's height.
+    bool TurnWithScreen() const { return _turnWithScreen; }
+    void SetTurnWithScreen(bool on) { _turnWithScreen = on; }
 
     /// Screen pixels per reference unit for the current screen size (a bad reference resolution or
     /// match value falls back to 1080×1920 and 0).
@@ -63,7 +69,9 @@ private:
     glm::vec2 _referenceResolution{1080.0f, 1920.0f};
     float _matchWidthOrHeight = 0.0f;
     bool _fitInside = false;
+    bool _turnWithScreen = false;
     int _sortingOrder = 0;
+    bool _landscape = false; // the screen's orientation during the current layout
 
     std::vector<Ref<RectTransform>> _elements;
 };

@@ -9,6 +9,7 @@ namespace engine {
 
 class Canvas;
 class Graphic;
+class LandscapeRect;
 
 /// The rectangle of a UI element, anchored in its parent's rectangle. All fields are in the
 /// canvas's reference units (1080×1920 by default); the canvas's layout turns them into screen
@@ -53,6 +54,7 @@ public:
 private:
     friend class Canvas;
     friend class Graphic;
+    friend class LandscapeRect;
 
     glm::vec2 _anchorMin{0.5f, 0.5f};
     glm::vec2 _anchorMax{0.5f, 0.5f};
@@ -71,6 +73,7 @@ private:
 
     Graphic* _graphic = nullptr; // set by the Graphic while it is enabled (same object)
     Canvas* _rootOf = nullptr;   // set while a Canvas on this object is enabled
+    LandscapeRect* _landscape = nullptr; // set while a LandscapeRect on this object is enabled
 };
 
 } // namespace engine

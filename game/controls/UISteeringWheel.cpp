@@ -3,6 +3,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/input/Input.h"
 #include "engine/math/Plane.h"
+#include "engine/tween/Tweens.h"
 
 #include <cmath>
 
@@ -31,6 +32,12 @@ bool UISteeringWheel::PointerAngle(float& theta) const {
 }
 
 void UISteeringWheel::OnPointerPress() {
+    // A press during the return catches the wheel where it is; the first press finds it at rest.
+    _return.Kill();
+    if (!_restKnown && _steeringWheel) {
+        _rest = _steeringWheel->LocalRotation();
+        _restKnown = true;
+    }
     float theta;
     if (PointerAngle(theta)) {
         glm::vec3 r = _steeringWheel->Right();
@@ -56,6 +63,9 @@ void UISteeringWheel::OnPointerDrag() {
 }
 
 void UISteeringWheel::OnPointerRelease() {
+    if (engine::Transform* wheel = _steeringWheel.Get(); wheel && _restKnown) {
+        _return = engine::Tweens::RotateLocal(*wheel, _rest, _returnDuration);
+    }
     OnSteeringWheelReleased.Raise(this);
 }
 
@@ -66,6 +76,7 @@ void OnSteeringWheelRotatedEventArgs::Reflect(engine::TypeBuilder<OnSteeringWhee
 void UISteeringWheel::Reflect(engine::TypeBuilder<UISteeringWheel>& t) {
     t.Field("_uiCamera", &UISteeringWheel::_uiCamera).Required();
     t.Field("_steeringWheel", &UISteeringWheel::_steeringWheel).Required();
+    t.Field("_returnDuration", &UISteeringWheel::_returnDuration).Range(0, 10);
 }
 
 CLEARWAY_REGISTER(OnSteeringWheelRotatedEventArgs);

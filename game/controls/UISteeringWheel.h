@@ -3,6 +3,9 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
 #include "engine/event/Event.h"
+#include "engine/tween/TweenHandle.h"
+
+#include <glm/gtc/quaternion.hpp>
 #include "game/controls/RotationDir.h"
 
 namespace engine {
@@ -17,7 +20,9 @@ struct OnSteeringWheelRotatedEventArgs : engine::EventArgs {
 };
 
 /// The dashboard's steering wheel: turns with the pointer and reports the direction of each drag
-/// step.
+/// step. Let go, the wheel turns back to where it rests in `_returnDuration` seconds, like a
+/// sprung wheel: what it steers (the crane's swing, the drone's flight) stays where the turns took
+/// it, since only the player's drag reports turns.
 class UISteeringWheel : public engine::Component {
 public:
     static inline engine::Event<UISteeringWheel> OnSteeringWheelTouched{"OnSteeringWheelTouched"};
@@ -27,6 +32,7 @@ public:
 
     engine::Ref<engine::Camera> _uiCamera;
     engine::Ref<engine::Transform> _steeringWheel;
+    float _returnDuration = 0.25f;
 
     RotationDir CurrentRotationDir() const { return _rotationDir; }
 
@@ -42,6 +48,9 @@ private:
     RotationDir _rotationDir = RotationDir::None;
     float _angleOffset = 0.0f;
     glm::vec3 _oldUp{0.0f};
+    glm::quat _rest{1.0f, 0.0f, 0.0f, 0.0f};
+    bool _restKnown = false;
+    engine::TweenHandle _return;
 };
 
 } // namespace game

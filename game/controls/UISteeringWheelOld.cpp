@@ -2,6 +2,7 @@
 
 #include "engine/event/MethodRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/tween/Tweens.h"
 
 #include <cmath>
 
@@ -19,6 +20,12 @@ void UISteeringWheelOld::OnKnobPressed() {
     engine::Transform* knob = _knob.Get();
     if (!knob) {
         return;
+    }
+    // A press during the return catches the knob where it is; the first press finds it at rest.
+    _return.Kill();
+    if (!_restKnown) {
+        _rest = knob->LocalRotation();
+        _restKnown = true;
     }
     glm::vec2 p = engine::Input::MousePosition();
     glm::vec3 k = knob->Position();
@@ -46,13 +53,21 @@ void UISteeringWheelOld::OnKnobDragged() {
     OnKnobRotated.Raise(this, args);
 }
 
+void UISteeringWheelOld::OnKnobReleased() {
+    if (engine::Transform* knob = _knob.Get(); knob && _restKnown) {
+        _return = engine::Tweens::RotateLocal(*knob, _rest, _returnDuration);
+    }
+}
+
 void UISteeringWheelOld::Reflect(engine::TypeBuilder<UISteeringWheelOld>& t) {
     t.Field("_knob", &UISteeringWheelOld::_knob).Required();
+    t.Field("_returnDuration", &UISteeringWheelOld::_returnDuration).Range(0, 10);
 }
 
 CLEARWAY_REGISTER(OnKnobRotatedEventArgs);
 CLEARWAY_REGISTER(UISteeringWheelOld);
 CLEARWAY_REGISTER_METHOD(UISteeringWheelOld, OnKnobPressed);
 CLEARWAY_REGISTER_METHOD(UISteeringWheelOld, OnKnobDragged);
+CLEARWAY_REGISTER_METHOD(UISteeringWheelOld, OnKnobReleased);
 
 } // namespace game

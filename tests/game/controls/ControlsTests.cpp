@@ -153,7 +153,27 @@ TEST_F(ControlsTest, WheelTurnsWithThePointerAndReportsDirections) {
     Pointer(at(60), false);
     Step();
     EXPECT_EQ(releases, 1);
-    (void)start;
+    // Let go, the wheel turns back to rest by itself and reports no turn doing so: what it steered
+    // stays where the drag took it.
+    const size_t reported = dirs.size();
+    Step(30);
+    EXPECT_EQ(dirs.size(), reported);
+    EXPECT_GT(std::abs(glm::dot(model->GetTransform().Rotation(), start)), 0.9999f) << "back at rest";
+    // Caught during its return, the wheel turns on from where it is.
+    Pointer(at(0), true);
+    Step();
+    Pointer(at(30), true);
+    Step();
+    EXPECT_EQ(dirs.back(), RotationDir::Left);
+    Pointer(at(30), false);
+    Step();
+    Step(3);
+    Pointer(at(90), true);
+    Step();
+    const glm::quat caught = model->GetTransform().Rotation();
+    Step(30);
+    EXPECT_GT(std::abs(glm::dot(model->GetTransform().Rotation(), caught)), 0.9999f)
+        << "held: no return while the finger is on it";
 }
 
 TEST_F(ControlsTest, FlatButtonClickRaisesOnceAndSwapsPicturesOnPressAndRelease) {

@@ -129,6 +129,10 @@ TEST_F(Dashboard2DTest, KnobReportsTheTurnsDirectionAsItIsDraggedAround) {
     ASSERT_EQ(dirs.size(), 2u) << "one report per drag frame";
     EXPECT_EQ(dirs[0], RotationDir::Left);
     EXPECT_EQ(dirs[1], RotationDir::Right);
+    // Let go, the knob turns back to rest, reporting nothing on the way.
+    Step(30);
+    EXPECT_EQ(dirs.size(), 2u);
+    EXPECT_GT(std::abs(glm::dot(knob->GetTransform().LocalRotation(), glm::quat(1, 0, 0, 0))), 0.9999f);
 }
 
 } // namespace
