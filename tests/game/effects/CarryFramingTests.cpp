@@ -117,7 +117,7 @@ TEST_F(CarryFramingTest, TheDroneFlightKeepsTheVehicleAndTheRoadMarkInViewAboveT
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         Screen::SetSize(size.x, size.y);
         ASSERT_TRUE(world->LoadSceneImmediate(DRONE_OVER_LAKE)) << world->LastLoadError();
-        Step();
+        StepSeconds(0.5); // the start panel takes a tap once the level has arrived
         framing = world->ActiveScene()->Find("CameraRig/CarryCam")->GetComponent<game::CMCarryFraming>();
         auto* drone = world->ActiveScene()->Find("Drone")->GetComponent<game::DroneStateManager>();
         vehicle = &world->ActiveScene()->Find("Ambulance")->GetTransform();

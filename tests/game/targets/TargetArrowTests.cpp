@@ -154,7 +154,7 @@ protected:
         ASSERT_TRUE(world->LoadBuildList());
         prefs->SetInt("TotalSceneCount", 11);
         ASSERT_TRUE(world->LoadSceneImmediate(8)) << world->LastLoadError(); // Level6, Building Site
-        Step();
+        StepSeconds(0.5); // the start panel takes a tap once the level has arrived
         input->SetPointer({540, 1100});
         input->SetButton(0, true);
         Step();

@@ -202,7 +202,7 @@ TEST_F(FailHelpTest, TwoFailsAtOnePlaceBringTheWaitPromptAtOnceForTheRestOfTheSi
     EXPECT_EQ(FailMemory::Note("Level6", offTheApproach), 1);
     EXPECT_FALSE(FailMemory::RepeatedIn("Level5")) << "three fails, but none twice at one place";
 
-    Step();
+    StepSeconds(0.5); // the start panel takes a tap once the level has arrived
     input->SetPointer({540, 1100});
     input->SetButton(0, true);
     Step();

@@ -27,7 +27,7 @@ protected:
         ASSERT_TRUE(world->LoadBuildList());
         prefs->SetInt("TotalSceneCount", 11);
         ASSERT_TRUE(world->LoadSceneImmediate(scene)) << world->LastLoadError();
-        Step();
+        StepSeconds(0.5); // the start panel takes a tap once the level has arrived
         world->ForEachObject([&](GameObject& o) {
             if (auto* p = o.GetComponent<ControlPrompt>()) {
                 prompt = p;
