@@ -1,5 +1,7 @@
 #include "engine/render/gl/GlFont.h"
 
+#include "engine/ui/TextLines.h"
+
 // A real rectangle packer for the glyph atlas (stb_truetype falls back to a row packer without).
 #define STB_RECT_PACK_IMPLEMENTATION
 #include <stb_rect_pack.h>
@@ -99,26 +101,6 @@ bool GlFont::Load(const std::string& path, float bakePixels, std::string& error)
     return true;
 }
 
-uint32_t GlFont::NextCodePoint(std::string_view text, size_t& i) {
-    auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
-    uint8_t c = byte(i++);
-    if (c < 0x80) {
-        return c;
-    }
-    int extra = (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (extra < 0) {
-        return '?';
-    }
-    uint32_t cp = c & (0x3F >> extra);
-    for (int k = 0; k < extra; ++k) {
-        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) {
-            return '?';
-        }
-        cp = (cp << 6) | (byte(i++) & 0x3F);
-    }
-    return cp;
-}
-
 bool GlFont::HasGlyph(uint32_t codePoint) const {
     for (const Range& r : _ranges) {
         if (codePoint >= r.first && codePoint < r.first + r.count) {
@@ -139,42 +121,9 @@ const GlFont::Glyph& GlFont::GlyphFor(uint32_t codePoint) const {
 
 void GlFont::WrapLines(std::string_view utf8, float size, float maxWidth,
                        std::vector<std::string_view>& lines) const {
-    lines.clear();
-    float scale = size / _bakePixels;
-    size_t lineStart = 0;
-    while (lineStart <= utf8.size()) {
-        size_t newline = utf8.find('\n', lineStart);
-        size_t paragraphEnd = newline == std::string_view::npos ? utf8.size() : newline;
-        // Break the paragraph at the last space that keeps the line inside maxWidth.
-        size_t start = lineStart;
-        while (true) {
-            float width = 0.0f;
-            size_t lastSpace = std::string_view::npos;
-            size_t i = start;
-            size_t breakAt = paragraphEnd;
-            while (i < paragraphEnd) {
-                size_t at = i;
-                uint32_t cp = NextCodePoint(utf8, i);
-                if (cp == ' ') {
-                    lastSpace = at;
-                }
-                width += (_loaded ? GlyphFor(cp).xadvance : 0.0f) * scale;
-                if (width > maxWidth && lastSpace != std::string_view::npos && maxWidth > 0.0f) {
-                    breakAt = lastSpace;
-                    break;
-                }
-            }
-            lines.push_back(utf8.substr(start, breakAt - start));
-            if (breakAt >= paragraphEnd) {
-                break;
-            }
-            start = breakAt + 1; // the space at the break is dropped
-        }
-        if (newline == std::string_view::npos) {
-            break;
-        }
-        lineStart = newline + 1;
-    }
+    const float scale = size / _bakePixels;
+    WrapTextLines(
+        utf8, maxWidth, [&](uint32_t cp) { return (_loaded ? GlyphFor(cp).xadvance : 0.0f) * scale; }, lines);
 }
 
 float GlFont::MeasureLine(std::string_view utf8, float size) const {

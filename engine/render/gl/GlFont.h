@@ -53,7 +53,6 @@ private:
         uint32_t count;
         size_t offset; ///< index of its first glyph in _glyphs
     };
-    static uint32_t NextCodePoint(std::string_view text, size_t& i);
     const Glyph& GlyphFor(uint32_t codePoint) const;
 
     GlTexture _atlas;
