@@ -41,7 +41,15 @@ void PlayerRaycast::CheckPlacementValidity() {
         if (hit.collider) {
             _lastRoad.Reset(&hit.collider->GetGameObject());
         }
+        _jumped = false;
         return;
+    }
+    // Landing from a jump onto no road: the road left behind at the take-off is not what the
+    // vehicle missed.
+    if (_jumped) {
+        if (engine::GameObject* missed = RoadNear(origin)) {
+            _lastRoad.Reset(missed);
+        }
     }
     float speed = 0.0f;
     if (auto* follower = _playerPathFollower.Get()) {
@@ -61,6 +69,30 @@ void PlayerRaycast::CheckPlacementValidity() {
         }
     });
     _isPathInvalid = true;
+}
+
+engine::GameObject* PlayerRaycast::RoadNear(const glm::vec3& point) const {
+    // Where a landing found no road: the road piece closest to the point, other than the one the
+    // vehicle left from (a road turned away under the landing is what the player has to change).
+    constexpr int CAPACITY = 16;
+    engine::Collider* found[CAPACITY];
+    const glm::vec3 reach(4.0f, _rayDistance, 8.0f);
+    const int count = engine::Physics::OverlapBox(point, reach, GetTransform().Rotation(), found, CAPACITY,
+                                                  _pathLayer, engine::QueryTriggers::Ignore);
+    engine::GameObject* nearest = nullptr;
+    float best = 0.0f;
+    for (int i = 0; i < std::min(count, CAPACITY); ++i) {
+        engine::GameObject* road = found[i] ? &found[i]->GetGameObject() : nullptr;
+        if (!road || road == _lastRoad.Get()) {
+            continue;
+        }
+        const float d = glm::distance(road->GetTransform().Position(), point);
+        if (!nearest || d < best) {
+            nearest = road;
+            best = d;
+        }
+    }
+    return nearest;
 }
 
 void PlayerRaycast::TipOverTheEdge(float speed) {

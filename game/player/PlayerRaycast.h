@@ -3,6 +3,8 @@
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Component.h"
 
+#include <glm/glm.hpp>
+
 namespace game {
 
 class PlayerPathFollower;
@@ -24,6 +26,9 @@ public:
     float _fallSeconds = 2.0f;
 
     void CheckPlacementValidity();
+    /// The vehicle left the ground on a jump: if it lands on no road, the fail names the road
+    /// nearest the landing rather than the one it took off from.
+    void NoteJump() { _jumped = true; }
     bool IsPathInvalid() const { return _isPathInvalid; }
     /// Ends the fall over the edge and hands the body back to physics (a hazard that hits the
     /// falling vehicle throws it); does nothing unless it is falling.
@@ -37,11 +42,13 @@ public:
 
 private:
     void TipOverTheEdge(float speed);
+    engine::GameObject* RoadNear(const glm::vec3& point) const;
 
     engine::Ref<PlayerPathFollower> _playerPathFollower;
     bool _isPathInvalid = false;
     bool _falling = false;
     engine::Ref<engine::GameObject> _lastRoad;
+    bool _jumped = false;
 };
 
 } // namespace game
