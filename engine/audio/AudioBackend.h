@@ -53,8 +53,10 @@ public:
     virtual void SetPosition(VoiceId voice, const glm::vec3& position) = 0;
     /// Where the listener is (usually the main camera), for positional voices.
     virtual void SetListener(const glm::vec3& position, const glm::quat& rotation) = 0;
-    /// Pauses every voice (the window lost focus) and resumes them where they were.
-    virtual void PauseAll() = 0;
+    /// Pauses the voices and resumes them where they were: every voice when `interfaceToo` (the
+    /// window lost focus), else all but the interface channel's (the game's pause: a menu's click,
+    /// started in the frame that pauses, plays to its end). A sound started while paused plays.
+    virtual void PauseAll(bool interfaceToo) = 0;
     virtual void ResumeAll() = 0;
 };
 

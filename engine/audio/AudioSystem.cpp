@@ -44,7 +44,7 @@ void AudioSystem::SetBackend(std::unique_ptr<AudioBackend> backend) {
         }
     }
     if (_backendPaused) {
-        _backend->PauseAll();
+        _backend->PauseAll(_focusLost);
     }
 }
 
@@ -138,7 +138,9 @@ void AudioSystem::ApplyPause() {
     }
     _backendPaused = hold;
     if (hold) {
-        _backend->PauseAll();
+        // The game's pause leaves the interface channel's one-shot (the pause button's own click)
+        // playing; a held interface sound (a wheel's loop) and a lost focus hold everything.
+        _backend->PauseAll(_focusLost || _interfaceSource.Get() != nullptr);
     } else {
         _backend->ResumeAll();
     }

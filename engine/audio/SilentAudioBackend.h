@@ -37,7 +37,10 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     void SetPosition(VoiceId voice, const glm::vec3& position) override;
     void SetListener(const glm::vec3& position, const glm::quat& rotation) override;
-    void PauseAll() override { _paused = true; }
+    void PauseAll(bool interfaceToo) override {
+        _paused = true;
+        _interfacePaused = interfaceToo;
+    }
     void ResumeAll() override { _paused = false; }
 
     /// Every sound started, in order (the latest MAX_RECORDS at most).
@@ -47,6 +50,8 @@ public:
     /// The last listener position given.
     const glm::vec3& ListenerPosition() const { return _listenerPosition; }
     bool Paused() const { return _paused; }
+    /// Whether the last pause held the interface channel too.
+    bool InterfacePaused() const { return _paused && _interfacePaused; }
     /// Forgets the records (voice ids keep counting up).
     void Clear() { _records.clear(); }
 
@@ -57,6 +62,7 @@ private:
     VoiceId _nextVoice = 1;
     glm::vec3 _listenerPosition{0.0f};
     bool _paused = false;
+    bool _interfacePaused = false;
 };
 
 } // namespace engine

@@ -15,15 +15,18 @@
 #include "game/obstacles/trafficlight/TrafficCarCollision.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/ui/ControlDimmer.h"
 
 namespace game {
 
 CLEARWAY_REGISTER(HapticManager);
 
 namespace {
-/// A finger on a control.
-void Touch() {
-    tools::VibrationUtils::VibrateDevice(tools::VibrationScale::Light);
+/// A finger on a control the level uses.
+void TouchOf(DashboardControl control) {
+    if (ControlDimmer::Uses(control)) {
+        tools::VibrationUtils::VibrateDevice(tools::VibrationScale::Light);
+    }
 }
 /// The vehicle held or set down: a stop, a landing, the crane taking hold.
 void Vibrate() {
@@ -56,24 +59,25 @@ void HapticManager::OnFirstFrame() {
             gameManager->OnLevelComplete.Subscribe([](GameManager*, const engine::EventArgs&) { Hit(); }));
     }
     // Every touch of a control, 3D or flat, answers the finger.
+    // A control the level does not use is dimmed and answers nothing, not even the finger.
     _subscriptions.push_back(UIPushButton::OnPushButtonPressed.Subscribe(
-        [](UIPushButton*, const engine::EventArgs&) { Touch(); }));
-    _subscriptions.push_back(
-        UILever::OnLeverTouched.Subscribe([](UILever*, const engine::EventArgs&) { Touch(); }));
+        [](UIPushButton*, const engine::EventArgs&) { TouchOf(DashboardControl::PushButton); }));
+    _subscriptions.push_back(UILever::OnLeverTouched.Subscribe(
+        [](UILever*, const engine::EventArgs&) { TouchOf(DashboardControl::Lever); }));
     _subscriptions.push_back(UISteeringWheel::OnSteeringWheelTouched.Subscribe(
-        [](UISteeringWheel*, const engine::EventArgs&) { Touch(); }));
+        [](UISteeringWheel*, const engine::EventArgs&) { TouchOf(DashboardControl::Wheel); }));
     _subscriptions.push_back(UIPushButtonOld::OnPushButtonClicked.SubscribeFeedback(
-        [](UIPushButtonOld*, const engine::EventArgs&) { Touch(); }));
+        [](UIPushButtonOld*, const engine::EventArgs&) { TouchOf(DashboardControl::PushButton); }));
     _subscriptions.push_back(UILeverOld::OnSliderValueChanged.SubscribeFeedback(
         [this](UILeverOld*, const OnSliderValueChangedEventArgs&) {
             if (_flatLever.Moved(engine::Time::GameTime())) {
-                Touch();
+                TouchOf(DashboardControl::Lever);
             }
         }));
     _subscriptions.push_back(UISteeringWheelOld::OnKnobRotated.SubscribeFeedback(
         [this](UISteeringWheelOld*, const OnKnobRotatedEventArgs&) {
             if (_flatKnob.Moved(engine::Time::GameTime())) {
-                Touch();
+                TouchOf(DashboardControl::Wheel);
             }
         }));
 }

@@ -28,6 +28,7 @@
 #include "game/player/CarAnimation.h"
 #include "game/player/PlayerLandState.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/ui/ControlDimmer.h"
 #include "game/ui/UIManager.h"
 #include "game/ui/VehicleSelectionMenuUI.h"
 
@@ -217,14 +218,24 @@ void SoundManager::PlayClick(float screenX) {
 }
 
 void SoundManager::UIPushButton_OnPushButtonPressed(engine::Component* sender) {
+    // A control the level does not use is drawn dimmed; it must not sound as if it did something.
+    if (!ControlDimmer::Uses(DashboardControl::PushButton)) {
+        return;
+    }
     PlayPanned(_audioClipRefsSO->buttonPress.Get(), BUTTON, PanForScreenX(ScreenXOf(sender)));
 }
 
 void SoundManager::UILever_OnLeverTouched(engine::Component* sender) {
+    if (!ControlDimmer::Uses(DashboardControl::Lever)) {
+        return;
+    }
     PlayPanned(_audioClipRefsSO->leverPushed.Get(), LEVER, PanForScreenX(ScreenXOf(sender)));
 }
 
 void SoundManager::UISteeringWheel_OnSteeringWheelTouched() {
+    if (!ControlDimmer::Uses(DashboardControl::Wheel)) {
+        return;
+    }
     _flatKnobSounding = false;
     PlaySound(_audioClipRefsSO->steeringWheelTurned.Get(), WHEEL, true);
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "engine/spline/SplinePath.h"
@@ -23,6 +24,7 @@ namespace game {
 namespace {
 
 bool s_enabled = false;
+int s_flying = 0; // fly-overs under way in the loaded scenes
 
 float DampFactor(float damping, float dt) {
     if (!(damping > 0.0f) || !(dt > 0.0f)) {
@@ -56,6 +58,10 @@ void CMFlyOver::SetEnabled(bool enabled) {
     s_enabled = enabled;
 }
 
+bool CMFlyOver::AnyFlying() {
+    return s_flying > 0;
+}
+
 bool CMFlyOver::Enabled() {
     return s_enabled;
 }
@@ -65,12 +71,14 @@ bool CMFlyOver::BuildRoute() {
     _routeDistance.clear();
     engine::VirtualCamera* chase = _vehicleCamera.Get();
     engine::Transform* vehicle = chase ? chase->Follow() : nullptr;
-    PlayerPathFollower* follower = vehicle ? vehicle->GetGameObject().GetComponent<PlayerPathFollower>() : nullptr;
+    PlayerPathFollower* follower =
+        vehicle ? vehicle->GetGameObject().GetComponent<PlayerPathFollower>() : nullptr;
     engine::SplinePath* path = follower ? follower->Path() : nullptr;
     engine::Transform* finish = nullptr;
     if (engine::World* world = engine::World::Current()) {
         world->ForEachObject([&finish](engine::GameObject& object) {
-            if (!finish && (object.GetComponent<FinishLineEndTrigger>() || object.GetComponent<FinishLineStartTrigger>())) {
+            if (!finish && (object.GetComponent<FinishLineEndTrigger>() ||
+                            object.GetComponent<FinishLineStartTrigger>())) {
                 finish = &object.GetTransform();
             }
         });
@@ -126,13 +134,15 @@ void CMFlyOver::Place(float distance, bool snap) {
     const glm::vec3 position = at - along * _behind + glm::vec3(0, _height, 0);
     engine::Transform& self = GetTransform();
     glm::vec3 to = ahead - position;
-    glm::quat look = engine::Transform::EulerToQuat(
-        {glm::degrees(std::atan2(-to.y, glm::length(glm::vec2(to.x, to.z)))), glm::degrees(std::atan2(to.x, to.z)), 0.0f});
+    glm::quat look =
+        engine::Transform::EulerToQuat({glm::degrees(std::atan2(-to.y, glm::length(glm::vec2(to.x, to.z)))),
+                                        glm::degrees(std::atan2(to.x, to.z)), 0.0f});
     if (snap) {
         self.SetPositionAndRotation(position, look);
         return;
     }
-    float dt = static_cast<float>(std::min(engine::World::Current()->Time().unscaledDeltaTime, engine::TimeState::MAX_DELTA));
+    float dt = static_cast<float>(
+        std::min(engine::World::Current()->Time().unscaledDeltaTime, engine::TimeState::MAX_DELTA));
     float k = DampFactor(0.5f, dt);
     self.SetPositionAndRotation(glm::mix(self.Position(), position, k), glm::slerp(self.Rotation(), look, k));
 }
@@ -150,19 +160,22 @@ void CMFlyOver::OnFirstFrame() {
         return;
     }
     if (!BuildRoute()) {
-        engine::Log::Warning("CMFlyOver: " + world->ActiveScene()->Name() +
-                             " has no route from the vehicle's path to a finish line; it starts without a fly-over");
+        engine::Log::Warning(
+            "CMFlyOver: " + world->ActiveScene()->Name() +
+            " has no route from the vehicle's path to a finish line; it starts without a fly-over");
         return;
     }
     GameManager* gm = GameManager::Instance();
     if (!gm) {
         return;
     }
-    // The start tap ends the flight and starts the level in the same frame, as it always did.
+    // A level started some other way (a test, a script) ends the flight too.
     _levelStart = gm->OnLevelStart.Subscribe([this](GameManager*, const engine::EventArgs&) { Finish(); });
     _flying = true;
+    ++s_flying;
     _elapsed = 0.0f;
-    _duration = std::clamp(_routeDistance.back() / _speed, _minDuration, std::max(_minDuration, _maxDuration));
+    _duration =
+        std::clamp(_routeDistance.back() / _speed, _minDuration, std::max(_minDuration, _maxDuration));
     Place(0.0f, true);
     if (auto* vcam = GetComponent<engine::VirtualCamera>()) {
         vcam->SetPriority(_livePriority);
@@ -171,6 +184,12 @@ void CMFlyOver::OnFirstFrame() {
 
 void CMFlyOver::OnLateTick() {
     if (!_flying) {
+        return;
+    }
+    // A press ends the flight and does nothing else: the start panel takes no tap while a flight
+    // is on, so a first-time player reads the hint before the level starts.
+    if (engine::Input::GetMouseButtonDown(0)) {
+        Finish();
         return;
     }
     engine::World* world = engine::World::Current();
@@ -185,7 +204,8 @@ void CMFlyOver::OnLateTick() {
         world->MutableTime().timeScale = 0.0;
     }
     // The clock stands still: the flight runs on real time.
-    _elapsed += static_cast<float>(std::min(engine::World::Current()->Time().unscaledDeltaTime, engine::TimeState::MAX_DELTA));
+    _elapsed += static_cast<float>(
+        std::min(engine::World::Current()->Time().unscaledDeltaTime, engine::TimeState::MAX_DELTA));
     float t = std::clamp(_elapsed / std::max(_duration, 1e-3f), 0.0f, 1.0f);
     t = t * t * (3.0f - 2.0f * t);
     // Stops short of the finish by the look-ahead, so the last view looks at the finish, not into it.
@@ -204,6 +224,7 @@ void CMFlyOver::Stop(bool seen) {
         return;
     }
     _flying = false;
+    --s_flying;
     if (engine::World* world = engine::World::Current(); world && _clockStopped) {
         world->MutableTime().timeScale = _timeScaleBefore;
     }

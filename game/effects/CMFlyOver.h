@@ -56,6 +56,8 @@ public:
     /// Whether levels show their fly-over at all (off unless the game's window turns it on).
     static void SetEnabled(bool enabled);
     static bool Enabled();
+    /// True while a fly-over is under way (the start panel waits for it to end).
+    static bool AnyFlying();
 
     bool IsFlying() const { return _flying; }
     /// Ends the flight at once: the clock runs again and the chase camera takes over.

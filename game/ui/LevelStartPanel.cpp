@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/UITweens.h"
 #include "foundation/extensions/ComponentExtensions.h"
+#include "game/effects/CMFlyOver.h"
 #include "game/flow/ConstUtils.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/UIManager.h"
@@ -38,17 +39,17 @@ void LevelStartPanel::SetAccepting(bool on) {
 }
 
 void LevelStartPanel::OnTick() {
-    if (_accepting) {
-        return;
-    }
-    if (const engine::World* world = engine::World::Current()) {
+    if (const engine::World* world = engine::World::Current(); world && !_accepting) {
         _sinceLoad += world->Time().deltaTime;
     }
     // A frame's time is a sum of sixtieths: half a second must not miss by a rounding.
     const bool waited = _sinceLoad + 1e-6 >= _acceptAfterSeconds;
     const bool fading = _fadeIn && _fadeIn->ActiveInHierarchy();
-    if (waited && !fading) {
-        SetAccepting(true);
+    // A first start's fly-over takes the first tap (it ends the flight); the level starts on a
+    // press made after it, so the player sees the hint first.
+    const bool accept = waited && !fading && !CMFlyOver::AnyFlying();
+    if (accept != _accepting) {
+        SetAccepting(accept);
     }
 }
 

@@ -118,12 +118,14 @@ void PausePanel::Resume() {
     if (engine::World* world = engine::World::Current()) {
         world->MutableTime().timeScale = _timeScaleBeforePause;
     }
-    engine::Audio::SetPaused(false);
     SetActive(_quitConfirm, false);
     SetActive(_panel, false);
     if (_settingsPanel) {
         _settingsPanel->Close();
     }
+    // Opened over another modal that holds the sound (the "?" card), the sound stays held until
+    // that one closes too.
+    engine::Audio::SetPaused(ModalBacking::AnyOpen());
 }
 
 void PausePanel::Restart() {

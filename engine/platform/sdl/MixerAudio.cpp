@@ -321,9 +321,16 @@ void MixerAudio::SetListener(const glm::vec3& position, const glm::quat& rotatio
     }
 }
 
-void MixerAudio::PauseAll() {
-    if (_open) {
+void MixerAudio::PauseAll(bool interfaceToo) {
+    if (!_open) {
+        return;
+    }
+    if (interfaceToo) {
         Mix_Pause(-1);
+        return;
+    }
+    for (int i = INTERFACE_CHANNEL + 1; i < CHANNELS; ++i) {
+        Mix_Pause(i);
     }
 }
 

@@ -17,7 +17,7 @@ struct MixerPlayback {
     bool interface = false;  ///< on the reserved interface channel (replaces the sound there)
     bool positional = false; ///< panned and attenuated from `position` relative to the listener
     glm::vec3 position{0.0f};
-    float pan = 0.0f; ///< -1 left .. +1 right, for a sound that is not positional
+    float pan = 0.0f;  ///< -1 left .. +1 right, for a sound that is not positional
     bool wide = false; ///< spread across both sides: the right side is heard WIDE_DELAY_FRAMES late
 };
 
@@ -58,7 +58,7 @@ public:
     void SetVolume(uint32_t voice, float volume);
     void SetPosition(uint32_t voice, const glm::vec3& position);
     void SetListener(const glm::vec3& position, const glm::quat& rotation);
-    void PauseAll();
+    void PauseAll(bool interfaceToo = true);
     void ResumeAll();
     /// Drops the cached chunk of a clip that is going away.
     void Forget(const void* clipKey);

@@ -21,7 +21,7 @@ public:
     void SetListener(const glm::vec3& position, const glm::quat& rotation) override {
         _mixer->SetListener(position, rotation);
     }
-    void PauseAll() override { _mixer->PauseAll(); }
+    void PauseAll(bool interfaceToo) override { _mixer->PauseAll(interfaceToo); }
     void ResumeAll() override { _mixer->ResumeAll(); }
 
     MixerAudio& Mixer() { return *_mixer; }

@@ -38,6 +38,7 @@ struct OpenAlAudioBackend::Impl {
     glm::vec3 listenerPosition{0.0f};
     glm::quat listenerRotation{1.0f, 0.0f, 0.0f, 0.0f};
     bool paused = false;
+    bool interfacePaused = false; ///< the focus is lost: the interface channel holds too
 
     bool Playing(const Source& s) const {
         ALint state = AL_STOPPED;
@@ -169,7 +170,7 @@ VoiceId OpenAlAudioBackend::Play(const AudioClip& clip, const VoicePlayback& pla
     alSourcef(source->name, AL_GAIN, std::clamp(playback.volume, 0.0f, 1.0f));
     _impl->Place(*source);
     alSourcePlay(source->name);
-    if (_impl->paused) {
+    if (_impl->paused && (!playback.interface || _impl->interfacePaused)) {
         alSourcePause(source->name);
     }
     return source->voice;
@@ -208,9 +209,11 @@ void OpenAlAudioBackend::SetListener(const glm::vec3& position, const glm::quat&
     }
 }
 
-void OpenAlAudioBackend::PauseAll() {
+void OpenAlAudioBackend::PauseAll(bool interfaceToo) {
     _impl->paused = true;
-    for (Source& s : _impl->sources) {
+    _impl->interfacePaused = interfaceToo;
+    for (size_t i = interfaceToo ? 0 : 1; i < _impl->sources.size(); ++i) {
+        Source& s = _impl->sources[i];
         if (s.voice != 0 && _impl->Playing(s)) {
             alSourcePause(s.name);
         }

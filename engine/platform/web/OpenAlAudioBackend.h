@@ -26,7 +26,7 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     void SetPosition(VoiceId voice, const glm::vec3& position) override;
     void SetListener(const glm::vec3& position, const glm::quat& rotation) override;
-    void PauseAll() override;
+    void PauseAll(bool interfaceToo) override;
     void ResumeAll() override;
 
 private:

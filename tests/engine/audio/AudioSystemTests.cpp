@@ -182,8 +182,12 @@ TEST_F(AudioSystemTest, PauseAndResumeReachTheBackend) {
     Audio::SetPaused(true);
     EXPECT_TRUE(audio->Paused());
     EXPECT_TRUE(backend->Paused());
+    EXPECT_FALSE(backend->InterfacePaused()) << "the pause button's own click plays on";
     Audio::SetPaused(false);
     EXPECT_FALSE(backend->Paused());
+    audio->SetFocusLost(true);
+    EXPECT_TRUE(backend->InterfacePaused()) << "a window away holds every sound";
+    audio->SetFocusLost(false);
 }
 
 TEST_F(AudioSystemTest, VoicesStayHeldWhileEitherTheGameOrTheWindowHoldsThem) {

@@ -29,6 +29,13 @@ protected:
         Step();
         return world->ActiveScene()->Find("CameraRig/FlyOverCam")->GetComponent<game::CMFlyOver>();
     }
+    void Tap(glm::vec2 at) {
+        input->SetPointer(at);
+        input->SetButton(0, true);
+        Step();
+        input->SetButton(0, false);
+        Step();
+    }
     glm::vec3 ChasePosition() const {
         return world->ActiveScene()->Find("CameraRig/PlayerCam")->GetTransform().Position();
     }
@@ -44,10 +51,18 @@ TEST_F(FlyOverTest, FirstStartStopsTheClockFliesTheRouteAndTheStartTapEndsItOnce
     EXPECT_GT(glm::distance(Camera::Main()->GetTransform().Position(), ChasePosition()), 8.0f)
         << "the view is away over the route";
     EXPECT_EQ(prefs->GetInt(game::CMFlyOver::SeenKey("Level6"), 0), 0);
-    game::GameManager::Instance()->LevelStart(); // what the start tap raises
+    int starts = 0;
+    auto started = game::GameManager::Instance()->OnLevelStart.Subscribe(
+        [&](game::GameManager*, const EventArgs&) { ++starts; });
+    // A tap on the start panel during the flight ends the flight and nothing else: the player
+    // gets to read the hint before the level starts.
+    Tap({540, 1100});
     EXPECT_FALSE(fly->IsFlying());
     EXPECT_EQ(world->Time().timeScale, 1.0);
     EXPECT_EQ(prefs->GetInt(game::CMFlyOver::SeenKey("Level6"), 0), 1);
+    EXPECT_EQ(starts, 0) << "the tap that ends the flight does not start the level";
+    Tap({540, 1100});
+    EXPECT_EQ(starts, 1) << "the next tap starts it";
     Step(90);
     EXPECT_LT(glm::distance(Camera::Main()->GetTransform().Position(), ChasePosition()), 0.01f)
         << "back on the chase camera";

@@ -1,3 +1,4 @@
+#include "engine/audio/AudioSystem.h"
 #include "engine/camera/Camera.h"
 #include "engine/input/Screen.h"
 #include "engine/ui/Canvas.h"
@@ -67,10 +68,10 @@ protected:
         const Camera* camera = lever->_uiCamera.Get();
         ASSERT_NE(camera, nullptr);
         knob = glm::vec2(camera->WorldToScreenPoint(lever->_lever->Position()));
-        const glm::vec2 end = glm::vec2(
-            camera->WorldToScreenPoint(lever->GetTransform().TransformPoint({lever->_leverMovementRange, 0, 0})));
-        const glm::vec2 start = glm::vec2(
-            camera->WorldToScreenPoint(lever->GetTransform().TransformPoint({-lever->_leverMovementRange, 0, 0})));
+        const glm::vec2 end = glm::vec2(camera->WorldToScreenPoint(
+            lever->GetTransform().TransformPoint({lever->_leverMovementRange, 0, 0})));
+        const glm::vec2 start = glm::vec2(camera->WorldToScreenPoint(
+            lever->GetTransform().TransformPoint({-lever->_leverMovementRange, 0, 0})));
         along = end - start;
     }
 
@@ -163,7 +164,8 @@ TEST_F(TeachTest, TheQuestionButtonStopsTheLevelClockShowsTheHintAndATapGoesOn) 
     ASSERT_NE(recall, nullptr);
     GameObject* button = world->ActiveScene()->Find("HUD/HintRecall/HintButton");
     ASSERT_TRUE(button->ActiveInHierarchy()) << "shown while the level is played";
-    auto* startHint = world->ActiveScene()->Find("HUD/StartPanel/HintPanel/HintText")->GetComponent<HintText>();
+    auto* startHint =
+        world->ActiveScene()->Find("HUD/StartPanel/HintPanel/HintText")->GetComponent<HintText>();
     EXPECT_EQ(startHint->_title, "Lower the bridge") << "the level's own hint";
 
     StepSeconds(0.5);
@@ -174,15 +176,39 @@ TEST_F(TeachTest, TheQuestionButtonStopsTheLevelClockShowsTheHintAndATapGoesOn) 
     const double clock = world->Time().time;
     StepSeconds(1.0);
     EXPECT_EQ(world->Time().time, clock) << "the level clock stands still";
-    EXPECT_EQ(world->ActiveScene()->Find("HUD/HintRecall/Card/HintText/Title")->GetComponent<Text>()->GetText(),
-              "Lower the bridge");
-    EXPECT_EQ(world->ActiveScene()->Find("HUD/HintRecall/Card/HintText/Line")->GetComponent<Text>()->GetText(),
-              startHint->_line);
+    EXPECT_EQ(
+        world->ActiveScene()->Find("HUD/HintRecall/Card/HintText/Title")->GetComponent<Text>()->GetText(),
+        "Lower the bridge");
+    EXPECT_EQ(
+        world->ActiveScene()->Find("HUD/HintRecall/Card/HintText/Line")->GetComponent<Text>()->GetText(),
+        startHint->_line);
+
+    // The pause button over the card: only the pause panel shows, and resuming leaves the card (and
+    // the held sound) as they were until the card itself is closed; Escape closes the top one.
+    auto key = [&] {
+        input->SetKey(KeyCode::Escape, true);
+        Step();
+        input->SetKey(KeyCode::Escape, false);
+        Step();
+    };
+    auto* pause = world->ActiveScene()->Find("HUD/Pause/PauseButton")->GetComponent<RectTransform>();
+    Tap((pause->ScreenMin() + pause->ScreenMax()) * 0.5f);
+    GameObject* cardText = world->ActiveScene()->Find("HUD/HintRecall/Card/HintText");
+    StepSeconds(0.3);
+    EXPECT_EQ(cardText->GetTransform().LocalScale().x, 0.0f)
+        << "the card's hint is hidden under the pause panel";
+    key();
+    StepSeconds(0.3);
+    ASSERT_TRUE(recall->IsOpen());
+    EXPECT_GT(cardText->GetTransform().LocalScale().x, 0.9f) << "back once the pause panel is gone";
+    EXPECT_TRUE(AudioSystem::Current()->Paused()) << "the card still holds the sound";
+    EXPECT_EQ(world->Time().timeScale, 0.0);
 
     Tap({540, 400});
     EXPECT_FALSE(recall->IsOpen());
     EXPECT_FALSE(world->ActiveScene()->Find("HUD/HintRecall/Card")->ActiveSelf());
     EXPECT_EQ(world->Time().timeScale, 1.0);
+    EXPECT_FALSE(AudioSystem::Current()->Paused());
     StepSeconds(0.5);
     EXPECT_GT(world->Time().time, clock + 0.4) << "and runs again";
 }
@@ -198,9 +224,10 @@ TEST_F(TeachTest, TheHintsTextIsAtLeastSixteenPixelsOnEveryScreenShape) {
         ASSERT_TRUE(world->LoadBuildList());
         ASSERT_TRUE(world->LoadSceneImmediate(20)) << world->LastLoadError(); // level 18, on snow
         Step();
-        for (const char* path : {"HUD/StartPanel/HintPanel/HintText/Title", "HUD/StartPanel/HintPanel/HintText/Line",
-                                 "HUD/HintRecall/Card/HintText/Title", "HUD/HintRecall/Card/HintText/Line",
-                                 "HUD/HintRecall/Card/TapToGoOn"}) {
+        for (const char* path :
+             {"HUD/StartPanel/HintPanel/HintText/Title", "HUD/StartPanel/HintPanel/HintText/Line",
+              "HUD/HintRecall/Card/HintText/Title", "HUD/HintRecall/Card/HintText/Line",
+              "HUD/HintRecall/Card/TapToGoOn"}) {
             GameObject* o = world->ActiveScene()->Find(path);
             ASSERT_NE(o, nullptr) << path;
             const float scale = o->GetComponentInParent<Canvas>()->ScaleFactor();

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
-#include <mutex>
 #include <limits>
+#include <mutex>
 #include <string>
 
 using namespace engine;
@@ -98,6 +98,12 @@ TEST_F(MixerDevice, InterfaceSoundReplacesTheOldOneAndOneShotsUseOtherChannels) 
     EXPECT_EQ(Mix_Paused(-1), 3);
     mixer.ResumeAll();
     EXPECT_EQ(Mix_Paused(-1), 0);
+    // The game's pause holds the one-shots and lets the interface channel's click play out.
+    mixer.PauseAll(false);
+    EXPECT_EQ(Mix_Paused(MixerAudio::INTERFACE_CHANNEL), 0);
+    EXPECT_EQ(Mix_Paused(-1), 2);
+    mixer.ResumeAll();
+    EXPECT_EQ(Mix_Paused(-1), 0);
     mixer.Stop(a);
     EXPECT_EQ(mixer.ChannelOf(a), -1);
     EXPECT_GE(mixer.ChannelOf(b), 1);
@@ -166,7 +172,8 @@ TEST_F(MixerDevice, ThePlayedMixIsStereoAPannedSoundLeansAndAWideOneIsNotMono) {
     std::vector<float> melody(44100 * 2);
     for (size_t i = 0; i < melody.size(); ++i) {
         double t = static_cast<double>(i) / 44100.0;
-        melody[i] = static_cast<float>(0.2 * std::sin(2 * 3.14159265 * 330 * t) + 0.1 * std::sin(2 * 3.14159265 * 497 * t));
+        melody[i] = static_cast<float>(0.2 * std::sin(2 * 3.14159265 * 330 * t) +
+                                       0.1 * std::sin(2 * 3.14159265 * 497 * t));
     }
     int clip = 0;
     Mix_SetPostMix(CaptureStereo, nullptr);
@@ -214,8 +221,11 @@ TEST(MixerAudio, PanGainsAreConstantPowerAndNeverSilenceASide) {
         float pan;
         int left, right;
     };
-    const Case cases[] = {{0.0f, 255, 255}, {1.0f, 89, 255}, {-1.0f, 255, 89},
-                          {std::numeric_limits<float>::quiet_NaN(), 255, 255}, {7.0f, 89, 255}};
+    const Case cases[] = {{0.0f, 255, 255},
+                          {1.0f, 89, 255},
+                          {-1.0f, 255, 89},
+                          {std::numeric_limits<float>::quiet_NaN(), 255, 255},
+                          {7.0f, 89, 255}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pan);
         uint8_t l = 0, r = 0;
