@@ -26,6 +26,7 @@ constexpr std::pair<const char*, ClipField> CLIPS[] = {
     {"denied", &AudioClipRefsSO::denied},
     {"failSting", &AudioClipRefsSO::failSting},
     {"roadLost", &AudioClipRefsSO::roadLost},
+    {"coin", &AudioClipRefsSO::coin},
 };
 static_assert(std::size(CLIPS) == AudioClipRefsSO::CLIP_COUNT);
 } // namespace

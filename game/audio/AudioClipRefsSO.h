@@ -30,9 +30,11 @@ public:
     engine::Ref<engine::AudioClip> failSting;
     /// The vehicle leaving the road (the level failed with RoadLost).
     engine::Ref<engine::AudioClip> roadLost;
+    /// A coin picked up on the road.
+    engine::Ref<engine::AudioClip> coin;
 
     /// How many clips the catalogue names.
-    static constexpr int CLIP_COUNT = 15;
+    static constexpr int CLIP_COUNT = 16;
 
     /// Every clip is needed: an unset one is an error naming its field.
     bool OnLoaded(std::string& error) override;

@@ -261,6 +261,10 @@ void SoundManager::UISteeringWheelOld_OnKnobRotated(engine::Component*) {
     }
 }
 
+void SoundManager::PlayCoin(const glm::vec3& where) {
+    PlaySound(_audioClipRefsSO->coin.Get(), where, COIN);
+}
+
 void SoundManager::PlayRoadLost(const glm::vec3& where) {
     PlaySound(_audioClipRefsSO->roadLost.Get(), where, ROAD_LOST);
 }

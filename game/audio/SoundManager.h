@@ -56,6 +56,7 @@ public:
     static constexpr float DENIED = 0.5f;
     static constexpr float FAIL_STING = 1.0f;
     static constexpr float ROAD_LOST = 1.0f;
+    static constexpr float COIN = 0.6f;
     /// How far to the side an interface sound at the screen's edge is panned (0..1).
     static constexpr float SCREEN_PAN = 0.7f;
 
@@ -67,6 +68,8 @@ public:
     void PlayPurchase(float screenX = -1.0f);
     /// A tap that cannot be honoured (not enough coins, a locked card): a short buzz.
     void PlayDenied(float screenX = -1.0f);
+    /// A coin picked up at `where`.
+    void PlayCoin(const glm::vec3& where);
     /// The vehicle leaving the road at `where` (played as it tips over the edge, before the fail).
     void PlayRoadLost(const glm::vec3& where);
     /// The fail panel coming up (played by the manager when the UI shows it).

@@ -1,4 +1,6 @@
 #include "game/goal/Collectable.h"
+
+#include "game/audio/SoundManager.h"
 #include "game/effects/FloatingScore.h"
 #include "game/goal/IHasScore.h"
 
@@ -36,6 +38,9 @@ void Collectable::OnTriggerEnter(engine::Collider& other) {
         if (auto* floating = effect ? effect->GetComponentInChildren<FloatingScore>() : nullptr) {
             floating->Show(value);
         }
+    }
+    if (SoundManager* sound = SoundManager::Instance()) {
+        sound->PlayCoin(self.Position());
     }
     score->AddScoreFrom(value, ScoreSource::Collectable);
 }

@@ -60,7 +60,7 @@ const ClipCase CLIPS[] = {
     {"audio/EngineLoop", 0.5, 2.0, true},   {"audio/Music", 16.0, 60.0, true},
     {"audio/Click", 0.03, 0.1, false},      {"audio/Purchase", 0.6, 1.5, false},
     {"audio/Denied", 0.15, 0.4, false},     {"audio/FailSting", 0.8, 1.5, false},
-    {"audio/RoadLost", 0.5, 1.2, false},
+    {"audio/RoadLost", 0.5, 1.2, false},    {"audio/Coin", 0.1, 0.4, false},
 };
 
 TEST(SoundClipTest, EveryShippedClipIsCleanAndAsLongAsItsMomentNeeds) {
@@ -101,11 +101,11 @@ TEST(SoundClipTest, TheClipCatalogueNamesEveryClipAndRefusesOneLeftOut) {
     std::string error;
     auto* refs = dynamic_cast<game::AudioClipRefsSO*>(db.LoadDataAsset("data/audio/AudioClipRefs", error));
     ASSERT_NE(refs, nullptr) << error;
-    for (auto* clip :
-         {refs->buttonPress.Get(), refs->leverPushed.Get(), refs->steeringWheelTurned.Get(),
-          refs->carDoorClose.Get(), refs->carEngineStart.Get(), refs->carHit.Get(), refs->carLand.Get(),
-          refs->carBrake.Get(), refs->cranePickUp.Get(), refs->victory.Get(), refs->uiClick.Get(),
-          refs->purchase.Get(), refs->denied.Get(), refs->failSting.Get(), refs->roadLost.Get()}) {
+    for (auto* clip : {refs->buttonPress.Get(), refs->leverPushed.Get(), refs->steeringWheelTurned.Get(),
+                       refs->carDoorClose.Get(), refs->carEngineStart.Get(), refs->carHit.Get(),
+                       refs->carLand.Get(), refs->carBrake.Get(), refs->cranePickUp.Get(),
+                       refs->victory.Get(), refs->uiClick.Get(), refs->purchase.Get(), refs->denied.Get(),
+                       refs->failSting.Get(), refs->roadLost.Get(), refs->coin.Get()}) {
         EXPECT_NE(clip, nullptr);
     }
 

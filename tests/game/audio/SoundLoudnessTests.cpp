@@ -71,6 +71,8 @@ const LoudnessCase SOUNDS[] = {
     {"wheel", &AudioClipRefsSO::steeringWheelTurned, SoundManager::WHEEL, Role::Touch},
     {"click", &AudioClipRefsSO::uiClick, SoundManager::CLICK, Role::Touch},
     {"denied", &AudioClipRefsSO::denied, SoundManager::DENIED, Role::Touch},
+    // In the world, but heard many times a level: as quiet as a touch.
+    {"coin", &AudioClipRefsSO::coin, SoundManager::COIN, Role::Touch},
 };
 
 struct Target {
@@ -115,7 +117,8 @@ TEST(SoundLoudnessTest, EverySoundSitsInItsRolesRangeAndTheVictoryIsAsLoudAsTheE
     std::string error;
     auto* refs = dynamic_cast<AudioClipRefsSO*>(db.LoadDataAsset("data/audio/AudioClipRefs", error));
     ASSERT_NE(refs, nullptr) << error;
-    ASSERT_EQ(std::size(SOUNDS), static_cast<size_t>(AudioClipRefsSO::CLIP_COUNT)) << "a clip left unmeasured";
+    ASSERT_EQ(std::size(SOUNDS), static_cast<size_t>(AudioClipRefsSO::CLIP_COUNT))
+        << "a clip left unmeasured";
     double engineStart = 0.0;
     double victory = 0.0;
     for (const LoudnessCase& c : SOUNDS) {

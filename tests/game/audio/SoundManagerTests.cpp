@@ -65,7 +65,8 @@ protected:
                  {&AudioClipRefsSO::purchase, "Purchase"},
                  {&AudioClipRefsSO::denied, "Denied"},
                  {&AudioClipRefsSO::failSting, "FailSting"},
-                 {&AudioClipRefsSO::roadLost, "RoadLost"}}) {
+                 {&AudioClipRefsSO::roadLost, "RoadLost"},
+                 {&AudioClipRefsSO::coin, "Coin"}}) {
             auto clip = std::make_unique<AudioClip>();
             clip->SetAssetIdentity(std::string("audio/") + name, name);
             clip->SetSamples(std::vector<float>(4000, 0.1f), 8000); // half a second
@@ -173,6 +174,7 @@ TEST_F(SoundManagerTest, EachEventPlaysItsClipWhereAndAsLoudAsItsRowSays) {
         {"level complete", [&] { gameManager->LevelComplete(); }, "Victory", true, {}, 1.0f, false},
         // Off the road: where the vehicle tips over the edge.
         {"road lost", [&] { sound->PlayRoadLost(gateAt); }, "RoadLost", false, gateAt, 1.0f, false},
+        {"coin", [&] { sound->PlayCoin(gateAt); }, "Coin", false, gateAt, SoundManager::COIN, false},
         {"purchase", [&] { sound->PlayPurchase(); }, "Purchase", true, {}, 1.0f, false},
         {"denied", [&] { sound->PlayDenied(); }, "Denied", true, {}, 0.5f, false},
         {"fail sting", [&] { sound->PlayFailSting(); }, "FailSting", true, {}, 1.0f, false},
