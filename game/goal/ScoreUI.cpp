@@ -18,7 +18,7 @@ void ScoreUI::OnFirstFrame() {
         _levelStart = gm->OnLevelStart.Subscribe(
             [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(_showWhilePlaying); });
         _levelComplete = gm->OnLevelComplete.Subscribe(
-            [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(true); });
+            [this](GameManager*, const engine::EventArgs&) { GetGameObject().SetActive(_showAtFinish); });
     }
     if (score) {
         _scoreUpdated = score->OnScoreUpdated.Subscribe(
@@ -72,6 +72,7 @@ void ScoreUI::Reflect(engine::TypeBuilder<ScoreUI>& t) {
     t.Field("_scoreText", &ScoreUI::_scoreText).Required();
     t.Field("_scoreUpdateDuration", &ScoreUI::_scoreUpdateDuration).Range(0.0001, 60);
     t.Field("_showWhilePlaying", &ScoreUI::_showWhilePlaying);
+    t.Field("_showAtFinish", &ScoreUI::_showAtFinish);
 }
 
 CLEARWAY_REGISTER(ScoreUI);

@@ -18,6 +18,9 @@ public:
     /// Keep the total on screen while the level is played (otherwise it hides at the start and
     /// comes back at the finish).
     bool _showWhilePlaying = false;
+    /// Bring the total back when the level is completed (off where the complete panel shows its own
+    /// total, so the two do not lie on top of each other).
+    bool _showAtFinish = true;
 
     void OnFirstFrame() override;
     void OnLateTick() override;

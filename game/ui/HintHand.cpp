@@ -1,10 +1,13 @@
 #include "game/ui/HintHand.h"
 
 #include "engine/tween/Tweens.h"
+#include "engine/ui/RectTransform.h"
 
 namespace game {
 
 void HintHand::OnCreate() {
+    const auto* rect = GetGameObject().GetComponent<engine::RectTransform>();
+    _startX = rect ? rect->AnchoredPosition().x : GetTransform().LocalPosition().x;
     engine::Tweens::MoveLocalX(GetTransform(), _targetPositionOnX, _moveDuration)
         .SetSnapping(false)
         .SetEase(engine::Ease::Linear)

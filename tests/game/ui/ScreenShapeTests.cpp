@@ -22,11 +22,16 @@
 #include "game/controls/UISteeringWheel.h"
 #include "game/flow/GameManager.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/ui/HintHand.h"
+#include "game/ui/LevelFailPanel.h"
 #include "game/ui/UIManager.h"
 #include "support/GameTestWorld.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fmt/format.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,6 +51,9 @@ struct Box {
     glm::vec2 min, max;
     bool interactive = false;
     const GameObject* object = nullptr; // the UI element, null for a 3D control
+    /// A picture laid over the screen (the demonstrating hand): it may point at a button but must
+    /// cover no text.
+    bool cover = false;
 };
 
 std::string PathOf(const GameObject& o) {
@@ -77,6 +85,47 @@ bool IsAncestor(const GameObject& ancestor, const GameObject& o) {
 
 /// The renderer's line height over its font size.
 constexpr float LINE_SPACING = 1.15f;
+
+/// A full-screen image hides what is drawn under it only when less than a fifth of that shows
+/// through: under the complete panel's lighter dim the HUD's total still reads, so it counts.
+constexpr float HIDING_ALPHA = 0.8f;
+
+/// The texts of every failure authored in the shipped content: the fail panel's cause lines and
+/// default tips from the HUD prefab, and each level scene's own tips.
+std::vector<std::string> AuthoredTips() {
+    std::vector<std::string> tips;
+    const std::filesystem::path scenes = std::filesystem::path(CLEARWAY_ASSETS_DIR) / "scenes";
+    for (const auto& entry : std::filesystem::directory_iterator(scenes)) {
+        if (entry.path().extension() != ".json") {
+            continue;
+        }
+        std::ifstream in(entry.path());
+        const nlohmann::json scene = nlohmann::json::parse(in, nullptr, false);
+        if (scene.is_discarded()) {
+            ADD_FAILURE() << entry.path() << " does not parse";
+            continue;
+        }
+        // Tips sit on a component anywhere in the scene's tree of objects.
+        auto walk = [&](const nlohmann::json& node, auto& self) -> void {
+            if (node.is_object()) {
+                if (node.value("type", "") == "LevelFailTips" && node.contains("_tips")) {
+                    for (const auto& tip : node["_tips"]) {
+                        tips.push_back(tip.value("text", ""));
+                    }
+                }
+                for (const auto& [key, value] : node.items()) {
+                    self(value, self);
+                }
+            } else if (node.is_array()) {
+                for (const auto& value : node) {
+                    self(value, self);
+                }
+            }
+        };
+        walk(scene, walk);
+    }
+    return tips;
+}
 
 class ScreenShapeTest : public testing_support::GameTestWorld {
 protected:
@@ -129,10 +178,11 @@ protected:
         ASSERT_TRUE(world->ActiveScene()->Find("HUD/Pause/PauseButton")->ActiveInHierarchy());
     }
 
-    /// What the canvases draw, in draw order, as boxes: every visible text and every visible element
-    /// that takes taps. Elements drawn under a modal backing (a full-screen, mostly opaque element
-    /// that takes taps) are left out: the player neither sees them clearly nor can tap them. A
-    /// full-screen tap catcher is no button of its own and takes no part either.
+    /// What the canvases draw, in draw order, as boxes: every visible text, every visible element
+    /// that takes taps and every demonstrating hand (over the whole of its slide). Elements drawn
+    /// under a full-screen, near-opaque image (a modal backing, the fail panel's fade) are left out:
+    /// the player neither sees them clearly nor can tap them. A full-screen tap catcher is no button of
+    /// its own and takes no part either.
     std::vector<Box> UiBoxes(bool& modal) {
         std::vector<Box> boxes;
         modal = false;
@@ -161,7 +211,7 @@ protected:
                 const bool fullScreen = rt->ScreenMin().x <= 0.5f && rt->ScreenMin().y <= 0.5f &&
                                         rt->ScreenMax().x >= screen.x - 0.5f && rt->ScreenMax().y >= screen.y - 0.5f;
                 if (fullScreen) {
-                    if (g->RaycastTarget() && g->DrawColor().a >= 0.5f) {
+                    if (g->DrawColor().a >= HIDING_ALPHA) {
                         boxes.clear();
                         modal = true;
                     }
@@ -172,6 +222,15 @@ protected:
                     DrawnExtent(*text, *rt, boxes.back());
                 } else if (takesTaps) {
                     boxes.push_back({PathOf(o), rt->ScreenMin(), rt->ScreenMax(), true, &o});
+                } else if (const auto* hand = o.GetComponent<game::HintHand>()) {
+                    Box b{PathOf(o), rt->ScreenMin(), rt->ScreenMax(), false, &o, true};
+                    const float perUnit = rt->ScreenSize().x / std::max(rt->RectSize().x, 1e-3f);
+                    const float now = rt->AnchoredPosition().x;
+                    const float from = std::min(hand->StartX(), hand->_targetPositionOnX) - now;
+                    const float to = std::max(hand->StartX(), hand->_targetPositionOnX) - now;
+                    b.min.x += from * perUnit;
+                    b.max.x += to * perUnit;
+                    boxes.push_back(b);
                 }
             }
         }
@@ -288,6 +347,9 @@ protected:
                 if (!Overlap(a, b)) {
                     continue;
                 }
+                if ((a.cover || b.cover) && (a.cover ? b : a).interactive) {
+                    continue; // a hand points at what to tap
+                }
                 if (a.object && b.object &&
                     ((a.interactive && IsAncestor(*a.object, *b.object)) ||
                      (b.interactive && IsAncestor(*b.object, *a.object)))) {
@@ -352,6 +414,46 @@ protected:
             << "the vehicle at " << p.x << "," << p.y << " is under the dashboard";
     }
 
+    /// The fail panel holds every cause the HUD can name under the widest tip any level authors,
+    /// and every tip under the widest cause (widest as the font draws them on this shape).
+    void ExpectEveryFailureToFit() {
+        const auto* panel = world->ActiveScene()->Find("HUD/FailPanel")->GetComponent<game::LevelFailPanel>();
+        ASSERT_NE(panel, nullptr);
+        Text* reason = panel->_reasonText.Get();
+        Text* tip = panel->_tipText.Get();
+        ASSERT_TRUE(reason && tip);
+        std::vector<std::string> causes{panel->_otherwiseLine};
+        for (const game::FailLine& line : panel->_reasonLines) {
+            causes.push_back(line.text);
+        }
+        std::vector<std::string> tips = AuthoredTips();
+        ASSERT_GE(tips.size(), 20u) << "every level authors its tips";
+        for (const game::FailLine& line : panel->_defaultTips) {
+            tips.push_back(line.text);
+        }
+        auto widest = [&](const std::vector<std::string>& texts, const Text& text) {
+            const auto* rt = text.GetGameObject().GetComponent<RectTransform>();
+            const float pixels = TextPixels(text, *rt);
+            auto width = [&](const std::string& t) { return fontRead ? font.MeasureLine(t, pixels) : t.size(); };
+            return *std::max_element(texts.begin(), texts.end(),
+                                     [&](const std::string& a, const std::string& b) { return width(a) < width(b); });
+        };
+        const std::string widestCause = widest(causes, *reason);
+        const std::string widestTip = widest(tips, *tip);
+        auto expectFits = [&](const std::string& cause, const std::string& advice) {
+            SCOPED_TRACE(fmt::format("\"{}\" over \"{}\"", cause, advice));
+            reason->SetText(cause);
+            tip->SetText(advice);
+            ExpectReadableAndApart("fail");
+        };
+        for (const std::string& cause : causes) {
+            expectFits(cause, widestTip);
+        }
+        for (const std::string& advice : tips) {
+            expectFits(widestCause, advice);
+        }
+    }
+
     Shape shape{1080, 1920};
     std::vector<std::string_view> lines;
 };
@@ -383,9 +485,12 @@ TEST_F(ScreenShapeTest, EveryScreenOfALevelIsReadableAndNothingOverlapsOnEverySh
         ExpectReadableAndApart("driving, flat dashboard");
         ExpectDashboardLeavesTheRoadInSight(game::UIType::TwoDimensional);
         game::GameManager::Instance()->LevelFail();
-        Settle();
-        ASSERT_TRUE(world->ActiveScene()->Find("HUD/FailPanel")->ActiveInHierarchy());
+        // The panel fades to black over a second and the level reloads under it: look while the
+        // words are up, before the reload.
+        Step(50);
+        ASSERT_TRUE(world->ActiveScene()->Find("HUD/FailPanel/Reason")->GetComponent<Text>()->DrawColor().a > 0.9f);
         ExpectReadableAndApart("fail");
+        ExpectEveryFailureToFit();
 
         // A level that brings a canvas of its own: the rotating road's countdown under the total.
         Open(s, game::UIType::ThreeDimensional, 7);
