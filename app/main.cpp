@@ -180,7 +180,8 @@ int Run(int argc, char** argv) {
         // Recorded sessions and headless proofs start every level as they were made: without the
         // fly-over, unless asked. A session being recorded leaves it out too, so that its replay
         // (which does not show it) repeats it.
-        game::CMFlyOver::SetEnabled(options.flyOver || (presentation && !replay && options.recordFile.empty()));
+        game::CMFlyOver::SetEnabled(options.flyOver ||
+                                    (presentation && !replay && options.recordFile.empty()));
         // Last, so that its drawing hook runs after the window's.
         app::RunStats* stats = nullptr;
         if (!options.statsFile.empty()) {

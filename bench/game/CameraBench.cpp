@@ -2,9 +2,9 @@
 // timed alone (its own step, which is all a frame gains from it) with the vehicle on the crane's
 // claw and swinging, and the whole carrying frame for its allocations.
 
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSource.h"
-#include "engine/core/Scene.h"
 #include "game/controls/UISteeringWheel.h"
 #include "game/effects/CMCarryFraming.h"
 #include "game/machines/crane/CraneStateManager.h"

@@ -26,7 +26,8 @@ void BM_HudRelayoutAtNewSize(benchmark::State& state) {
         bench_support::BenchGameWorld g;
         g.world->LoadSceneImmediate(LEVEL_1);
         g.world->Frame(1.0 / 60.0);
-        for (const char* path : {"HUD/Dashboard2D", "HUD/VehicleMenu", "HUD/CompletePanel/Panel", "HUD/Pause/Panel"}) {
+        for (const char* path :
+             {"HUD/Dashboard2D", "HUD/VehicleMenu", "HUD/CompletePanel/Panel", "HUD/Pause/Panel"}) {
             if (GameObject* o = g.world->ActiveScene()->Find(path)) {
                 o->SetActive(true);
             }

@@ -25,7 +25,8 @@ void CameraRig::OnAfterLateTick(double deltaTime) {
     if (_live.Get() != live) {
         // The previous camera still alive means a switch within the level; gone means a new scene,
         // whose first view is a cut.
-        const bool blend = _live.Get() != nullptr && live->BlendTime() > 0.0f && std::isfinite(live->BlendTime());
+        const bool blend =
+            _live.Get() != nullptr && live->BlendTime() > 0.0f && std::isfinite(live->BlendTime());
         _live.Reset(live);
         _fromPosition = _lastPosition;
         _fromRotation = _lastRotation;

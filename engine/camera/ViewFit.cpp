@@ -63,8 +63,8 @@ bool FitPointsInView(const glm::vec3* points, size_t count, const glm::quat& rot
         horizontal.Add(glm::dot(points[i], right), d);
         vertical.Add(glm::dot(points[i], up), d);
     }
-    const float z = std::min({horizontal.NearestDepth(), vertical.NearestDepth(),
-                              nearest - std::max(settings.nearDepth, 0.0f)});
+    const float z = std::min(
+        {horizontal.NearestDepth(), vertical.NearestDepth(), nearest - std::max(settings.nearDepth, 0.0f)});
     const glm::vec3 result = right * horizontal.Centre(z) + up * vertical.Centre(z) + forward * z;
     if (!std::isfinite(result.x) || !std::isfinite(result.y) || !std::isfinite(result.z)) {
         return false;

@@ -21,7 +21,8 @@ public:
     float MeasureLine(std::string_view utf8, float size) const;
     /// Breaks text into lines no wider than `maxWidth` at `size` pixels; `lines` is cleared first
     /// and views into `utf8`.
-    void WrapLines(std::string_view utf8, float size, float maxWidth, std::vector<std::string_view>& lines) const;
+    void WrapLines(std::string_view utf8, float size, float maxWidth,
+                   std::vector<std::string_view>& lines) const;
 
 private:
     float Advance(unsigned codePoint) const;

@@ -71,8 +71,8 @@ private:
     glm::vec2 _offset{0.0f};
     glm::vec2 _scale{1.0f};
 
-    Graphic* _graphic = nullptr; // set by the Graphic while it is enabled (same object)
-    Canvas* _rootOf = nullptr;   // set while a Canvas on this object is enabled
+    Graphic* _graphic = nullptr;         // set by the Graphic while it is enabled (same object)
+    Canvas* _rootOf = nullptr;           // set while a Canvas on this object is enabled
     LandscapeRect* _landscape = nullptr; // set while a LandscapeRect on this object is enabled
 };
 

@@ -5,8 +5,8 @@
 #include "engine/event/Event.h"
 #include "engine/tween/TweenHandle.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include "game/controls/RotationDir.h"
+#include <glm/gtc/quaternion.hpp>
 
 namespace engine {
 class Camera;

@@ -7,8 +7,8 @@
 #include "engine/event/Event.h"
 #include "engine/tween/TweenHandle.h"
 
-#include <glm/gtc/quaternion.hpp>
 #include "game/controls/RotationDir.h"
+#include <glm/gtc/quaternion.hpp>
 
 namespace game {
 

@@ -117,7 +117,8 @@ bool CMCarryFraming::FindCarrier(const engine::Transform* vehicle, CraneStateMan
         }
         // On the claw from the grab on: loaded, or lifting with the vehicle already hung on it.
         bool onClaw = c->CurrentState() == &c->LoadedState ||
-                      (c->CurrentState() == &c->PickUpState && c->RaycastPoint() && IsUnder(vehicle, *c->RaycastPoint()));
+                      (c->CurrentState() == &c->PickUpState && c->RaycastPoint() &&
+                       IsUnder(vehicle, *c->RaycastPoint()));
         if (onClaw) {
             crane = c;
             return true;
@@ -176,7 +177,9 @@ void CMCarryFraming::BeginCarry(const engine::Transform& vehicle, CraneStateMana
         // The zone the crane can reach that lies farthest from where it took the vehicle: a level's
         // other zones (one that sets the vehicle back) sit next to the pick-up.
         engine::Transform& pivot = crane->GetTransform();
-        float reach = crane->RaycastPoint() ? HorizontalDistance(crane->RaycastPoint()->Position(), pivot.Position()) : 0.0f;
+        float reach = crane->RaycastPoint()
+                          ? HorizontalDistance(crane->RaycastPoint()->Position(), pivot.Position())
+                          : 0.0f;
         float best = -1.0f;
         for (const auto& ref : _dropOffs) {
             CraneDropOffTrigger* zone = ref.Get();
@@ -219,8 +222,9 @@ void CMCarryFraming::BeginCarry(const engine::Transform& vehicle, CraneStateMana
         _machine.Reset(&pivot);
     }
     glm::vec3 span = _beyond - from;
-    float yaw = std::abs(span.x) + std::abs(span.z) > 1e-3f ? glm::degrees(std::atan2(span.x, span.z))
-                                                           : glm::degrees(std::atan2(vehicle.Forward().x, vehicle.Forward().z));
+    float yaw = std::abs(span.x) + std::abs(span.z) > 1e-3f
+                    ? glm::degrees(std::atan2(span.x, span.z))
+                    : glm::degrees(std::atan2(vehicle.Forward().x, vehicle.Forward().z));
     _rotation = engine::Transform::EulerToQuat({_pitch, yaw, 0.0f});
 }
 
@@ -232,7 +236,8 @@ bool CMCarryFraming::ChaseCameraClear() const {
     }
     glm::vec3 c = chase->GetTransform().Position();
     glm::vec3 m = machine->Position();
-    return c.y > m.y + _machineTopOffset + _clearance || HorizontalDistance(c, m) > _machineReach + _clearance;
+    return c.y > m.y + _machineTopOffset + _clearance ||
+           HorizontalDistance(c, m) > _machineReach + _clearance;
 }
 
 glm::vec4 CMCarryFraming::FreeRect(const engine::Camera& main, glm::vec4 free) {
@@ -274,8 +279,9 @@ glm::vec3 CMCarryFraming::Goal(const engine::Transform& vehicle) {
     const glm::vec3 r = right * _subjectRadius;
     const glm::vec3 f = flat * _subjectRadius;
     const glm::vec3 v = vehicle.Position();
-    const glm::vec3 points[9] = {v + r + f, v + r - f, v - r + f, v - r - f, _target + r + f,
-                                 _target + r - f, _target - r + f, _target - r - f, _beyond};
+    const glm::vec3 points[9] = {v + r + f,       v + r - f,       v - r + f,
+                                 v - r - f,       _target + r + f, _target + r - f,
+                                 _target - r + f, _target - r - f, _beyond};
     engine::ViewFitSettings fit;
     fit.margin = _margin;
     fit.freeRect = _portraitFreeRect;
@@ -325,7 +331,8 @@ void CMCarryFraming::Step(float deltaTime) {
         _sinceRelease = 0.0f;
     } else if (_phase == Phase::Released) {
         _sinceRelease += std::max(deltaTime, 0.0f);
-        if (!vehicle || _sinceRelease >= _maxReleaseHold || (_sinceRelease >= _releaseHold && ChaseCameraClear())) {
+        if (!vehicle || _sinceRelease >= _maxReleaseHold ||
+            (_sinceRelease >= _releaseHold && ChaseCameraClear())) {
             _phase = Phase::Idle;
         }
     }

@@ -78,10 +78,12 @@ private:
     enum class Phase { Idle, Carrying, Released };
 
     /// The machine carrying `vehicle` now (one of the two set), or neither.
-    bool FindCarrier(const engine::Transform* vehicle, CraneStateManager*& crane, DroneStateManager*& drone) const;
+    bool FindCarrier(const engine::Transform* vehicle, CraneStateManager*& crane,
+                     DroneStateManager*& drone) const;
     void BeginCarry(const engine::Transform& vehicle, CraneStateManager* crane, DroneStateManager* drone);
     /// The machine's reach and top, from its meshes (the vehicle's own left out).
-    void MeasureMachine(const engine::Transform& root, const engine::Transform& pivot, const engine::Transform& vehicle);
+    void MeasureMachine(const engine::Transform& root, const engine::Transform& pivot,
+                        const engine::Transform& vehicle);
     bool ChaseCameraClear() const;
     /// The authored free part of the screen, less any band another camera draws over the main one.
     glm::vec4 FreeRect(const engine::Camera& main, glm::vec4 free);

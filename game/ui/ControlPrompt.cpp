@@ -2,6 +2,7 @@
 
 #include "engine/camera/Camera.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
 #include "engine/render/MaterialPropertyBlock.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/time/Time.h"
@@ -9,7 +10,6 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
-#include "engine/input/Input.h"
 #include "game/controls/UILever.h"
 #include "game/controls/UILeverOld.h"
 #include "game/controls/UIPushButton.h"
@@ -65,10 +65,11 @@ void ControlPrompt::OnFirstFrame() {
             Perform(DashboardControl::Lever);
         }
     });
-    _wheelTouched = UISteeringWheel::OnSteeringWheelTouched.Subscribe([this](UISteeringWheel*, const engine::EventArgs&) {
-        _pressed = DashboardControl::Wheel;
-        _pressDragged = false;
-    });
+    _wheelTouched =
+        UISteeringWheel::OnSteeringWheelTouched.Subscribe([this](UISteeringWheel*, const engine::EventArgs&) {
+            _pressed = DashboardControl::Wheel;
+            _pressDragged = false;
+        });
     _wheelTurned = UISteeringWheel::OnSteeringWheelRotated.Subscribe(
         [this](UISteeringWheel*, const OnSteeringWheelRotatedEventArgs& args) {
             if (args.rotationDir != RotationDir::None) {
@@ -125,7 +126,8 @@ void ControlPrompt::WatchFlatPress() {
             _flatStart = _flatKnob ? _flatKnob->EulerAngles().z : 0.0f;
         }
     }
-    if (_pressed == DashboardControl::Lever && _flatSlider && std::abs(_flatSlider->Value() - _flatStart) > 0.02f) {
+    if (_pressed == DashboardControl::Lever && _flatSlider &&
+        std::abs(_flatSlider->Value() - _flatStart) > 0.02f) {
         _pressDragged = true;
         Perform(DashboardControl::Lever);
     }

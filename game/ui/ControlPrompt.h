@@ -91,7 +91,8 @@ private:
     engine::Ref<engine::Transform> _target;
     engine::Ref<engine::Camera> _camera;
     std::vector<engine::Ref<engine::MeshRenderer>> _renderers;
-    std::vector<glm::vec4> _restEmission; // each renderer's own glow (the dimmer's light floor), pulsed on top of
+    std::vector<glm::vec4>
+        _restEmission; // each renderer's own glow (the dimmer's light floor), pulsed on top of
     std::vector<engine::MeshRenderer*> _rendererScratch; // scratch for the search, kept to reuse its storage
     engine::Ref<engine::RectTransform> _flat;
     engine::Ref<engine::Graphic> _flatGraphic;

@@ -30,7 +30,8 @@ void HintRecall::OnCreate() {
 
 void HintRecall::OnFirstFrame() {
     if (GameManager* gm = GameManager::Instance()) {
-        _levelStart = gm->OnLevelStart.Subscribe([this](GameManager*, const engine::EventArgs&) { ShowButton(true); });
+        _levelStart =
+            gm->OnLevelStart.Subscribe([this](GameManager*, const engine::EventArgs&) { ShowButton(true); });
         // A decided level has nothing left to explain, and its own panels take the screen.
         _levelComplete = gm->OnLevelComplete.Subscribe([this](GameManager*, const engine::EventArgs&) {
             Close();

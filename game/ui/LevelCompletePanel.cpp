@@ -26,28 +26,28 @@ void LevelCompletePanel::OnCreate() {
 
 void LevelCompletePanel::OnFirstFrame() {
     if (UIManager* ui = UIManager::Instance()) {
-        _delayedComplete = ui->OnDelayedLevelComplete.Subscribe([this](UIManager*,
-                                                                       const OnLevelCompleteEventArgs& e) {
-            PlayerScore* score = PlayerScore::Instance();
-            const int fee = score ? score->LevelFee() : 0;
-            const int collected = score ? score->LevelCollected() : 0;
-            const int coinsValue = score ? score->LevelCollectedValue() : 0;
-            if (auto* text = _scoreText.Get()) {
-                text->SetText("+" + Grouped(fee + coinsValue));
-            }
-            if (auto* total = _totalText.Get()) {
-                total->SetText("TOTAL  " + Grouped(score ? score->GetScore() : 0));
-            }
-            if (auto* feeText = _feeText.Get()) {
-                feeText->SetText(fmt::format("Fee  +{}", Grouped(fee)));
-            }
-            if (auto* coins = _coinsText.Get()) {
-                coins->SetText(fmt::format("Coins  {} \u00d7 {} = +{}", collected,
-                                           collected ? coinsValue / collected : 0, Grouped(coinsValue)));
-            }
-            SetActive(_uiPanel, true);
-            OnLoadScene = e.OnLoadScene;
-        });
+        _delayedComplete =
+            ui->OnDelayedLevelComplete.Subscribe([this](UIManager*, const OnLevelCompleteEventArgs& e) {
+                PlayerScore* score = PlayerScore::Instance();
+                const int fee = score ? score->LevelFee() : 0;
+                const int collected = score ? score->LevelCollected() : 0;
+                const int coinsValue = score ? score->LevelCollectedValue() : 0;
+                if (auto* text = _scoreText.Get()) {
+                    text->SetText("+" + Grouped(fee + coinsValue));
+                }
+                if (auto* total = _totalText.Get()) {
+                    total->SetText("TOTAL  " + Grouped(score ? score->GetScore() : 0));
+                }
+                if (auto* feeText = _feeText.Get()) {
+                    feeText->SetText(fmt::format("Fee  +{}", Grouped(fee)));
+                }
+                if (auto* coins = _coinsText.Get()) {
+                    coins->SetText(fmt::format("Coins  {} \u00d7 {} = +{}", collected,
+                                               collected ? coinsValue / collected : 0, Grouped(coinsValue)));
+                }
+                SetActive(_uiPanel, true);
+                OnLoadScene = e.OnLoadScene;
+            });
     }
 }
 

@@ -243,7 +243,8 @@ void VehicleSelectionMenuUI::RefreshOffer() {
         if (!vehicle) {
             status->SetText("");
         } else if (owned) {
-            status->SetText(card->IsSelected() ? "Selected: you drive it" : "Yours: tap its card to drive it");
+            status->SetText(card->IsSelected() ? "Selected: you drive it"
+                                               : "Yours: tap its card to drive it");
         } else if (shortfall > 0) {
             status->SetText("Need " + std::to_string(shortfall) + " more");
         } else {

@@ -18,14 +18,15 @@ void CheckHints(SceneCheckContext& ctx) {
         auto check = [&](const std::string& text, const char* field, size_t limit, const char* what) {
             const size_t n = HintText::Characters(text);
             if (n == 0) {
-                ctx.Report(ctx.Source().At(hint, field,
-                                           fmt::format("'{}': the hint's {} is empty; say the fix in a few words",
-                                                       hint.Name(), what)));
+                ctx.Report(
+                    ctx.Source().At(hint, field,
+                                    fmt::format("'{}': the hint's {} is empty; say the fix in a few words",
+                                                hint.Name(), what)));
             } else if (n > limit) {
                 ctx.Report(ctx.Source().At(
                     hint, field,
-                    fmt::format("'{}': the hint's {} has {} characters, more than {}: \"{:.60}\"", hint.Name(), what,
-                                n, limit, text)));
+                    fmt::format("'{}': the hint's {} has {} characters, more than {}: \"{:.60}\"",
+                                hint.Name(), what, n, limit, text)));
             }
         };
         check(hint._title, "_title", HintText::MAX_TITLE, "title");

@@ -992,7 +992,8 @@ TEST(VehicleReplayTest, WithoutTheScoreTheSameTapsBuyNothingAndTheDefaultDrives)
     ReplayRun run = Play("level1-buy-RapidResponseVan.replay.json", "--scene 3");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(PickedVehicle(run.trace, 0), "Ambulance");
-    EXPECT_FALSE(Has(run.trace, R"("name":"OnCardPicked","sender":"HUD/VehicleMenu/Cards/CardRapidResponseVan")"))
+    EXPECT_FALSE(
+        Has(run.trace, R"("name":"OnCardPicked","sender":"HUD/VehicleMenu/Cards/CardRapidResponseVan")"))
         << "the greyed card and its BUY picked nothing";
     EXPECT_TRUE(Has(run.trace, R"("name":"OnPurchaseRefused")")) << "the tap on the greyed card was refused";
     EXPECT_FALSE(Has(run.trace, R"("name":"OnPurchased")"));

@@ -53,8 +53,8 @@ protected:
         glm::vec4 free = main->Aspect() > 1.0f ? framing->_landscapeFreeRect : framing->_portraitFreeRect;
         float w = static_cast<float>(Screen::Width());
         float h = static_cast<float>(Screen::Height());
-        return s.z > 0.0f && s.x >= free.x * w - 1 && s.x <= (free.x + free.z) * w + 1 && s.y >= free.y * h - 1 &&
-               s.y <= (free.y + free.w) * h + 1;
+        return s.z > 0.0f && s.x >= free.x * w - 1 && s.x <= (free.x + free.z) * w + 1 &&
+               s.y >= free.y * h - 1 && s.y <= (free.y + free.w) * h + 1;
     }
 
     game::CraneStateManager* crane = nullptr;
@@ -69,7 +69,7 @@ TEST_F(CarryFramingTest, TheSwingingLoadAndTheDropOffZoneStayInViewAboveTheArmIn
         Screen::SetSize(size.x, size.y);
         PickTheVehicle();
         ASSERT_TRUE(framing->IsFraming());
-        Step(60); // past the blend and the damping
+        Step(60);                                                        // past the blend and the damping
         const float armTop = crane->GetTransform().Position().y + 8.55f; // the jib's upper face
         for (int frame = 0; frame < 240; ++frame) {
             Swing(frame < 120 ? game::RotationDir::Left : game::RotationDir::Right);
@@ -104,8 +104,8 @@ TEST_F(CarryFramingTest, AfterTheDropTheViewWaitsUntilTheChaseCameraIsClearOfThe
         // The view never stands where the arm or the cable sweeps.
         glm::vec3 c = Camera::Main()->GetTransform().Position();
         float across = glm::length(glm::vec2(c.x - pivot.x, c.z - pivot.z));
-        EXPECT_FALSE(across < 9.6f && c.y < pivot.y + 8.6f) << "frame " << frame << " at " << c.x << " " << c.y
-                                                            << " " << c.z;
+        EXPECT_FALSE(across < 9.6f && c.y < pivot.y + 8.6f)
+            << "frame " << frame << " at " << c.x << " " << c.y << " " << c.z;
         wentBack = !framing->IsFraming();
     }
     EXPECT_TRUE(wentBack) << "the chase view came back";
@@ -145,10 +145,12 @@ TEST_F(CarryFramingTest, TheDroneFlightKeepsTheVehicleAndTheRoadMarkInViewAboveT
                 SCOPED_TRACE(testing::Message() << "frame " << frame);
                 EXPECT_TRUE(OnScreen(vehicle->Position()));
                 EXPECT_TRUE(OnScreen(mark));
-                EXPECT_GT(Camera::Main()->GetTransform().Position().y, drone->GetTransform().Position().y + 2.0f);
+                EXPECT_GT(Camera::Main()->GetTransform().Position().y,
+                          drone->GetTransform().Position().y + 2.0f);
             }
         }
-        EXPECT_LT(glm::distance(vehicle->Position(), mark), before - 2.0f) << "the drone flew towards the mark";
+        EXPECT_LT(glm::distance(vehicle->Position(), mark), before - 2.0f)
+            << "the drone flew towards the mark";
     }
 }
 

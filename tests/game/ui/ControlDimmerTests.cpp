@@ -87,7 +87,8 @@ TEST_F(ControlDimmerTest, EveryLevelDimsExactlyTheControlsNothingInItListensTo) 
         Open(scene);
         const UIManager* ui = UIManager::Instance();
         ASSERT_NE(ui, nullptr);
-        for (DashboardControl c : {DashboardControl::PushButton, DashboardControl::Lever, DashboardControl::Wheel}) {
+        for (DashboardControl c :
+             {DashboardControl::PushButton, DashboardControl::Lever, DashboardControl::Wheel}) {
             // The level's list is what its designer thinks it uses; the content must agree.
             EXPECT_EQ(ControlDimmer::Uses(c), ui->UsesControl(c)) << static_cast<int>(c);
         }

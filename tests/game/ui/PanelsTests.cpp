@@ -127,7 +127,7 @@ TEST_F(PanelsTest, CompletePanelShowsTheEarningsAndTheTotalAfterTheDelayAndEvery
     EXPECT_FALSE(ui->ActiveSelf());
     Step();
 
-    score->AddScore(7); // score from elsewhere than the level's fee and coins
+    score->AddScore(7);                         // score from elsewhere than the level's fee and coins
     score->AddScoreFrom(100, ScoreSource::Fee); // the finish pays its fee, then completes
     GameManager::Instance()->LevelComplete();
     StepSeconds(0.95);

@@ -206,10 +206,12 @@ protected:
                 if (text && text->GetText().empty()) {
                     continue;
                 }
-                const bool takesTaps = g->RaycastTarget() && (o.GetComponent<Button>() || o.GetComponent<Slider>() ||
-                                                                o.GetComponent<EventTrigger>());
+                const bool takesTaps =
+                    g->RaycastTarget() &&
+                    (o.GetComponent<Button>() || o.GetComponent<Slider>() || o.GetComponent<EventTrigger>());
                 const bool fullScreen = rt->ScreenMin().x <= 0.5f && rt->ScreenMin().y <= 0.5f &&
-                                        rt->ScreenMax().x >= screen.x - 0.5f && rt->ScreenMax().y >= screen.y - 0.5f;
+                                        rt->ScreenMax().x >= screen.x - 0.5f &&
+                                        rt->ScreenMax().y >= screen.y - 0.5f;
                 if (fullScreen) {
                     if (g->DrawColor().a >= HIDING_ALPHA) {
                         boxes.clear();
@@ -252,10 +254,12 @@ protected:
         }
         const float block = pixels * LINE_SPACING * static_cast<float>(lines.size());
         const int a = static_cast<int>(text.Alignment());
-        const float ax = (a % 3) * 0.5f;       // left, centre, right
+        const float ax = (a % 3) * 0.5f;        // left, centre, right
         const float ay = 1.0f - (a / 3) * 0.5f; // upper, middle, lower
         const float left = b.min.x + (size.x - widest) * ax;
-        const float top = ay >= 1.0f ? b.max.y : ay <= 0.0f ? b.min.y + block : (b.min.y + b.max.y + block) * 0.5f;
+        const float top = ay >= 1.0f   ? b.max.y
+                          : ay <= 0.0f ? b.min.y + block
+                                       : (b.min.y + b.max.y + block) * 0.5f;
         b.min = {left, top - block};
         b.max = {left + widest, top};
     }
@@ -275,7 +279,8 @@ protected:
             }
             const auto* box = o.GetComponent<BoxCollider>();
             const Transform* parent = o.GetTransform().Parent();
-            const Camera* camera = parent ? parent->GetGameObject().GetComponentInChildren<Camera>() : nullptr;
+            const Camera* camera =
+                parent ? parent->GetGameObject().GetComponentInChildren<Camera>() : nullptr;
             if (!box || !camera || !camera->IsActiveAndEnabled()) {
                 return;
             }
@@ -312,15 +317,16 @@ protected:
             EXPECT_TRUE(b.min.x >= -0.5f && b.min.y >= -0.5f && b.max.x <= shape.w + 0.5f &&
                         b.max.y <= shape.h + 0.5f)
                 << Describe(b) << " leaves the " << shape.w << "x" << shape.h << " screen";
-            EXPECT_TRUE(b.max.x - b.min.x >= 1.0f && b.max.y - b.min.y >= 1.0f) << Describe(b) << " is squashed flat";
+            EXPECT_TRUE(b.max.x - b.min.x >= 1.0f && b.max.y - b.min.y >= 1.0f)
+                << Describe(b) << " is squashed flat";
             if (!b.object) {
                 continue;
             }
             if (const auto* text = b.object->GetComponent<Text>()) {
                 const auto* rt = b.object->GetComponent<RectTransform>();
                 const float pixels = TextPixels(*text, *rt);
-                EXPECT_GE(pixels + 0.01f, minText) << Describe(b) << " \"" << text->GetText() << "\" is "
-                                                   << pixels << " px high";
+                EXPECT_GE(pixels + 0.01f, minText)
+                    << Describe(b) << " \"" << text->GetText() << "\" is " << pixels << " px high";
                 // A line is at least as tall as its letters: a box shorter than the font cuts them.
                 EXPECT_GE(rt->ScreenSize().y + 0.5f, pixels)
                     << Describe(b) << " is shorter than its " << pixels << " px text";
@@ -335,8 +341,8 @@ protected:
                         << Describe(b) << " \"" << text->GetText() << "\" is " << widest << " px wide";
                     const float tall = pixels * LINE_SPACING * static_cast<float>(lines.size());
                     EXPECT_LE(tall, rt->ScreenSize().y + 0.5f * pixels)
-                        << Describe(b) << " \"" << text->GetText() << "\" takes " << lines.size() << " lines, "
-                        << tall << " px";
+                        << Describe(b) << " \"" << text->GetText() << "\" takes " << lines.size()
+                        << " lines, " << tall << " px";
                 }
             }
         }
@@ -434,9 +440,12 @@ protected:
         auto widest = [&](const std::vector<std::string>& texts, const Text& text) {
             const auto* rt = text.GetGameObject().GetComponent<RectTransform>();
             const float pixels = TextPixels(text, *rt);
-            auto width = [&](const std::string& t) { return fontRead ? font.MeasureLine(t, pixels) : t.size(); };
-            return *std::max_element(texts.begin(), texts.end(),
-                                     [&](const std::string& a, const std::string& b) { return width(a) < width(b); });
+            auto width = [&](const std::string& t) {
+                return fontRead ? font.MeasureLine(t, pixels) : t.size();
+            };
+            return *std::max_element(
+                texts.begin(), texts.end(),
+                [&](const std::string& a, const std::string& b) { return width(a) < width(b); });
         };
         const std::string widestCause = widest(causes, *reason);
         const std::string widestTip = widest(tips, *tip);
@@ -488,7 +497,8 @@ TEST_F(ScreenShapeTest, EveryScreenOfALevelIsReadableAndNothingOverlapsOnEverySh
         // The panel fades to black over a second and the level reloads under it: look while the
         // words are up, before the reload.
         Step(50);
-        ASSERT_TRUE(world->ActiveScene()->Find("HUD/FailPanel/Reason")->GetComponent<Text>()->DrawColor().a > 0.9f);
+        ASSERT_TRUE(world->ActiveScene()->Find("HUD/FailPanel/Reason")->GetComponent<Text>()->DrawColor().a >
+                    0.9f);
         ExpectReadableAndApart("fail");
         ExpectEveryFailureToFit();
 
@@ -509,7 +519,8 @@ TEST_F(ScreenShapeTest, TheTotalGrowsAwayFromItsCoinAndStaysClearOfTheCornerButt
         GameObject* label = world->ActiveScene()->Find("HUD/ScoreLabel");
         auto* text = label->GetComponent<Text>();
         const auto* box = label->GetComponent<RectTransform>();
-        const auto* coin = world->ActiveScene()->Find("HUD/ScoreLabel/CoinIcon")->GetComponent<RectTransform>();
+        const auto* coin =
+            world->ActiveScene()->Find("HUD/ScoreLabel/CoinIcon")->GetComponent<RectTransform>();
         // The start screen's settings button and, while driving, the pause button share the top
         // edge: the digits end before them.
         auto expectClear = [&](const char* cornerPath) {
@@ -523,7 +534,8 @@ TEST_F(ScreenShapeTest, TheTotalGrowsAwayFromItsCoinAndStaysClearOfTheCornerButt
                 ASSERT_EQ(text->Alignment(), TextAnchor::MiddleLeft) << "the number starts at a fixed place";
                 const float pixels = text->FontSize() * (box->ScreenSize().y / box->RectSize().y);
                 const float right = box->ScreenMin().x + font.MeasureLine(total, pixels);
-                EXPECT_GE(box->ScreenMin().x, coin->ScreenMax().x) << total << ": the digits start right of the coin";
+                EXPECT_GE(box->ScreenMin().x, coin->ScreenMax().x)
+                    << total << ": the digits start right of the coin";
                 EXPECT_LE(right, box->ScreenMax().x + 0.5f) << total << " outgrows its box";
                 EXPECT_LE(right, corner->ScreenMin().x) << total << " runs into " << cornerPath;
             }

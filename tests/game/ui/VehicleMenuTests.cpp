@@ -1,10 +1,10 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Scene.h"
 #include "engine/input/Screen.h"
-#include "engine/render/Mesh.h"
-#include "engine/render/MeshFilter.h"
 #include "engine/log/Log.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -103,7 +103,10 @@ protected:
         TapOn("HUD/VehicleMenu/Offer/BuyButton");
     }
     std::string OfferText(const char* child) const {
-        return world->ActiveScene()->Find(std::string("HUD/VehicleMenu/Offer/") + child)->GetComponent<Text>()->GetText();
+        return world->ActiveScene()
+            ->Find(std::string("HUD/VehicleMenu/Offer/") + child)
+            ->GetComponent<Text>()
+            ->GetText();
     }
     Button* Buy() const {
         return world->ActiveScene()->Find("HUD/VehicleMenu/Offer/BuyButton")->GetComponent<Button>();
@@ -125,7 +128,9 @@ protected:
 struct PurchaseLog {
     std::vector<std::string> bought, refused;
     Subscription a = VehicleSelectionMenuUI::OnPurchased.Subscribe(
-        [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs& e) { bought.push_back(e.vehicleSO->AssetName()); });
+        [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs& e) {
+            bought.push_back(e.vehicleSO->AssetName());
+        });
     Subscription b = VehicleSelectionMenuUI::OnPurchaseRefused.Subscribe(
         [this](VehicleSelectionMenuUI*, const VehiclePurchaseEventArgs& e) {
             refused.push_back(e.vehicleSO->AssetName() + " " + e.outcome + " " + std::to_string(e.shortfall));
@@ -179,13 +184,15 @@ TEST_F(VehicleMenuTest, ATapOnlyPreviewsAndBuySpendsOnceSelectsDrivesAndPersists
     EXPECT_TRUE(Card("Ambulance")->IsSelected());
     EXPECT_EQ(OfferText("Name"), "Rapid Response");
     EXPECT_EQ(OfferText("PriceRow/Price"), "300");
-    EXPECT_EQ(world->ActiveScene()->Find("HUD/VehicleMenu/Offer/PriceRow/Coin")->GetComponent<Image>()->Sprite(),
-              world->ActiveScene()->Find("HUD/ScoreLabel/CoinIcon")->GetComponent<Image>()->Sprite())
+    EXPECT_EQ(
+        world->ActiveScene()->Find("HUD/VehicleMenu/Offer/PriceRow/Coin")->GetComponent<Image>()->Sprite(),
+        world->ActiveScene()->Find("HUD/ScoreLabel/CoinIcon")->GetComponent<Image>()->Sprite())
         << "the HUD's coin";
     EXPECT_TRUE(Buy()->GetGameObject().ActiveSelf() && Buy()->Interactable());
     StepSeconds(1);
-    EXPECT_EQ(world->ActiveScene()->Find("HUD/VehicleMenu/PreviewFrame/Preview")->GetComponent<Image>()->Sprite(),
-              "textures/vehicles/RapidResponseVan.asset.json");
+    EXPECT_EQ(
+        world->ActiveScene()->Find("HUD/VehicleMenu/PreviewFrame/Preview")->GetComponent<Image>()->Sprite(),
+        "textures/vehicles/RapidResponseVan.asset.json");
     EXPECT_FALSE(prefs->HasKey("VehicleUnlockStatusRapidResponseVan"));
     EXPECT_TRUE(log.bought.empty() && log.refused.empty());
 
@@ -235,7 +242,10 @@ TEST_F(VehicleMenuTest, ATapOnlyPreviewsAndBuySpendsOnceSelectsDrivesAndPersists
 
 TEST_F(VehicleMenuTest, ThePictureOfTheChosenVehicleIsLabelledAndOpensTheMenuInsteadOfStarting) {
     OpenLevel();
-    EXPECT_EQ(world->ActiveScene()->Find("HUD/StartPanel/HintPanel/ChosenVehicle/Label")->GetComponent<Text>()->GetText(),
+    EXPECT_EQ(world->ActiveScene()
+                  ->Find("HUD/StartPanel/HintPanel/ChosenVehicle/Label")
+                  ->GetComponent<Text>()
+                  ->GetText(),
               "YOUR VEHICLE");
     bool started = false;
     Subscription start = GameManager::Instance()->OnLevelStart.Subscribe(
@@ -293,7 +303,8 @@ TEST_F(VehicleMenuTest, ScoreAgainstPriceDecidesWhetherBuyBuysAndAShortOneSaysBy
         EXPECT_EQ(Buy()->Interactable(), c.buys);
         EXPECT_EQ(Card("RapidResponseVan")->IsShaking(), !c.buys) << "a card it cannot pay for shakes";
         if (!c.buys) {
-            EXPECT_EQ(log.refused, std::vector<std::string>{"RapidResponseVan short " + std::to_string(300 - c.score)});
+            EXPECT_EQ(log.refused,
+                      std::vector<std::string>{"RapidResponseVan short " + std::to_string(300 - c.score)});
         }
         TapOn("HUD/VehicleMenu/Offer/BuyButton");
         Menu()->Buy(); // also past the greyed button: still nothing
@@ -307,7 +318,10 @@ TEST_F(VehicleMenuTest, ScoreAgainstPriceDecidesWhetherBuyBuysAndAShortOneSaysBy
         StepSeconds(0.5);
         auto* rect = Card("RapidResponseVan")->GetGameObject().GetComponent<RectTransform>();
         EXPECT_FALSE(Card("RapidResponseVan")->IsShaking());
-        EXPECT_NEAR(rect->AnchoredPosition().x, Card("Ambulance")->GetGameObject().GetComponent<RectTransform>()->AnchoredPosition().x + 486.0f, 1e-3);
+        EXPECT_NEAR(rect->AnchoredPosition().x,
+                    Card("Ambulance")->GetGameObject().GetComponent<RectTransform>()->AnchoredPosition().x +
+                        486.0f,
+                    1e-3);
     }
 }
 
@@ -606,7 +620,8 @@ glm::vec2 ProjectedModelSize(Scene& scene) {
     for (const auto& root : scene.Roots()) {
         std::vector<PlayerVehicleSpawner*> spawners;
         root->GetComponentsInChildren(spawners);
-        if (!spawners.empty() && spawners[0]->_vehicleContainer && spawners[0]->_vehicleContainer->GetTransform().ChildCount() > 0) {
+        if (!spawners.empty() && spawners[0]->_vehicleContainer &&
+            spawners[0]->_vehicleContainer->GetTransform().ChildCount() > 0) {
             model = &spawners[0]->_vehicleContainer->GetTransform().GetChild(0)->GetGameObject();
         }
     }
