@@ -6,6 +6,8 @@
 #include "engine/prefs/PrefsFileSystem.h"
 #include "support/TestWorld.h"
 
+#include <glm/glm.hpp>
+
 namespace testing_support {
 
 /// A test world with every engine subsystem of the game, scripted input and a preference store in a
@@ -28,6 +30,31 @@ protected:
         world->MutableTime().timeScale = dt / engine::TimeState::MAX_DELTA;
         Step(frames, engine::TimeState::MAX_DELTA);
         world->MutableTime().timeScale = scale;
+    }
+    /// A press and release at `at` (screen pixels), a frame each.
+    void Tap(glm::vec2 at) {
+        input->SetPointer(at);
+        input->SetButton(0, true);
+        Step();
+        input->SetButton(0, false);
+        Step();
+    }
+    /// A key pressed for a frame and released.
+    void PressKey(engine::KeyCode key) {
+        input->SetKey(key, true);
+        Step();
+        input->SetKey(key, false);
+        Step();
+    }
+    /// Steps until `done` or `seconds` of game time at 60 frames a second have passed.
+    template <class F> bool StepUntil(F done, double seconds) {
+        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+            if (done()) {
+                return true;
+            }
+            Step();
+        }
+        return done();
     }
     TempDir prefsDir;
     engine::ScriptedInputSource* input = nullptr;

@@ -33,13 +33,6 @@ protected:
         ASSERT_NE(dashboard, nullptr);
         ASSERT_TRUE(dashboard->ActiveInHierarchy()) << "the start tap shows the flat dashboard";
     }
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
     RectTransform* Rect(const char* path) {
         GameObject* o = world->ActiveScene()->Find(path);
         EXPECT_NE(o, nullptr) << path;

@@ -29,13 +29,6 @@ protected:
         Step();
         return world->ActiveScene()->Find("CameraRig/FlyOverCam")->GetComponent<game::CMFlyOver>();
     }
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
     glm::vec3 ChasePosition() const {
         return world->ActiveScene()->Find("CameraRig/PlayerCam")->GetTransform().Position();
     }

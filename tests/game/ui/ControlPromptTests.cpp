@@ -38,23 +38,6 @@ protected:
         Tap({540, 1100});
     }
     void SetUp() override {} // each test opens its own level
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
-    /// Steps until `done` or `seconds` of game time have passed.
-    template <class F> bool StepUntil(F done, double seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (done()) {
-                return true;
-            }
-            Step();
-        }
-        return done();
-    }
     static glm::vec2 ScreenOf(const Camera& camera, const Transform& t) {
         return glm::vec2(camera.WorldToScreenPoint(t.Position()));
     }

@@ -34,19 +34,7 @@ protected:
         GameManager::Instance()->LevelStart();
         StepSeconds(1);
     }
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
-    void Escape() {
-        input->SetKey(KeyCode::Escape, true);
-        Step();
-        input->SetKey(KeyCode::Escape, false);
-        Step();
-    }
+    void Escape() { PressKey(KeyCode::Escape); }
     GameObject* Find(const char* path) const { return world->ActiveScene()->Find(path); }
     bool Shown(const char* path) const { return Find(path)->ActiveInHierarchy(); }
     std::string TextOf(const char* path) const { return Find(path)->GetComponent<Text>()->GetText(); }

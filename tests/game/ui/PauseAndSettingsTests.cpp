@@ -35,19 +35,7 @@ protected:
         follower = scene->Find("Ambulance")->GetComponent<PlayerPathFollower>();
         audio = world->GetSubsystem<AudioSystem>();
     }
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
-    void Escape() {
-        input->SetKey(KeyCode::Escape, true);
-        Step();
-        input->SetKey(KeyCode::Escape, false);
-        Step();
-    }
+    void Escape() { PressKey(KeyCode::Escape); }
     std::string Label(const char* button) const {
         return world->ActiveScene()
             ->Find(std::string("HUD/Settings/Panel/") + button + "/Label")

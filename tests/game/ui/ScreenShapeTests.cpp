@@ -155,13 +155,6 @@ protected:
     }
     /// Long enough for the panels' fades and slides to end.
     void Settle() { Step(90); }
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
     /// Taps the middle of a HUD element where it was laid out on this screen.
     void TapElement(const char* path) {
         GameObject* o = world->ActiveScene()->Find(path);

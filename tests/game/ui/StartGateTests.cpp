@@ -52,13 +52,6 @@ protected:
         ASSERT_EQ(loads->loads, before + 1) << "the fail reloads the level";
         ASSERT_FALSE(Started()) << "the reloaded level waits at its start panel";
     }
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
     /// The start hides the hint panel (and sets the vehicle going).
     bool Started() const { return !world->ActiveScene()->Find("HUD/StartPanel/HintPanel")->ActiveSelf(); }
     LoadCount* loads = nullptr;

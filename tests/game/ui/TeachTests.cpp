@@ -39,22 +39,6 @@ protected:
         ASSERT_NE(hand, nullptr);
         Tap({540, 1100});
     }
-    void Tap(glm::vec2 at) {
-        input->SetPointer(at);
-        input->SetButton(0, true);
-        Step();
-        input->SetButton(0, false);
-        Step();
-    }
-    template <class F> bool StepUntil(F done, double seconds) {
-        for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
-            if (done()) {
-                return true;
-            }
-            Step();
-        }
-        return done();
-    }
     glm::vec2 Tip() const { return glm::mix(hand->ScreenMin(), hand->ScreenMax(), hand->Pivot()); }
     /// The 3D lever's knob on screen, and the screen direction of its travel.
     void LeverOnScreen(glm::vec2& knob, glm::vec2& along) {
@@ -185,19 +169,13 @@ TEST_F(TeachTest, TheQuestionButtonStopsTheLevelClockShowsTheHintAndATapGoesOn) 
 
     // The pause button over the card: only the pause panel shows, and resuming leaves the card (and
     // the held sound) as they were until the card itself is closed; Escape closes the top one.
-    auto key = [&] {
-        input->SetKey(KeyCode::Escape, true);
-        Step();
-        input->SetKey(KeyCode::Escape, false);
-        Step();
-    };
     auto* pause = world->ActiveScene()->Find("HUD/Pause/PauseButton")->GetComponent<RectTransform>();
     Tap((pause->ScreenMin() + pause->ScreenMax()) * 0.5f);
     GameObject* cardText = world->ActiveScene()->Find("HUD/HintRecall/Card/HintText");
     StepSeconds(0.3);
     EXPECT_EQ(cardText->GetTransform().LocalScale().x, 0.0f)
         << "the card's hint is hidden under the pause panel";
-    key();
+    PressKey(KeyCode::Escape);
     StepSeconds(0.3);
     ASSERT_TRUE(recall->IsOpen());
     EXPECT_GT(cardText->GetTransform().LocalScale().x, 0.9f) << "back once the pause panel is gone";
