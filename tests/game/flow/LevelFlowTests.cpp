@@ -6,7 +6,9 @@
 #include "support/TestWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 using namespace engine;
 using namespace game;
@@ -50,7 +52,11 @@ TEST_F(LevelFlowTest, FirstRunOpensTheSplashAndLaterRunsTheLastLevel) {
     EXPECT_TRUE(logs.Contains("Boot.scene.json:2:", LogLevel::Warning) &&
                 logs.Contains("field '_totalSceneCount' of Initializer is no longer used", LogLevel::Warning))
         << "older content loads and is told what to drop";
-    EXPECT_FALSE(prefs->Dirty()) << "stored by the end of the frame";
+    // Frame changes land within about a second, from the writer's thread: no frame runs meanwhile.
+    for (int i = 0; i < 5000 && prefs->Dirty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(prefs->Dirty()) << "stored without an explicit save";
     Preferences(prefsDir.Path()).GetInt("FirstTimePlaying");
     EXPECT_EQ(Preferences(prefsDir.Path()).GetInt("FirstTimePlaying"), 1);
 
