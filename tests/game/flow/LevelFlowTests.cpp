@@ -128,6 +128,8 @@ TEST_F(LevelFlowTest, CompleteShowsThePanelAfterTheDelayAndItsActionLoadsTheNext
     GameManager::Instance()->LevelComplete();
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), 4) << "counters advance before any panel";
+    EXPECT_FALSE(prefs->Dirty()) << "and are on disk, without waiting for a frame's end";
+    EXPECT_EQ(Preferences(prefsDir.Path()).GetInt("LastPlayedSceneIndex"), 4);
     StepSeconds(0.9);
     EXPECT_EQ(raised, 0);
     StepSeconds(0.2);
