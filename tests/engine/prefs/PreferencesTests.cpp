@@ -50,13 +50,14 @@ struct Gate {
         std::lock_guard lock(mutex);
         return writes;
     }
-
 };
 
 class GatedFileSystem final : public PrefsFileSystem {
 public:
     explicit GatedFileSystem(Gate& gate) : _gate(gate), _real(PrefsFileSystem::Posix()) {}
-    ReadResult Read(const std::string& p, size_t m, std::string& o) override { return Pass(_real->Read(p, m, o)); }
+    ReadResult Read(const std::string& p, size_t m, std::string& o) override {
+        return Pass(_real->Read(p, m, o));
+    }
     bool Exists(const std::string& p) override { return _real->Exists(p); }
     bool MakeDirectories(const std::string& p) override { return Pass(_real->MakeDirectories(p)); }
     int Create(const std::string& p) override {
