@@ -22,8 +22,9 @@ class PrefsFileSystem;
 /// driving) are on disk within about a second: the frame only hands a snapshot of the store to a
 /// writer thread, which writes at most one a second and always ends with the newest. Everything is
 /// on disk once the game loses focus (the pause that follows, going to the background), at the
-/// pause panel, at quit, and when the store is destroyed. A web build without threads writes on the
-/// main thread instead, with the same files and the same timing.
+/// pause panel, at quit, and when the store is destroyed. A kill or a power cut therefore loses at
+/// most about the last second of frame changes, never what a Save() returned true for. A web build
+/// without threads writes on the main thread instead, with the same files and the same timing.
 ///
 /// Every write is all or nothing: the file is written to a temporary, flushed and fsynced, renamed
 /// over the old file, and the directory is fsynced; the previous good file is kept as a backup. A
