@@ -2,6 +2,7 @@
 
 #include "engine/content/JsonDocument.h"
 #include "engine/content/JsonValue.h"
+#include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/PrefsFileSystem.h"
@@ -37,8 +38,11 @@ long long Now() {
 Preferences::Preferences(std::string directory)
     : Preferences(std::move(directory), PrefsFileSystem::Posix()) {}
 
-Preferences::Preferences(std::string directory, std::unique_ptr<PrefsFileSystem> files)
-    : _directory(std::move(directory)), _files(std::move(files)) {
+Preferences::Preferences(std::string directory, std::unique_ptr<PrefsFileSystem> files, bool background)
+    : _directory(std::move(directory)), _files(std::move(files)),
+      _writer(std::make_unique<PrefsWriter>(
+          [this](const std::string& data, std::string& problem) { return WriteStore(data, problem); },
+          background)) {
     _files->MakeDirectories(_directory);
     if (!_files->Lock(_directory)) {
         _readOnly = true;
@@ -61,9 +65,10 @@ Preferences::Preferences(std::string directory, std::unique_ptr<PrefsFileSystem>
 }
 
 Preferences::~Preferences() {
-    if (_dirty) {
+    if (Dirty()) {
         Save();
     }
+    _writer.reset(); // joins the thread: nothing touches the files after this
     _files->Unlock();
 }
 
@@ -142,7 +147,7 @@ void Preferences::Load() {
             Log::Warning(fmt::format("preferences: restored from the backup '{}'", BackupPath()));
         }
         // Put the good values back in place at the next save.
-        _dirty = !_readOnly;
+        _generation = _readOnly ? 0 : 1;
         return;
     }
     if (backup != ReadOutcome::Missing) {
@@ -218,7 +223,7 @@ std::string Preferences::GetString(std::string_view key, std::string_view defaul
 }
 
 void Preferences::Changed(std::string_view key, const Value& value) {
-    _dirty = true;
+    ++_generation;
     Trace::Write("pref", [&](TraceRecord& r) {
         r.Set("key", key);
         if (auto* i = std::get_if<int>(&value)) {
@@ -280,13 +285,13 @@ void Preferences::DeleteKey(std::string_view key) {
     auto it = _values.find(key);
     if (it != _values.end()) {
         _values.erase(it);
-        _dirty = true;
+        ++_generation;
     }
 }
 
 void Preferences::DeleteAll() {
     _values.clear();
-    _dirty = true;
+    ++_generation;
     Trace::Write("pref", [](TraceRecord& r) { r.Set("reset", true); });
 }
 
@@ -294,6 +299,9 @@ bool Preferences::ResetKeepingCopy() {
     if (!Writable("the reset")) {
         return false;
     }
+    // The file layer is the writer's while a write is out; the copy is made of the newest file.
+    _writer->Wait(_submitted);
+    CollectResults();
     std::string text;
     switch (_files->Read(FilePath(), MAX_PREFS_FILE_BYTES, text)) {
     case PrefsFileSystem::ReadResult::Missing:
@@ -323,68 +331,110 @@ bool Preferences::ResetKeepingCopy() {
     return Save();
 }
 
-bool Preferences::Save() {
-    if (!_dirty) {
-        return true;
-    }
-    if (!Writable("the changes")) {
+bool Preferences::WriteStore(const std::string& data, std::string& problem) {
+    // Runs on the writer's thread (or inside Submit without one): only the file layer and the
+    // folder name are touched here, never the values or the log.
+    _files->MakeDirectories(_directory);
+    // The current good file becomes the backup before it is replaced.
+    PrefsValues onDisk;
+    std::string text, readProblem;
+    if (TryRead(FilePath(), onDisk, text, readProblem) == ReadOutcome::Ok &&
+        !WriteDurably(BackupPath(), text, problem)) {
         return false;
     }
-    _files->MakeDirectories(_directory);
+    return WriteDurably(FilePath(), data, problem);
+}
+
+bool Preferences::Submit() {
     std::string data = WritePrefsText(_values);
     if (data.size() > MAX_PREFS_FILE_BYTES) {
         data = WritePrefsText(_values, true);
     }
-    std::string problem;
-    bool ok = true;
     if (data.size() > MAX_PREFS_FILE_BYTES) {
-        problem = fmt::format("the store would take {} bytes, over the limit of {}", data.size(),
-                              MAX_PREFS_FILE_BYTES);
-        ok = false;
+        Report(false, fmt::format("the store would take {} bytes, over the limit of {}", data.size(),
+                                  MAX_PREFS_FILE_BYTES));
+        return false;
     }
-    // The current good file becomes the backup before it is replaced.
-    if (ok) {
-        PrefsValues onDisk;
-        std::string text, readProblem;
-        if (TryRead(FilePath(), onDisk, text, readProblem) == ReadOutcome::Ok) {
-            ok = WriteDurably(BackupPath(), text, problem);
-        }
+    _writer->Submit(_generation, std::move(data));
+    _submitted = _generation;
+    _awaitingResult = true;
+    _framesUntilWrite = std::max(_framesUntilWrite, WRITE_INTERVAL_FRAMES);
+    CollectResults(); // a writer without a thread has finished already
+    return true;
+}
+
+void Preferences::CollectResults() {
+    PrefsWriter::Result result;
+    if (!_writer->TakeResult(result)) {
+        return;
     }
-    if (ok) {
-        ok = WriteDurably(FilePath(), data, problem);
+    if (result.generation >= _submitted) {
+        _awaitingResult = false;
     }
+    Report(result.ok, result.problem);
+}
+
+void Preferences::Report(bool ok, const std::string& problem) {
     if (!ok) {
         if (!_writeFailedReported) {
             Log::Warning(
                 fmt::format("preferences: saving failed ({}); the game goes on and will retry", problem));
             _writeFailedReported = true;
         }
-        return false;
+        // After a failed save the next tries come further and further apart: a store that cannot
+        // be written (too large, a full disk) must not cost every frame a full write attempt.
+        _retryInterval = std::clamp(_retryInterval * 2, FIRST_RETRY_FRAMES, LAST_RETRY_FRAMES);
+        _framesUntilWrite = _retryInterval;
+        return;
     }
     if (_writeFailedReported) {
         Log::Info("preferences: saved again after earlier failures");
     }
     _writeFailedReported = false;
-    _dirty = false;
-    return true;
+    _retryInterval = 0;
+}
+
+bool Preferences::Save() {
+    CollectResults();
+    if (!Dirty()) {
+        return true;
+    }
+    if (!Writable("the changes")) {
+        return false;
+    }
+    const uint64_t generation = _generation;
+    // A write of these very changes already on its way is waited for, not repeated.
+    if (!(_awaitingResult && _submitted == generation) && !Submit()) {
+        return false;
+    }
+    _writer->Wait(generation);
+    CollectResults();
+    return _writer->Saved() >= generation;
 }
 
 void Preferences::OnEndFrame() {
-    if (!_dirty) {
+    CollectResults();
+    if (_framesUntilWrite > 0) {
+        --_framesUntilWrite;
+    }
+    // Losing focus comes before a pause, going to the background or being closed: the last moment
+    // that is sure to run, so the changes go to disk now and the frame waits for them.
+    const bool hasFocus = Application::HasFocus();
+    const bool focusLost = _hadFocus && !hasFocus;
+    _hadFocus = hasFocus;
+    if (!Dirty()) {
         return;
     }
-    // After a failed save the next tries come further and further apart: a store that cannot be
-    // written (too large, a full disk) must not cost every frame a full write attempt.
-    if (_framesUntilRetry > 0) {
-        --_framesUntilRetry;
+    if (focusLost) {
+        Save();
         return;
     }
-    if (Save()) {
-        _retryInterval = 0;
+    if (_framesUntilWrite > 0 || (_awaitingResult && _submitted == _generation)) {
         return;
     }
-    _retryInterval = std::clamp(_retryInterval * 2, FIRST_RETRY_FRAMES, LAST_RETRY_FRAMES);
-    _framesUntilRetry = _retryInterval;
+    if (Writable("the changes")) {
+        Submit();
+    }
 }
 
 } // namespace engine

@@ -1,6 +1,7 @@
 #include "game/flow/GameManager.h"
 
 #include "engine/log/Log.h"
+#include "engine/prefs/Preferences.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "foundation/scene/SceneUtils.h"
 #include "game/flow/LevelManager.h"
@@ -27,6 +28,10 @@ void GameManager::LevelComplete() {
         return;
     }
     int next = levelManager->GetNextSceneIndex();
+    // The finished level and its coins are on disk before the panel that confirms them appears.
+    if (engine::Preferences* store = engine::Preferences::Current()) {
+        store->Save();
+    }
     UIManager* ui = UIManager::Instance();
     if (!tools::ComponentExtensions::IsNotNull(ui, "UIManager")) {
         return;

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/event/MethodRegistry.h"
 #include "engine/input/Input.h"
+#include "engine/prefs/Preferences.h"
 #include "foundation/scene/SceneUtils.h"
 #include "game/flow/GameManager.h"
 #include "game/ui/ModalBacking.h"
@@ -106,6 +107,10 @@ void PausePanel::Pause() {
         world->MutableTime().timeScale = 0.0;
     }
     engine::Audio::SetPaused(true);
+    // A pause is often the last thing before the game is closed: what was won is saved now.
+    if (engine::Preferences* store = engine::Preferences::Current()) {
+        store->Save();
+    }
     SetActive(_quitConfirm, false);
     SetActive(_panel, true);
 }

@@ -1,10 +1,17 @@
+#include "engine/core/Application.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsFileSystem.h"
 #include "engine/prefs/PrefsText.h"
 #include "support/TestWorld.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace engine;
@@ -13,8 +20,80 @@ namespace fs = std::filesystem;
 
 namespace {
 
+/// Waits (without running frames) until `done` holds; false after ten seconds.
+bool WaitUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 10000; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+}
+
+/// A storage that stalls: every write of the store's file waits until the test opens the gate
+/// (a slow phone's flash, a busy disk). Counts the writes of prefs.json that were started.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = true;
+    int writes = 0;
+    bool timedOut = false;
+    void Set(bool isOpen) {
+        {
+            std::lock_guard lock(mutex);
+            open = isOpen;
+        }
+        opened.notify_all();
+    }
+    int Writes() {
+        std::lock_guard lock(mutex);
+        return writes;
+    }
+};
+
+class GatedFileSystem final : public PrefsFileSystem {
+public:
+    explicit GatedFileSystem(Gate& gate) : _gate(gate), _real(PrefsFileSystem::Posix()) {}
+    ReadResult Read(const std::string& p, size_t m, std::string& o) override {
+        return Pass(_real->Read(p, m, o));
+    }
+    bool Exists(const std::string& p) override { return _real->Exists(p); }
+    bool MakeDirectories(const std::string& p) override { return Pass(_real->MakeDirectories(p)); }
+    int Create(const std::string& p) override {
+        if (p.size() >= 14 && p.compare(p.size() - 14, 14, "prefs.json.tmp") == 0) {
+            std::unique_lock lock(_gate.mutex);
+            ++_gate.writes;
+            // A frame that waited here would hang the test; ten seconds tell that apart.
+            if (!_gate.opened.wait_for(lock, std::chrono::seconds(10), [&] { return _gate.open; })) {
+                _gate.timedOut = true;
+            }
+        }
+        return Pass(_real->Create(p));
+    }
+    bool Write(int h, const std::string& d) override { return Pass(_real->Write(h, d)); }
+    bool Sync(int h) override { return Pass(_real->Sync(h)); }
+    void Close(int h) override { _real->Close(h); }
+    bool Rename(const std::string& a, const std::string& b) override { return Pass(_real->Rename(a, b)); }
+    bool Remove(const std::string& p) override { return Pass(_real->Remove(p)); }
+    bool SyncDirectory(const std::string& p) override { return Pass(_real->SyncDirectory(p)); }
+    std::vector<std::string> List(const std::string& d) override { return _real->List(d); }
+    bool Lock(const std::string& d) override { return Pass(_real->Lock(d)); }
+    void Unlock() override { _real->Unlock(); }
+
+private:
+    template <typename T> T Pass(T result) {
+        _problem = _real->Problem();
+        return result;
+    }
+    Gate& _gate;
+    std::unique_ptr<PrefsFileSystem> _real;
+};
+
 class PreferencesTest : public TestWorld {
 protected:
+    /// What a fresh store on the folder reads (it takes no lock from the one under test).
+    int OnDisk(std::string_view key) { return Preferences(dir.Path()).GetInt(key, -1); }
     std::vector<std::string> Files() const {
         std::vector<std::string> names;
         for (auto& e : fs::directory_iterator(dir.Path())) {
@@ -26,17 +105,103 @@ protected:
     TempDir dir;
 };
 
-TEST_F(PreferencesTest, ValueWrittenDuringAFrameIsOnDiskAtItsEnd) {
-    auto& prefs = world->AddSubsystem<Preferences>(dir.Path());
+TEST_F(PreferencesTest, AFrameThatChangesAValueNeverWaitsForTheDisk) {
+    Gate gate;
+    gate.Set(false);
+    auto& prefs = world->AddSubsystem<Preferences>(dir.Path(), std::make_unique<GatedFileSystem>(gate));
+    ASSERT_TRUE(prefs.WritesInBackground());
     prefs.SetInt("TotalScore", 150);
     prefs.SetString("SelectedVehicle", "Ambulance");
-    EXPECT_TRUE(prefs.Dirty());
-    Step();
-    EXPECT_FALSE(prefs.Dirty());
+    Step(); // would hang here if the frame wrote the file itself
+    ASSERT_TRUE(WaitUntil([&] { return gate.Writes() == 1; })) << "the frame handed the change over";
+    EXPECT_TRUE(prefs.Dirty()) << "not on disk while the storage stalls";
+    EXPECT_EQ(OnDisk("TotalScore"), -1);
+    // Three more seconds of driving with a coin every frame while the write stalls: the newest
+    // snapshot replaces the waiting one, so the storage sees one more write, not a hundred.
+    for (int i = 1; i <= 180; ++i) {
+        prefs.SetInt("TotalScore", 150 + i);
+        Step();
+    }
+    EXPECT_EQ(gate.Writes(), 1);
+    gate.Set(true);
+    ASSERT_TRUE(WaitUntil([&] { return !prefs.Dirty(); })) << "the newest snapshot lands once released";
+    EXPECT_EQ(gate.Writes(), 2);
+    EXPECT_FALSE(gate.timedOut);
     Preferences reread(dir.Path());
-    EXPECT_EQ(reread.GetInt("TotalScore"), 150);
+    EXPECT_EQ(reread.GetInt("TotalScore"), 330);
     EXPECT_EQ(reread.GetString("SelectedVehicle"), "Ambulance");
     EXPECT_EQ(reread.GetInt("Missing", 7), 7);
+}
+
+TEST_F(PreferencesTest, FrameChangesAreWrittenAtMostOnceASecondAndEndWithTheNewest) {
+    // Without a thread every write finishes inside its frame (a disk that keeps up), so the count
+    // is the frames' own pacing, not the writer's merging of snapshots.
+    Gate gate;
+    auto& prefs =
+        world->AddSubsystem<Preferences>(dir.Path(), std::make_unique<GatedFileSystem>(gate), false);
+    for (int i = 1; i <= 300; ++i) { // five seconds, a change every frame
+        prefs.SetInt("TotalScore", i);
+        Step();
+    }
+    EXPECT_TRUE(prefs.Dirty()) << "the last changes wait for their second";
+    Step(60);
+    EXPECT_FALSE(prefs.Dirty());
+    EXPECT_EQ(gate.Writes(), 6) << "one write a second: at the first change, then every 60 frames";
+    EXPECT_EQ(OnDisk("TotalScore"), 300) << "the last change is on disk";
+}
+
+TEST_F(PreferencesTest, SaveReturnsOnceTheChangesAreOnDiskEvenBehindAStalledWrite) {
+    Gate gate;
+    auto& prefs = world->AddSubsystem<Preferences>(dir.Path(), std::make_unique<GatedFileSystem>(gate));
+    gate.Set(false);
+    prefs.SetInt("TotalScore", 10);
+    Step();
+    ASSERT_TRUE(WaitUntil([&] { return gate.Writes() == 1; }));
+    prefs.SetInt("VehicleUnlockStatusPrisonVan", 1); // a purchase while the coins' write stalls
+    std::thread storage([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        gate.Set(true);
+    });
+    EXPECT_TRUE(prefs.Save());
+    EXPECT_FALSE(prefs.Dirty());
+    storage.join();
+    EXPECT_EQ(OnDisk("VehicleUnlockStatusPrisonVan"), 1) << "on disk when Save returned";
+    EXPECT_EQ(OnDisk("TotalScore"), 10);
+}
+
+TEST_F(PreferencesTest, EverythingIsOnDiskByTheEndOfTheFrameThatLostFocus) {
+    auto& app = world->AddSubsystem<Application>();
+    auto& prefs = world->AddSubsystem<Preferences>(dir.Path());
+    prefs.SetInt("TotalScore", 1);
+    Step();
+    prefs.SetInt("TotalScore", 2); // inside the second that follows a write
+    Step();
+    EXPECT_TRUE(prefs.Dirty()) << "frame changes wait for their second";
+    app.SetFocus(false); // the window lost focus, the app went to the background
+    Step();
+    EXPECT_FALSE(prefs.Dirty());
+    EXPECT_EQ(OnDisk("TotalScore"), 2);
+}
+
+TEST_F(PreferencesTest, TheStoreWritesAndWaitsAsItGoesWithAndWithoutAThread) {
+    for (bool background : {true, false}) {
+        SCOPED_TRACE(background ? "writer thread" : "no threads (web)");
+        TempDir d;
+        {
+            Preferences prefs(d.Path(), PrefsFileSystem::Posix(), background);
+            EXPECT_EQ(prefs.WritesInBackground(), background);
+            prefs.SetInt("TotalScore", 1);
+            prefs.OnEndFrame();
+            EXPECT_EQ(prefs.Dirty(), background) << "without a thread the frame's end writes";
+            prefs.SetInt("TotalScore", 2);
+            EXPECT_TRUE(prefs.Save());
+            EXPECT_EQ(Preferences(d.Path()).GetInt("TotalScore"), 2);
+            prefs.SetInt("TotalScore", 3); // never handed over by a frame
+            prefs.OnEndFrame();
+            prefs.SetInt("TotalScore", 4);
+        }
+        EXPECT_EQ(Preferences(d.Path()).GetInt("TotalScore"), 4) << "the destructor writes the newest";
+    }
 }
 
 TEST_F(PreferencesTest, WrongTypeReadsAsDefaultWithWarning) {
@@ -92,7 +257,13 @@ TEST_F(PreferencesTest, UnwritableDirectoryIsReportedOnceAndRetried) {
     dir.Write("blocker", "x");
     auto& prefs = world->AddSubsystem<Preferences>(dir.Path() + "/blocker/prefs");
     prefs.SetInt("TotalScore", 5);
+    Step();
+    ASSERT_TRUE(WaitUntil([&] {
+        Step();
+        return prefs.SaveFailing();
+    })) << "the writer's failure reaches the game";
     Step(3);
+    EXPECT_FALSE(prefs.Save()) << "an explicit save tries at once and says it failed";
     EXPECT_EQ(prefs.GetInt("TotalScore"), 5) << "the game goes on with values in memory";
     EXPECT_TRUE(prefs.Dirty());
     int warnings = 0;
@@ -105,14 +276,14 @@ TEST_F(PreferencesTest, UnwritableDirectoryIsReportedOnceAndRetried) {
 TEST_F(PreferencesTest, AStoreThatCannotBeSavedIsRetriedFurtherApartAndSavedOnceItFits) {
     auto& prefs = world->AddSubsystem<Preferences>(dir.Path());
     prefs.SetInt("TotalScore", 1);
-    Step();
+    ASSERT_TRUE(prefs.Save());
     // Grown past the file limit (64 KiB strings are the most one key takes).
     const std::string big(60 * 1024, 'x');
     for (int i = 0; i < 80; ++i) {
         prefs.SetString("Big" + std::to_string(i), big);
     }
     prefs.SetInt("TotalScore", 2);
-    Step();
+    Step(60); // the next frame write comes a second after the save
     EXPECT_TRUE(prefs.SaveFailing());
     EXPECT_TRUE(logs.Contains("over the limit of 4194304", LogLevel::Warning));
     EXPECT_EQ(Preferences(dir.Path() + "/").GetInt("TotalScore"), 1) << "the old file stays whole";
@@ -122,7 +293,8 @@ TEST_F(PreferencesTest, AStoreThatCannotBeSavedIsRetriedFurtherApartAndSavedOnce
     Step();
     EXPECT_TRUE(prefs.Dirty()) << "the next try waits: no full write attempt every frame";
     Step(30);
-    EXPECT_FALSE(prefs.Dirty()) << "saved within half a second of fitting again";
+    EXPECT_TRUE(WaitUntil([&] { return !prefs.Dirty(); })) << "saved within half a second of fitting again";
+    Step(); // the writer's result reaches the game at the next frame's end
     EXPECT_FALSE(prefs.SaveFailing());
     EXPECT_TRUE(logs.Contains("saved again after earlier failures", LogLevel::Info));
     EXPECT_EQ(Preferences(dir.Path() + "/").GetInt("TotalScore"), 2);

@@ -6,7 +6,9 @@
 #include "support/TestWorld.h"
 
 #include <algorithm>
+#include <chrono>
 #include <limits>
+#include <thread>
 
 using namespace engine;
 using namespace game;
@@ -50,7 +52,11 @@ TEST_F(LevelFlowTest, FirstRunOpensTheSplashAndLaterRunsTheLastLevel) {
     EXPECT_TRUE(logs.Contains("Boot.scene.json:2:", LogLevel::Warning) &&
                 logs.Contains("field '_totalSceneCount' of Initializer is no longer used", LogLevel::Warning))
         << "older content loads and is told what to drop";
-    EXPECT_FALSE(prefs->Dirty()) << "stored by the end of the frame";
+    // Frame changes land within about a second, from the writer's thread: no frame runs meanwhile.
+    for (int i = 0; i < 5000 && prefs->Dirty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(prefs->Dirty()) << "stored without an explicit save";
     Preferences(prefsDir.Path()).GetInt("FirstTimePlaying");
     EXPECT_EQ(Preferences(prefsDir.Path()).GetInt("FirstTimePlaying"), 1);
 
@@ -122,6 +128,8 @@ TEST_F(LevelFlowTest, CompleteShowsThePanelAfterTheDelayAndItsActionLoadsTheNext
     GameManager::Instance()->LevelComplete();
     EXPECT_EQ(completes, 1);
     EXPECT_EQ(prefs->GetInt("LastPlayedSceneIndex"), 4) << "counters advance before any panel";
+    EXPECT_FALSE(prefs->Dirty()) << "and are on disk, without waiting for a frame's end";
+    EXPECT_EQ(Preferences(prefsDir.Path()).GetInt("LastPlayedSceneIndex"), 4);
     StepSeconds(0.9);
     EXPECT_EQ(raised, 0);
     StepSeconds(0.2);

@@ -96,8 +96,16 @@ TEST_F(PauseAndSettingsTest, ThePauseButtonFreezesTheLevelAndEscapeStepsBackOut)
     StepSeconds(1);
     ASSERT_TRUE(Shown("HUD/Pause/PauseButton"));
 
+    // Coins picked up just before: a frame's changes could wait a second for the disk, a pause's
+    // cannot (the game may be closed from the pause panel).
+    prefs->SetInt("TotalScore", 5);
+    Step();
+    prefs->SetInt("TotalScore", 6);
+    Step();
+    ASSERT_TRUE(prefs->Dirty());
     Tap(PAUSE);
     ASSERT_TRUE(pause->IsPaused());
+    EXPECT_FALSE(prefs->Dirty()) << "saved when the game paused";
     EXPECT_TRUE(Shown("HUD/Pause/Panel"));
     EXPECT_TRUE(audio->Paused());
     float z = follower->GetTransform().Position().z;
