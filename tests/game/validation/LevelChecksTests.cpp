@@ -204,7 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
              R"(tagged "TrafficLight" on a layer in the cars' _trafficLayer \(Traffic\))"}},
         CheckCase{
             "FinishAtObjectWithoutEstablishment",
-            {{4, R"({"name": "Finish", "components": [{"type": "BoxCollider", "_isTrigger": true},
+            {{4, R"({"name": "Finish", "transform": {"position": [0, 1, 19]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true},
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Road"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
             {R"(/objects/4/components/1/_establishmentObject: 'Finish': FinishLineEndTrigger\._establishmentObject )"
@@ -216,6 +217,74 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
             {R"(/objects/6/components/1: 'OldFinish': a second finish line in the level \(the first is 'Finish'\))"}},
+        CheckCase{
+            "InactiveFinishLine",
+            {{4, R"({"name": "Finish", "active": false, "transform": {"position": [0, 1, 19]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1: 'Finish': the finish line is inactive, so the vehicle reaches the end )"
+             R"(and the level never completes; set "active": true)"}},
+        CheckCase{
+            "DisabledFinishLineBesideALiveOne",
+            // The live one is the level's only finish: the switched-off one is named, not counted twice.
+            {{6, R"({"name": "OldFinish", "transform": {"position": [0, 1, 20]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "enabled": false, "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/6/components/1: 'OldFinish': the finish line is inactive)"}},
+        CheckCase{
+            "InactiveFinishStartTrigger",
+            {{6, R"({"name": "Doors", "transform": {"position": [0, 1, 16]}, "children": [
+                       {"name": "Start", "active": false, "components": [
+                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                        {"type": "FinishLineStartTrigger", "_establishmentObject": {"ref": "Shop"}}]}]})"}},
+            {R"(/objects/6/children/0/components/1: 'Start': the FinishLineStartTrigger is inactive, so the )"
+             R"(establishment's doors never open)"}},
+        CheckCase{
+            "FinishLineFarBeforeTheRouteEnds",
+            {{4, R"({"name": "Finish", "transform": {"position": [0, 1, 4]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1: 'Finish': the finish line stands 0\.0 beside and 16\.0 before the end of )"
+             R"(path 'Path' \(at most 3 beside and 8 before\), so the vehicle stops without meeting it; move the )"
+             R"(establishment to the end of the vehicle's route)"}},
+        CheckCase{
+            "FinishLineBesideTheRoad",
+            {{4, R"({"name": "Finish", "transform": {"position": [9, 1, 19]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"('Finish': the finish line stands 9\.0 beside and 1\.0 before the end of path 'Path')"}},
+        CheckCase{
+            "FinishLineAtTheMapsCorner",
+            {{4, R"({"name": "Finish", "transform": {"position": [99999, 1, -99999]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1: 'Finish': the finish line stands 14141\d\.\d beside and 20\.0 before the )"
+             R"(end of path 'Path')"}},
+        CheckCase{
+            "BrakeFarFromItsBridge",
+            {{5, R"({"name": "Bridge", "transform": {"position": [0, 0, 30]}, "components": [
+             {"type": "BridgeStateManager", "_leftPart": {"ref": "Bridge"}, "_rightPart": {"ref": "Bridge"}}],
+            "children": [{"name": "Brake", "transform": {"position": [0, 1, -25]}, "components": [
+             {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+             {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]}]})"}},
+            {R"(/objects/5/children/0/components/1: 'Brake': the BridgeTrigger stands 25\.0 from its _bridge )"
+             R"('Bridge' \(at most 12\), so the vehicle is held where nothing is to be worked; move the brake )"}},
+        CheckCase{
+            "BrakeAndBridgeAtOppositeEdgesOfTheMap",
+            {{5, R"({"name": "Bridge", "transform": {"position": [99999, 0, 99999]}, "components": [
+             {"type": "BridgeStateManager", "_leftPart": {"ref": "Bridge"}, "_rightPart": {"ref": "Bridge"}}]})"},
+             {6, R"({"name": "Brake", "transform": {"position": [-99999, 1, -99999]}, "components": [
+             {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+             {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]})"}},
+            {R"(/objects/6/components/1: 'Brake': the BridgeTrigger stands 28283\d\.\d from its _bridge 'Bridge')"}},
+        CheckCase{"NoFinishLine",
+                  {{4, R"({"name": "Finish"})"}},
+                  {R"(/objects/1/components/1: 'Car': the level has no finish line, so it never completes)"}},
         CheckCase{
             "RoadEndsBeforeThePath",
             {{0, R"({"name": "Road", "children": [
@@ -343,7 +412,8 @@ INSTANTIATE_TEST_SUITE_P(
             {R"(/objects/5/components/1/_bridge: 'Brake': BridgeTrigger\._bridge is not a bridge of this scene)"}},
         CheckCase{
             "TriggerWithoutTriggerCollider",
-            {{4, R"({"name": "Finish", "components": [{"type": "BoxCollider"},
+            {{4, R"({"name": "Finish", "transform": {"position": [0, 1, 19]}, "components": [
+                       {"type": "BoxCollider"},
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
             {R"(/objects/4/components/1: 'Finish': FinishLineEndTrigger has no trigger collider on its object)"}},
