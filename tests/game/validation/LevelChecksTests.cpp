@@ -159,6 +159,12 @@ const char* CRANE_BESIDE_THE_ROAD =
      {"type": "Animator"}, {"type": "CraneClawAnimation", "_animator": {"ref": "Crane/Claw"}},
      {"type": "MeshFilter"}, {"type": "CraneClawVisualEffect", "_viewMeshFilter": {"ref": "Crane/Claw"}}]}]})";
 
+// A drop-off zone on the circle the crane's claw swings, off the road.
+const char* DROP_OFF_ON_THE_SWING =
+    R"({"name": "DropOff", "transform": {"position": [8, 0.5, 16]}, "components": [
+     {"type": "BoxCollider", "_isTrigger": true, "_size": [2, 1, 2]},
+     {"type": "CraneDropOffTrigger", "_path": {"ref": "Road/Path"}}]})";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelChecksTest,
     ::testing::Values(
@@ -377,16 +383,38 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, PICKABLE_CAR},
                    {2, CoinAt("[8, 4, 16]", "Coin")},
                    {6, CRANE_BESIDE_THE_ROAD},
-                   {7, CoinAt("[14, 4, 10]", "CoinBehind")}},
+                   {7, CoinAt("[14, 4, 10]", "CoinBehind")},
+                   {8, DROP_OFF_ON_THE_SWING}},
                   {}},
         CheckCase{
             "CollectableInsideTheCranesSwing",
-            {{1, PICKABLE_CAR}, {2, CoinAt("[8, 4, 13]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}},
+            {{1, PICKABLE_CAR},
+             {2, CoinAt("[8, 4, 13]", "Coin")},
+             {6, CRANE_BESIDE_THE_ROAD},
+             {7, DROP_OFF_ON_THE_SWING}},
             {R"(/objects/2: 'Coin': out of the vehicle's reach: .*under a crane's claw \(path 'Path' passes )"}},
         // Without a pickable vehicle the crane carries nothing, so its circle reaches no coin.
         CheckCase{"CollectableOnTheSwingOfACraneThatCannotPickTheVehicle",
-                  {{2, CoinAt("[8, 4, 16]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}},
+                  {{2, CoinAt("[8, 4, 16]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}, {7, DROP_OFF_ON_THE_SWING}},
                   {R"(/objects/2: 'Coin': out of the vehicle's reach)"}},
+        CheckCase{"CraneWithoutADropOffZone",
+                  {{6, CRANE_BESIDE_THE_ROAD}},
+                  {R"(/objects/6/components/0: 'Crane': the level has no live drop-off zone \(a )"
+                   R"(CraneDropOffTrigger with a trigger box\), so a vehicle this crane picks is never put down)"}},
+        CheckCase{"CraneDropOffOffTheSwing",
+                  {{6, CRANE_BESIDE_THE_ROAD},
+                   {7, R"({"name": "DropOff", "transform": {"position": [30, 0.5, 10]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [2, 1, 2]},
+                       {"type": "CraneDropOffTrigger", "_path": {"ref": "Road/Path"}}]})"}},
+                  {R"(/objects/6/components/0: 'Crane': no drop-off zone under the claw's swing \(its claw swings )"
+                   R"(6\.0 from the crane; the nearest zone, 'DropOff', lies 14\.6 off that circle, at most 1\), so a )"
+                   R"(picked vehicle is never put down; move a CraneDropOffZone under the swing)"}},
+        CheckCase{"CraneWithAnInactiveDropOffZone",
+                  {{6, CRANE_BESIDE_THE_ROAD},
+                   {7, R"({"name": "DropOff", "active": false, "transform": {"position": [8, 0.5, 16]},
+                       "components": [{"type": "BoxCollider", "_isTrigger": true, "_size": [2, 1, 2]},
+                       {"type": "CraneDropOffTrigger", "_path": {"ref": "Road/Path"}}]})"}},
+                  {R"(/objects/6/components/0: 'Crane': the level has no live drop-off zone)"}},
         CheckCase{
             "CraneDropOffHandsAPathWithoutRoad",
             {{6, R"({"name": "DropOff", "transform": {"position": [0, 0.5, 15]}, "components": [
