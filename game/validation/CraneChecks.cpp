@@ -79,14 +79,16 @@ void CheckCraneDropOffs(SceneCheckContext& ctx) {
         ctx.Report(ctx.Source().At(
             crane, "",
             nearestZone
-                ? fmt::format("'{}': no drop-off zone under the claw's swing (its claw swings {:.1f} from the "
-                              "crane; the nearest zone, '{}', lies {:.1f} off that circle, at most {:g}), so a "
-                              "picked vehicle is never put down; move a CraneDropOffZone under the swing",
-                              crane.Name(), reach, nearestZone->trigger->Name(), nearest, CLAW_SLACK)
-                : fmt::format("'{}': the level has no live drop-off zone (a CraneDropOffTrigger with a trigger "
-                              "box), so a vehicle this crane picks is never put down; add a "
-                              "prefabs/machines/CraneDropOffZone under the claw's swing",
-                              crane.Name())));
+                ? fmt::format(
+                      "'{}': no drop-off zone under the claw's swing (its claw swings {:.1f} from the "
+                      "crane; the nearest zone, '{}', lies {:.1f} off that circle, at most {:g}), so a "
+                      "picked vehicle is never put down; move a CraneDropOffZone under the swing",
+                      crane.Name(), reach, nearestZone->trigger->Name(), nearest, CLAW_SLACK)
+                : fmt::format(
+                      "'{}': the level has no live drop-off zone (a CraneDropOffTrigger with a trigger "
+                      "box), so a vehicle this crane picks is never put down; add a "
+                      "prefabs/machines/CraneDropOffZone under the claw's swing",
+                      crane.Name())));
     });
 }
 

@@ -54,7 +54,8 @@ void CheckDroneRoadMarks(SceneCheckContext& ctx) {
         float nearest = std::numeric_limits<float>::infinity();
         const Flight* nearestFlight = nullptr;
         for (const Flight& f : flights) {
-            const glm::vec3 deck = f.path->GetPointAtDistance(along, engine::PathEndMode::Stop) + f.deckOffset;
+            const glm::vec3 deck =
+                f.path->GetPointAtDistance(along, engine::PathEndMode::Stop) + f.deckOffset;
             const float off = glm::length(glm::vec2(deck.x - at.x, deck.z - at.z));
             if (std::isfinite(off) && off < nearest) {
                 nearest = off;
@@ -64,19 +65,21 @@ void CheckDroneRoadMarks(SceneCheckContext& ctx) {
         if (!nearestFlight) {
             ctx.Report(ctx.Source().At(
                 mark, "_targetDistance",
-                fmt::format("'{}': no drone's deck has a finite place at the mark's _targetDistance {:g} (NaN "
-                            "or huge coordinates); fix the flight path's points",
-                            mark.Name(), along)));
+                fmt::format(
+                    "'{}': no drone's deck has a finite place at the mark's _targetDistance {:g} (NaN "
+                    "or huge coordinates); fix the flight path's points",
+                    mark.Name(), along)));
             return;
         }
         const float length = nearestFlight->path->Length();
         if (!(along <= length + PAST_END_SLACK) || along < 0.0f) {
             ctx.Report(ctx.Source().At(
                 mark, "_targetDistance",
-                fmt::format("'{}': DroneRoadTrigger._targetDistance {:.1f} lies outside the flight '{}' (0 to "
-                            "{:.1f}), so the drone never lines up with the mark; set it to the distance along "
-                            "the flight where the deck is over the mark",
-                            mark.Name(), along, nearestFlight->path->Name(), length)));
+                fmt::format(
+                    "'{}': DroneRoadTrigger._targetDistance {:.1f} lies outside the flight '{}' (0 to "
+                    "{:.1f}), so the drone never lines up with the mark; set it to the distance along "
+                    "the flight where the deck is over the mark",
+                    mark.Name(), along, nearestFlight->path->Name(), length)));
         } else if (nearest > MARK_SLACK) {
             ctx.Report(ctx.Source().At(
                 mark, "_targetDistance",

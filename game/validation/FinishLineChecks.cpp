@@ -126,10 +126,11 @@ void CheckFinishLines(SceneCheckContext& ctx) {
         if (!Live(t)) {
             ctx.Report(ctx.Source().At(
                 t, "",
-                fmt::format("'{}': the FinishLineStartTrigger is inactive, so the establishment's doors never "
-                            "open for the vehicle; set \"active\": true on it and its parents (and \"enabled\" "
-                            "on the component)",
-                            t.Name())));
+                fmt::format(
+                    "'{}': the FinishLineStartTrigger is inactive, so the establishment's doors never "
+                    "open for the vehicle; set \"active\": true on it and its parents (and \"enabled\" "
+                    "on the component)",
+                    t.Name())));
         }
     });
     const std::vector<const engine::SplinePath*> paths = RoutePaths(ctx);
@@ -173,10 +174,11 @@ void CheckFinishLines(SceneCheckContext& ctx) {
         } else if (end.side > FINISH_SIDE || end.before > FINISH_BEFORE) {
             ctx.Report(ctx.Source().At(
                 t, "",
-                fmt::format("'{}': the finish line stands {:.1f} beside and {:.1f} before the end of path '{}' "
-                            "(at most {:g} beside and {:g} before), so the vehicle stops without meeting it; "
-                            "move the establishment to the end of the vehicle's route",
-                            t.Name(), end.side, end.before, end.path->Name(), FINISH_SIDE, FINISH_BEFORE)));
+                fmt::format(
+                    "'{}': the finish line stands {:.1f} beside and {:.1f} before the end of path '{}' "
+                    "(at most {:g} beside and {:g} before), so the vehicle stops without meeting it; "
+                    "move the establishment to the end of the vehicle's route",
+                    t.Name(), end.side, end.before, end.path->Name(), FINISH_SIDE, FINISH_BEFORE)));
         }
     });
     if (!anyFinish) {

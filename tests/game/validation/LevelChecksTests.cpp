@@ -256,13 +256,12 @@ INSTANTIATE_TEST_SUITE_P(
             {R"(/objects/4/components/1: 'Finish': the finish line stands 0\.0 beside and 16\.0 before the end of )"
              R"(path 'Path' \(at most 3 beside and 8 before\), so the vehicle stops without meeting it; move the )"
              R"(establishment to the end of the vehicle's route)"}},
-        CheckCase{
-            "FinishLineBesideTheRoad",
-            {{4, R"({"name": "Finish", "transform": {"position": [9, 1, 19]}, "components": [
+        CheckCase{"FinishLineBesideTheRoad",
+                  {{4, R"({"name": "Finish", "transform": {"position": [9, 1, 19]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
-            {R"('Finish': the finish line stands 9\.0 beside and 1\.0 before the end of path 'Path')"}},
+                  {R"('Finish': the finish line stands 9\.0 beside and 1\.0 before the end of path 'Path')"}},
         CheckCase{
             "FinishLineAtTheMapsCorner",
             {{4, R"({"name": "Finish", "transform": {"position": [99999, 1, -99999]}, "components": [
@@ -376,23 +375,31 @@ INSTANTIATE_TEST_SUITE_P(
                   {}},
         // The drone's deck lines up with its mark at the mark's distance along the flight.
         CheckCase{"DroneMarkUnderTheFlight",
-                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
+                  {{6, DRONE_FLYING_EAST},
+                   {7, FLIGHT_EAST},
+                   {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
                        {"type": "DroneRoadTrigger", "_targetDistance": 15}]})"}},
                   {}},
-        CheckCase{"DroneMarkBesideTheFlight",
-                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 6]}, "components": [
+        CheckCase{
+            "DroneMarkBesideTheFlight",
+            {{6, DRONE_FLYING_EAST},
+             {7, FLIGHT_EAST},
+             {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 6]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
                        {"type": "DroneRoadTrigger", "_targetDistance": 15}]})"}},
-                  {R"(/objects/8/components/1/_targetDistance: 'Mark': at _targetDistance 15\.0 along the flight )"
-                   R"('Flight' the deck of 'Drone' stands 6\.0 beside the mark \(at most 1\), so the vehicle is )"
-                   R"(set down off the road; move the mark under the flight or fix _targetDistance)"}},
-        CheckCase{"DroneMarkPastTheFlightsEnd",
-                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
+            {R"(/objects/8/components/1/_targetDistance: 'Mark': at _targetDistance 15\.0 along the flight )"
+             R"('Flight' the deck of 'Drone' stands 6\.0 beside the mark \(at most 1\), so the vehicle is )"
+             R"(set down off the road; move the mark under the flight or fix _targetDistance)"}},
+        CheckCase{
+            "DroneMarkPastTheFlightsEnd",
+            {{6, DRONE_FLYING_EAST},
+             {7, FLIGHT_EAST},
+             {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
                        {"type": "DroneRoadTrigger", "_targetDistance": 40}]})"}},
-                  {R"(/objects/8/components/1/_targetDistance: 'Mark': DroneRoadTrigger\._targetDistance 40\.0 )"
-                   R"(lies outside the flight 'Flight' \(0 to 20\.0\), so the drone never lines up with the mark)"}},
+            {R"(/objects/8/components/1/_targetDistance: 'Mark': DroneRoadTrigger\._targetDistance 40\.0 )"
+             R"(lies outside the flight 'Flight' \(0 to 20\.0\), so the drone never lines up with the mark)"}},
         CheckCase{"CollectableBesideTheDronesFlight",
                   {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 4]", "FlightCoin")}},
                   {R"(/objects/8: 'FlightCoin': out of the vehicle's reach)"}},
@@ -416,18 +423,20 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CollectableOnTheSwingOfACraneThatCannotPickTheVehicle",
                   {{2, CoinAt("[8, 4, 16]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}, {7, DROP_OFF_ON_THE_SWING}},
                   {R"(/objects/2: 'Coin': out of the vehicle's reach)"}},
-        CheckCase{"CraneWithoutADropOffZone",
-                  {{6, CRANE_BESIDE_THE_ROAD}},
-                  {R"(/objects/6/components/0: 'Crane': the level has no live drop-off zone \(a )"
-                   R"(CraneDropOffTrigger with a trigger box\), so a vehicle this crane picks is never put down)"}},
-        CheckCase{"CraneDropOffOffTheSwing",
-                  {{6, CRANE_BESIDE_THE_ROAD},
-                   {7, R"({"name": "DropOff", "transform": {"position": [30, 0.5, 10]}, "components": [
+        CheckCase{
+            "CraneWithoutADropOffZone",
+            {{6, CRANE_BESIDE_THE_ROAD}},
+            {R"(/objects/6/components/0: 'Crane': the level has no live drop-off zone \(a )"
+             R"(CraneDropOffTrigger with a trigger box\), so a vehicle this crane picks is never put down)"}},
+        CheckCase{
+            "CraneDropOffOffTheSwing",
+            {{6, CRANE_BESIDE_THE_ROAD},
+             {7, R"({"name": "DropOff", "transform": {"position": [30, 0.5, 10]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [2, 1, 2]},
                        {"type": "CraneDropOffTrigger", "_path": {"ref": "Road/Path"}}]})"}},
-                  {R"(/objects/6/components/0: 'Crane': no drop-off zone under the claw's swing \(its claw swings )"
-                   R"(6\.0 from the crane; the nearest zone, 'DropOff', lies 14\.6 off that circle, at most 1\), so a )"
-                   R"(picked vehicle is never put down; move a CraneDropOffZone under the swing)"}},
+            {R"(/objects/6/components/0: 'Crane': no drop-off zone under the claw's swing \(its claw swings )"
+             R"(6\.0 from the crane; the nearest zone, 'DropOff', lies 14\.6 off that circle, at most 1\), so a )"
+             R"(picked vehicle is never put down; move a CraneDropOffZone under the swing)"}},
         CheckCase{"CraneWithAnInactiveDropOffZone",
                   {{6, CRANE_BESIDE_THE_ROAD},
                    {7, R"({"name": "DropOff", "active": false, "transform": {"position": [8, 0.5, 16]},
