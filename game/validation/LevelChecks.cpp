@@ -13,7 +13,6 @@
 #include "game/goal/Collectable.h"
 #include "game/goal/FinishLineEndTrigger.h"
 #include "game/goal/FinishLineStartTrigger.h"
-#include "game/goal/IEstablishment.h"
 #include "game/machines/PickableSetting.h"
 #include "game/machines/crane/CraneDropOffTrigger.h"
 #include "game/machines/crane/CraneStateManager.h"
@@ -162,61 +161,6 @@ template <class T> void RequireTriggerCollider(SceneCheckContext& ctx, const cha
                     "(add a collider with \"_isTrigger\": true)",
                     trigger.Name(), typeName)));
         }
-    });
-}
-
-// ---- finish lines ------------------------------------------------------------------------------
-
-std::string EstablishmentTypes() {
-    const engine::TypeInfo* base = engine::TypeRegistry::Instance().Find("Establishment");
-    std::string names;
-    for (const auto& t : engine::TypeRegistry::Instance().All()) {
-        if (base && t.get() != base && t->create && t->kind == engine::TypeKind::Component && t->IsA(*base)) {
-            names += (names.empty() ? "" : ", ") + t->name;
-        }
-    }
-    return names;
-}
-
-template <class Trigger>
-void CheckEstablishmentOf(SceneCheckContext& ctx, Trigger& trigger, const char* typeName) {
-    engine::GameObject* object = trigger._establishmentObject.Get();
-    if (!object) {
-        return; // a required field: the load already refused the scene
-    }
-    if (!object->GetScene() || object->GetScene() != &ctx.GetScene()) {
-        ctx.Report(
-            ctx.Source().At(trigger, "_establishmentObject",
-                            fmt::format("'{}': {}._establishmentObject is not an object of this scene (a "
-                                        "prefab asset?); refer to the establishment in the scene with "
-                                        "{{\"ref\": ...}}",
-                                        trigger.Name(), typeName)));
-    } else if (!object->template GetComponent<IEstablishment>()) {
-        ctx.Report(
-            ctx.Source().At(trigger, "_establishmentObject",
-                            fmt::format("'{}': {}._establishmentObject '{}' has no establishment component "
-                                        "({}), so the doors never open or close and no fee is paid",
-                                        trigger.Name(), typeName, object->Name(), EstablishmentTypes())));
-    }
-}
-
-void CheckFinishLines(SceneCheckContext& ctx) {
-    ctx.ForEach<FinishLineStartTrigger>(
-        [&](FinishLineStartTrigger& t) { CheckEstablishmentOf(ctx, t, "FinishLineStartTrigger"); });
-    // The game completes a level once and ignores a second finish line, but one beside another
-    // (an establishment prefab carries its own) is always a mistake: name both.
-    const FinishLineEndTrigger* first = nullptr;
-    ctx.ForEach<FinishLineEndTrigger>([&](FinishLineEndTrigger& t) {
-        CheckEstablishmentOf(ctx, t, "FinishLineEndTrigger");
-        if (!first) {
-            first = &t;
-            return;
-        }
-        ctx.Report(ctx.Source().At(
-            t, "",
-            fmt::format("'{}': a second finish line in the level (the first is '{}'); a vehicle meeting both "
-                        "completes the level once, so remove one (establishment prefabs carry their own)",
-                        t.Name(), first->Name())));
     });
 }
 
@@ -549,7 +493,6 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
 
 } // namespace
 
-CLEARWAY_SCENE_CHECK("finish lines", CheckFinishLines);
 CLEARWAY_SCENE_CHECK("triggers", CheckTriggers);
 CLEARWAY_SCENE_CHECK("road under the paths", CheckRoadUnderPaths);
 CLEARWAY_SCENE_CHECK("collectables within reach", CheckCollectablesInReach);

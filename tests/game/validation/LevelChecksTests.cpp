@@ -159,6 +159,12 @@ const char* CRANE_BESIDE_THE_ROAD =
      {"type": "Animator"}, {"type": "CraneClawAnimation", "_animator": {"ref": "Crane/Claw"}},
      {"type": "MeshFilter"}, {"type": "CraneClawVisualEffect", "_viewMeshFilter": {"ref": "Crane/Claw"}}]}]})";
 
+// A drop-off zone on the circle the crane's claw swings, off the road.
+const char* DROP_OFF_ON_THE_SWING =
+    R"({"name": "DropOff", "transform": {"position": [8, 0.5, 16]}, "components": [
+     {"type": "BoxCollider", "_isTrigger": true, "_size": [2, 1, 2]},
+     {"type": "CraneDropOffTrigger", "_path": {"ref": "Road/Path"}}]})";
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, LevelChecksTest,
     ::testing::Values(
@@ -204,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(
              R"(tagged "TrafficLight" on a layer in the cars' _trafficLayer \(Traffic\))"}},
         CheckCase{
             "FinishAtObjectWithoutEstablishment",
-            {{4, R"({"name": "Finish", "components": [{"type": "BoxCollider", "_isTrigger": true},
+            {{4, R"({"name": "Finish", "transform": {"position": [0, 1, 19]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true},
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Road"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
             {R"(/objects/4/components/1/_establishmentObject: 'Finish': FinishLineEndTrigger\._establishmentObject )"
@@ -216,6 +223,73 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
             {R"(/objects/6/components/1: 'OldFinish': a second finish line in the level \(the first is 'Finish'\))"}},
+        CheckCase{
+            "InactiveFinishLine",
+            {{4, R"({"name": "Finish", "active": false, "transform": {"position": [0, 1, 19]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1: 'Finish': the finish line is inactive, so the vehicle reaches the end )"
+             R"(and the level never completes; set "active": true)"}},
+        CheckCase{
+            "DisabledFinishLineBesideALiveOne",
+            // The live one is the level's only finish: the switched-off one is named, not counted twice.
+            {{6, R"({"name": "OldFinish", "transform": {"position": [0, 1, 20]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "enabled": false, "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/6/components/1: 'OldFinish': the finish line is inactive)"}},
+        CheckCase{
+            "InactiveFinishStartTrigger",
+            {{6, R"({"name": "Doors", "transform": {"position": [0, 1, 16]}, "children": [
+                       {"name": "Start", "active": false, "components": [
+                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                        {"type": "FinishLineStartTrigger", "_establishmentObject": {"ref": "Shop"}}]}]})"}},
+            {R"(/objects/6/children/0/components/1: 'Start': the FinishLineStartTrigger is inactive, so the )"
+             R"(establishment's doors never open)"}},
+        CheckCase{
+            "FinishLineFarBeforeTheRouteEnds",
+            {{4, R"({"name": "Finish", "transform": {"position": [0, 1, 4]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1: 'Finish': the finish line stands 0\.0 beside and 16\.0 before the end of )"
+             R"(path 'Path' \(at most 3 beside and 8 before\), so the vehicle stops without meeting it; move the )"
+             R"(establishment to the end of the vehicle's route)"}},
+        CheckCase{"FinishLineBesideTheRoad",
+                  {{4, R"({"name": "Finish", "transform": {"position": [9, 1, 19]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+                  {R"('Finish': the finish line stands 9\.0 beside and 1\.0 before the end of path 'Path')"}},
+        CheckCase{
+            "FinishLineAtTheMapsCorner",
+            {{4, R"({"name": "Finish", "transform": {"position": [99999, 1, -99999]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
+                        "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
+            {R"(/objects/4/components/1: 'Finish': the finish line stands 14141\d\.\d beside and 20\.0 before the )"
+             R"(end of path 'Path')"}},
+        CheckCase{
+            "BrakeFarFromItsBridge",
+            {{5, R"({"name": "Bridge", "transform": {"position": [0, 0, 30]}, "components": [
+             {"type": "BridgeStateManager", "_leftPart": {"ref": "Bridge"}, "_rightPart": {"ref": "Bridge"}}],
+            "children": [{"name": "Brake", "transform": {"position": [0, 1, -25]}, "components": [
+             {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+             {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]}]})"}},
+            {R"(/objects/5/children/0/components/1: 'Brake': the BridgeTrigger stands 25\.0 from its _bridge )"
+             R"('Bridge' \(at most 12\), so the vehicle is held where nothing is to be worked; move the brake )"}},
+        CheckCase{
+            "BrakeAndBridgeAtOppositeEdgesOfTheMap",
+            {{5, R"({"name": "Bridge", "transform": {"position": [99999, 0, 99999]}, "components": [
+             {"type": "BridgeStateManager", "_leftPart": {"ref": "Bridge"}, "_rightPart": {"ref": "Bridge"}}]})"},
+             {6, R"({"name": "Brake", "transform": {"position": [-99999, 1, -99999]}, "components": [
+             {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+             {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]})"}},
+            {R"(/objects/6/components/1: 'Brake': the BridgeTrigger stands 28283\d\.\d from its _bridge 'Bridge')"}},
+        CheckCase{"NoFinishLine",
+                  {{4, R"({"name": "Finish"})"}},
+                  {R"(/objects/1/components/1: 'Car': the level has no finish line, so it never completes)"}},
         CheckCase{
             "RoadEndsBeforeThePath",
             {{0, R"({"name": "Road", "children": [
@@ -299,6 +373,33 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"CollectableOnTheDronesFlight",
                   {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 0]", "FlightCoin")}},
                   {}},
+        // The drone's deck lines up with its mark at the mark's distance along the flight.
+        CheckCase{"DroneMarkUnderTheFlight",
+                  {{6, DRONE_FLYING_EAST},
+                   {7, FLIGHT_EAST},
+                   {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
+                       {"type": "DroneRoadTrigger", "_targetDistance": 15}]})"}},
+                  {}},
+        CheckCase{
+            "DroneMarkBesideTheFlight",
+            {{6, DRONE_FLYING_EAST},
+             {7, FLIGHT_EAST},
+             {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 6]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
+                       {"type": "DroneRoadTrigger", "_targetDistance": 15}]})"}},
+            {R"(/objects/8/components/1/_targetDistance: 'Mark': at _targetDistance 15\.0 along the flight )"
+             R"('Flight' the deck of 'Drone' stands 6\.0 beside the mark \(at most 1\), so the vehicle is )"
+             R"(set down off the road; move the mark under the flight or fix _targetDistance)"}},
+        CheckCase{
+            "DroneMarkPastTheFlightsEnd",
+            {{6, DRONE_FLYING_EAST},
+             {7, FLIGHT_EAST},
+             {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
+                       {"type": "DroneRoadTrigger", "_targetDistance": 40}]})"}},
+            {R"(/objects/8/components/1/_targetDistance: 'Mark': DroneRoadTrigger\._targetDistance 40\.0 )"
+             R"(lies outside the flight 'Flight' \(0 to 20\.0\), so the drone never lines up with the mark)"}},
         CheckCase{"CollectableBesideTheDronesFlight",
                   {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 4]", "FlightCoin")}},
                   {R"(/objects/8: 'FlightCoin': out of the vehicle's reach)"}},
@@ -308,16 +409,40 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, PICKABLE_CAR},
                    {2, CoinAt("[8, 4, 16]", "Coin")},
                    {6, CRANE_BESIDE_THE_ROAD},
-                   {7, CoinAt("[14, 4, 10]", "CoinBehind")}},
+                   {7, CoinAt("[14, 4, 10]", "CoinBehind")},
+                   {8, DROP_OFF_ON_THE_SWING}},
                   {}},
         CheckCase{
             "CollectableInsideTheCranesSwing",
-            {{1, PICKABLE_CAR}, {2, CoinAt("[8, 4, 13]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}},
+            {{1, PICKABLE_CAR},
+             {2, CoinAt("[8, 4, 13]", "Coin")},
+             {6, CRANE_BESIDE_THE_ROAD},
+             {7, DROP_OFF_ON_THE_SWING}},
             {R"(/objects/2: 'Coin': out of the vehicle's reach: .*under a crane's claw \(path 'Path' passes )"}},
         // Without a pickable vehicle the crane carries nothing, so its circle reaches no coin.
         CheckCase{"CollectableOnTheSwingOfACraneThatCannotPickTheVehicle",
-                  {{2, CoinAt("[8, 4, 16]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}},
+                  {{2, CoinAt("[8, 4, 16]", "Coin")}, {6, CRANE_BESIDE_THE_ROAD}, {7, DROP_OFF_ON_THE_SWING}},
                   {R"(/objects/2: 'Coin': out of the vehicle's reach)"}},
+        CheckCase{
+            "CraneWithoutADropOffZone",
+            {{6, CRANE_BESIDE_THE_ROAD}},
+            {R"(/objects/6/components/0: 'Crane': the level has no live drop-off zone \(a )"
+             R"(CraneDropOffTrigger with a trigger box\), so a vehicle this crane picks is never put down)"}},
+        CheckCase{
+            "CraneDropOffOffTheSwing",
+            {{6, CRANE_BESIDE_THE_ROAD},
+             {7, R"({"name": "DropOff", "transform": {"position": [30, 0.5, 10]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [2, 1, 2]},
+                       {"type": "CraneDropOffTrigger", "_path": {"ref": "Road/Path"}}]})"}},
+            {R"(/objects/6/components/0: 'Crane': no drop-off zone under the claw's swing \(its claw swings )"
+             R"(6\.0 from the crane; the nearest zone, 'DropOff', lies 14\.6 off that circle, at most 1\), so a )"
+             R"(picked vehicle is never put down; move a CraneDropOffZone under the swing)"}},
+        CheckCase{"CraneWithAnInactiveDropOffZone",
+                  {{6, CRANE_BESIDE_THE_ROAD},
+                   {7, R"({"name": "DropOff", "active": false, "transform": {"position": [8, 0.5, 16]},
+                       "components": [{"type": "BoxCollider", "_isTrigger": true, "_size": [2, 1, 2]},
+                       {"type": "CraneDropOffTrigger", "_path": {"ref": "Road/Path"}}]})"}},
+                  {R"(/objects/6/components/0: 'Crane': the level has no live drop-off zone)"}},
         CheckCase{
             "CraneDropOffHandsAPathWithoutRoad",
             {{6, R"({"name": "DropOff", "transform": {"position": [0, 0.5, 15]}, "components": [
@@ -343,7 +468,8 @@ INSTANTIATE_TEST_SUITE_P(
             {R"(/objects/5/components/1/_bridge: 'Brake': BridgeTrigger\._bridge is not a bridge of this scene)"}},
         CheckCase{
             "TriggerWithoutTriggerCollider",
-            {{4, R"({"name": "Finish", "components": [{"type": "BoxCollider"},
+            {{4, R"({"name": "Finish", "transform": {"position": [0, 1, 19]}, "components": [
+                       {"type": "BoxCollider"},
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
             {R"(/objects/4/components/1: 'Finish': FinishLineEndTrigger has no trigger collider on its object)"}},
