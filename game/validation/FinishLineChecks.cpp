@@ -9,12 +9,8 @@
 #include "game/goal/FinishLineEndTrigger.h"
 #include "game/goal/FinishLineStartTrigger.h"
 #include "game/goal/IEstablishment.h"
-#include "game/machines/crane/CraneDropOffTrigger.h"
-#include "game/machines/drone/DroneExitTrigger.h"
-#include "game/machines/drone/DroneStateManager.h"
-#include "game/obstacles/common/PathTrigger.h"
-#include "game/obstacles/ramp/RampEndTrigger.h"
 #include "game/player/PlayerPathFollower.h"
+#include "game/validation/VehiclePaths.h"
 
 #include <cmath>
 #include <fmt/core.h>
@@ -70,20 +66,17 @@ bool Live(const engine::Component& c) {
     return c.GetGameObject().ActiveInHierarchy() && c.Enabled();
 }
 
-/// Every path the vehicle can be handed: the route ends at the end of one of them.
+/// Every path the vehicle can be handed, but a ramp's jump and its lowered-ramp path: the route
+/// ends at the end of one of them.
 std::vector<const engine::SplinePath*> RoutePaths(SceneCheckContext& ctx) {
     std::vector<const engine::SplinePath*> paths;
-    auto add = [&](const engine::SplinePath* p) {
-        if (p && p->GetGameObject().GetScene() == &ctx.GetScene()) {
-            paths.push_back(p);
+    for (const VehiclePath& p : VehiclePaths(ctx)) {
+        const std::string_view field = p.field;
+        if (field != "_jumpPath" && field != "_flatPath" &&
+            p.path->GetGameObject().GetScene() == &ctx.GetScene()) {
+            paths.push_back(p.path);
         }
-    };
-    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& f) { add(f._path.Get()); });
-    ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get()); });
-    ctx.ForEach<DroneExitTrigger>([&](DroneExitTrigger& t) { add(t._path.Get()); });
-    ctx.ForEach<DroneStateManager>([&](DroneStateManager& d) { add(d._path.Get()); });
-    ctx.ForEach<CraneDropOffTrigger>([&](CraneDropOffTrigger& t) { add(t._path.Get()); });
-    ctx.ForEach<RampEndTrigger>([&](RampEndTrigger& t) { add(t._landPath.Get()); });
+    }
     return paths;
 }
 

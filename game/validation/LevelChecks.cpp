@@ -32,6 +32,7 @@
 #include "game/player/PlayerPathFollower.h"
 #include "game/player/PlayerRaycast.h"
 #include "game/validation/RoadGap.h"
+#include "game/validation/VehiclePaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -65,51 +66,6 @@ template <class F> void ForEachSample(float span, float step, F&& at) {
     for (int i = 0; i <= steps; ++i) {
         at(span * static_cast<float>(i) / static_cast<float>(steps));
     }
-}
-
-/// A path the vehicle can be handed, with the component that hands it (where problems are placed)
-/// and the distance from which it is driven.
-struct VehiclePath {
-    engine::SplinePath* path;
-    const engine::Component* owner;
-    float from;
-    const char* field; // the owner's field that hands the path
-};
-
-std::vector<VehiclePath> VehiclePaths(SceneCheckContext& ctx) {
-    std::vector<VehiclePath> paths;
-    auto add = [&](engine::SplinePath* path, const engine::Component& owner, float from,
-                   const char* field = "_path") {
-        if (!path) {
-            return;
-        }
-        for (VehiclePath& p : paths) {
-            if (p.path == path) {
-                p.from = std::min(p.from, from);
-                return;
-            }
-        }
-        paths.push_back({path, &owner, from, field});
-    };
-    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& f) {
-        // The vehicle starts at the path's point closest to it and, stopping at the end, never drives
-        // the stretch behind that (road there may run off the screen or not exist at all).
-        engine::SplinePath* path = f._path.Get();
-        float start = path && f._endOfPathInstruction == engine::PathEndMode::Stop
-                          ? path->GetClosestDistanceAlongPath(f.GetTransform().Position())
-                          : 0.0f;
-        add(path, f, start);
-    });
-    ctx.ForEach<PathTrigger>([&](PathTrigger& t) { add(t._path.Get(), t, 0.0f); });
-    ctx.ForEach<DroneExitTrigger>([&](DroneExitTrigger& t) { add(t._path.Get(), t, 0.0f); });
-    ctx.ForEach<DroneStateManager>([&](DroneStateManager& d) { add(d._path.Get(), d, 0.0f); });
-    ctx.ForEach<CraneDropOffTrigger>([&](CraneDropOffTrigger& t) { add(t._path.Get(), t, 0.0f); });
-    ctx.ForEach<RampStartTrigger>([&](RampStartTrigger& t) {
-        add(t._jumpPath.Get(), t, 0.0f, "_jumpPath");
-        add(t._flatPath.Get(), t, 0.0f, "_flatPath");
-    });
-    ctx.ForEach<RampEndTrigger>([&](RampEndTrigger& t) { add(t._landPath.Get(), t, 0.0f, "_landPath"); });
-    return paths;
 }
 
 std::string LayerNames(engine::LayerMask mask) {
