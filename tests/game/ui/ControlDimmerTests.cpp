@@ -43,6 +43,21 @@ protected:
         });
         return found;
     }
+    /// Opens every level of the build list in turn (the sandboxes left out) and calls `check` with
+    /// its UI manager.
+    template <class F> void ForEachLevel(F check) {
+        const int levels = static_cast<int>(world->BuildList().size());
+        for (int scene = 3; scene < levels; ++scene) {
+            if (world->BuildList()[scene].find("/Level") == std::string::npos) {
+                continue; // sandboxes are not levels
+            }
+            SCOPED_TRACE(world->BuildList()[scene]);
+            Open(scene);
+            const UIManager* ui = UIManager::Instance();
+            ASSERT_NE(ui, nullptr);
+            check(ui);
+        }
+    }
     /// How dark the control is drawn against its material: 1 as authored.
     static float Brightness(GameObject& control) {
         static const int BASE = Material::PropertyToId("_BaseColor");
@@ -78,33 +93,17 @@ TEST_F(ControlDimmerTest, OldDocksDrawsItsButtonAndWheelLiveUnderItsDimLightAndO
 }
 
 TEST_F(ControlDimmerTest, EveryLevelDimsExactlyTheControlsNothingInItListensTo) {
-    const int levels = static_cast<int>(world->BuildList().size());
-    for (int scene = 3; scene < levels; ++scene) {
-        if (world->BuildList()[scene].find("/Level") == std::string::npos) {
-            continue; // sandboxes are not levels
-        }
-        SCOPED_TRACE(world->BuildList()[scene]);
-        Open(scene);
-        const UIManager* ui = UIManager::Instance();
-        ASSERT_NE(ui, nullptr);
+    ForEachLevel([&](const UIManager* ui) {
         for (DashboardControl c :
              {DashboardControl::PushButton, DashboardControl::Lever, DashboardControl::Wheel}) {
             // The level's list is what its designer thinks it uses; the content must agree.
             EXPECT_EQ(ControlDimmer::Uses(c), ui->UsesControl(c)) << static_cast<int>(c);
         }
-    }
+    });
 }
 
 TEST_F(ControlDimmerTest, EveryLevelNamesItsControlsAndTheyIncludeEveryControlItsObstaclesWaitFor) {
-    const int levels = static_cast<int>(world->BuildList().size());
-    for (int scene = 3; scene < levels; ++scene) {
-        if (world->BuildList()[scene].find("/Level") == std::string::npos) {
-            continue; // sandboxes are not levels
-        }
-        SCOPED_TRACE(world->BuildList()[scene]);
-        Open(scene);
-        const UIManager* ui = UIManager::Instance();
-        ASSERT_NE(ui, nullptr);
+    ForEachLevel([&](const UIManager* ui) {
         EXPECT_FALSE(ui->_usedControls.empty()) << "the level says which controls it uses";
         world->ForEachObject([&](GameObject& o) {
             // A hint set to no control points the hand nowhere (the level's own hint text leads).
@@ -113,7 +112,7 @@ TEST_F(ControlDimmerTest, EveryLevelNamesItsControlsAndTheyIncludeEveryControlIt
                 EXPECT_TRUE(ui->UsesControl(hint->_control)) << o.Name() << " waits for a dimmed control";
             }
         });
-    }
+    });
 }
 
 } // namespace
