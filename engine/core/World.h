@@ -5,10 +5,13 @@
 #include "engine/core/Subsystem.h"
 #include "engine/time/Scheduler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -77,17 +80,36 @@ public:
     // ---- scenes ----
     /// Build list: scene files relative to the assets folder, by build index.
     const std::vector<std::string>& BuildList() const { return _buildList; }
-    /// Replaces the build list; scenes from `sandboxStart` on are sandboxes (-1: none are).
-    void SetBuildList(std::vector<std::string> scenes, int sandboxStart = -1) {
+    /// Replaces the build list; scenes from `sandboxStart` on are sandboxes (-1: none are). The
+    /// named menu scenes (`menus`: name and build index) are not sandboxes; they follow them.
+    void SetBuildList(std::vector<std::string> scenes, int sandboxStart = -1,
+                      std::vector<std::pair<std::string, int>> menus = {}) {
         _buildList = std::move(scenes);
         _sandboxStart = sandboxStart < 0 ? static_cast<int>(_buildList.size()) : sandboxStart;
+        _menus = std::move(menus);
+        _menuStart = static_cast<int>(_buildList.size());
+        for (const auto& [name, index] : _menus) {
+            _menuStart = std::min(_menuStart, index);
+        }
     }
     /// The build index of the first sandbox scene (build.json's "sandboxes", listed after its
     /// "scenes"); the build list's length when there are none. The game's scenes end here.
     int SandboxStartIndex() const { return _sandboxStart; }
     /// True when that build index is a sandbox scene.
-    bool IsSandbox(int buildIndex) const {
-        return buildIndex >= _sandboxStart && buildIndex < static_cast<int>(_buildList.size());
+    bool IsSandbox(int buildIndex) const { return buildIndex >= _sandboxStart && buildIndex < _menuStart; }
+    /// The build index of the menu scene build.json's "menus" names so ("map"), or -1 when the
+    /// build has none by that name.
+    int MenuSceneIndex(std::string_view name) const {
+        for (const auto& [menu, index] : _menus) {
+            if (menu == name) {
+                return index;
+            }
+        }
+        return -1;
+    }
+    /// True when that build index is one of the named menu scenes.
+    bool IsMenuScene(int buildIndex) const {
+        return buildIndex >= _menuStart && buildIndex < static_cast<int>(_buildList.size());
     }
     /// Reads assets/project.json (the project's layer names; optional) and assets/build.json;
     /// false (and an error logged) when either is broken or the build list is missing.
@@ -209,6 +231,8 @@ private:
     Scene* _building = nullptr;
     std::vector<std::string> _buildList;
     int _sandboxStart = 0;
+    int _menuStart = 0;
+    std::vector<std::pair<std::string, int>> _menus;
     PendingLoad _pendingLoad;
     std::string _lastLoadError;
 

@@ -79,9 +79,9 @@ bool World::LoadBuildList() {
             doc.Fail("", "the build list must be an object with a \"scenes\" list");
         }
         for (const JsonMember& m : doc.Root().Members()) {
-            if (m.key != "scenes" && m.key != "sandboxes") {
+            if (m.key != "scenes" && m.key != "sandboxes" && m.key != "menus") {
                 doc.Fail("/" + EscapePointerSegment(m.key),
-                         "unknown key '" + std::string(m.key) + "' (use scenes and sandboxes)");
+                         "unknown key '" + std::string(m.key) + "' (use scenes, sandboxes and menus)");
             }
         }
         if (doc.Root()["scenes"].size() == 0) {
@@ -91,9 +91,31 @@ bool World::LoadBuildList() {
         if (doc.Root().contains("sandboxes") && !doc.Root()["sandboxes"].is_array()) {
             doc.Fail("/sandboxes", "\"sandboxes\" must be a list of scene paths");
         }
-        // Sandboxes follow the game's scenes, so adding a level never moves the level range.
+        if (doc.Root().contains("menus") && !doc.Root()["menus"].is_object()) {
+            doc.Fail("/menus", "\"menus\" must be an object of menu names and scene paths (\"map\": ...)");
+        }
+        // Sandboxes follow the game's scenes, so adding a level never moves the level range; the
+        // named menus come last, so adding one never moves a sandbox either.
         std::vector<std::string> scenes;
+        std::vector<std::pair<std::string, int>> menus;
         int sandboxStart = -1;
+        const auto addScene = [&](const JsonValue& entry, const std::string& pointer) {
+            if (!entry.is_string()) {
+                doc.Fail(pointer, "a scene entry must be a path string");
+            }
+            std::string file = _assets->FindFile(entry.String(), error);
+            if (file.empty()) {
+                doc.Fail(pointer, error);
+            }
+            constexpr std::string_view SCENE_EXTENSION = ".scene.json";
+            if (file.size() < SCENE_EXTENSION.size() ||
+                file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(), SCENE_EXTENSION) !=
+                    0) {
+                doc.Fail(pointer,
+                         fmt::format("'{}' is not a scene (scene files end in {})", file, SCENE_EXTENSION));
+            }
+            scenes.push_back(file);
+        };
         for (const char* key : {"scenes", "sandboxes"}) {
             if (std::string_view(key) == "sandboxes") {
                 sandboxStart = static_cast<int>(scenes.size());
@@ -103,25 +125,16 @@ bool World::LoadBuildList() {
             }
             const JsonValue& list = doc.Root()[key];
             for (size_t i = 0; i < list.size(); ++i) {
-                std::string pointer = "/" + std::string(key) + "/" + std::to_string(i);
-                if (!list[i].is_string()) {
-                    doc.Fail(pointer, "a scene entry must be a path string");
-                }
-                std::string file = _assets->FindFile(list[i].String(), error);
-                if (file.empty()) {
-                    doc.Fail(pointer, error);
-                }
-                constexpr std::string_view SCENE_EXTENSION = ".scene.json";
-                if (file.size() < SCENE_EXTENSION.size() ||
-                    file.compare(file.size() - SCENE_EXTENSION.size(), SCENE_EXTENSION.size(),
-                                 SCENE_EXTENSION) != 0) {
-                    doc.Fail(pointer, fmt::format("'{}' is not a scene (scene files end in {})", file,
-                                                  SCENE_EXTENSION));
-                }
-                scenes.push_back(file);
+                addScene(list[i], "/" + std::string(key) + "/" + std::to_string(i));
             }
         }
-        SetBuildList(std::move(scenes), sandboxStart);
+        if (doc.Root().contains("menus")) {
+            for (const JsonMember& m : doc.Root()["menus"].Members()) {
+                menus.emplace_back(std::string(m.key), static_cast<int>(scenes.size()));
+                addScene(m.value, "/menus/" + EscapePointerSegment(m.key));
+            }
+        }
+        SetBuildList(std::move(scenes), sandboxStart, std::move(menus));
     } catch (const ContentError& e) {
         Log::Error(e.what());
         return false;

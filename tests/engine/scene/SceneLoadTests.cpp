@@ -129,6 +129,41 @@ TEST(BuildListTest, SandboxesFollowTheScenesAndABadSandboxListIsLocated) {
     Log::SetConsoleEnabled(true);
 }
 
+TEST(BuildListTest, NamedMenusFollowTheSandboxesAndAreNeitherLevelsNorSandboxes) {
+    Log::SetConsoleEnabled(false);
+    RecordingLogSink logs;
+    ScopedLogSink scope(&logs);
+    TempDir dir;
+    for (const char* name : {"A", "B", "Try", "Map"}) {
+        dir.Write(std::string("scenes/") + name + ".scene.json", R"({"objects": []})");
+    }
+    World::Settings settings;
+    settings.assetsDir = dir.Path();
+    dir.Write("build.json", R"({"scenes": ["scenes/A", "scenes/B"], "sandboxes": ["scenes/Try"],
+                               "menus": {"map": "scenes/Map"}})");
+    World world(settings);
+    ASSERT_TRUE(world.LoadBuildList());
+    EXPECT_EQ(world.SandboxStartIndex(), 2);
+    EXPECT_EQ(world.MenuSceneIndex("map"), 3);
+    EXPECT_EQ(world.MenuSceneIndex("ending"), -1);
+    EXPECT_TRUE(world.IsSandbox(2));
+    EXPECT_FALSE(world.IsSandbox(3));
+    EXPECT_TRUE(world.IsMenuScene(3));
+    EXPECT_FALSE(world.IsMenuScene(2));
+
+    for (const auto& [json, message] :
+         {std::pair{R"({"scenes": ["scenes/A"], "menus": ["scenes/Map"]})",
+                    "/menus: \"menus\" must be an object"},
+          std::pair{R"({"scenes": ["scenes/A"], "menus": {"map": "scenes/Gone"}})",
+                    "/menus/map: no asset 'scenes/Gone'"}}) {
+        dir.Write("build.json", json);
+        World broken(settings);
+        EXPECT_FALSE(broken.LoadBuildList()) << json;
+        EXPECT_TRUE(logs.Contains(message)) << logs.lines.back().message;
+    }
+    Log::SetConsoleEnabled(true);
+}
+
 TEST(BuildListTest, EmptyListsAndEntriesThatAreNotScenesAreRefusedWithTheirPlace) {
     Log::SetConsoleEnabled(false);
     struct Case {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+
+namespace game {
+
+/// What a player has achieved on one campaign level: its best stars (0 = never finished) and best
+/// score. Values come from the store checked: a value out of range or of the wrong type reads as
+/// never finished, so a broken store never shows a star the player did not earn.
+struct LevelRecord {
+    int stars = 0;
+    int bestScore = 0;
+    bool Finished() const { return stars > 0; }
+};
+
+/// The per-level records of the campaign, kept in the preferences store under one key pair per
+/// level scene ("LevelStars" and "LevelBestScore" followed by the scene's name, e.g.
+/// LevelStarsLevel6), so a build that reorders its levels keeps each level's stars.
+class LevelRecords {
+public:
+    static constexpr int MAX_STARS = 3;
+    static constexpr const char* STARS_KEY = "LevelStars";
+    static constexpr const char* BEST_SCORE_KEY = "LevelBestScore";
+
+    /// The record of the level at that build index; an empty record for a scene that is not a
+    /// campaign level of this build.
+    static LevelRecord Get(int buildIndex);
+    /// Keeps the better of the stored and the new stars and score (each on its own). The caller
+    /// saves the store durably with the rest of the completion.
+    static void Record(int buildIndex, int stars, int score);
+    /// Stars over every level of the build.
+    static int TotalStars();
+    /// Number of campaign levels in the build (0 without a world).
+    static int LevelCount();
+    /// Build index of the first campaign level.
+    static int FirstLevelSceneIndex();
+    /// True when that build index is a campaign level of this build.
+    static bool IsLevel(int buildIndex);
+    /// The level the campaign plays now (the stored last-played level, or the first level when the
+    /// stored one is not a level of this build).
+    static int CampaignSceneIndex();
+    /// A level can be played from the map once it was finished, and the campaign's own level always.
+    static bool IsUnlocked(int buildIndex);
+    /// The scene name the keys use for that build index ("" when it is not a level).
+    static std::string SceneName(int buildIndex);
+};
+
+} // namespace game
