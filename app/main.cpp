@@ -23,6 +23,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <fmt/core.h>
 #include <thread>
@@ -194,15 +195,21 @@ int Run(int argc, char** argv) {
             // Pointer positions are pixels of the screen they were recorded on: replay at that size.
             glm::ivec2 size = replay->NextScreenSize();
             engine::Screen::SetSize(size.x, size.y);
-        } else if (replay && presentation && replay->HasScreenSize()) {
+        } else if (replay && presentation) {
+            // A window of another size replays the pointer scaled to it; at another shape the
+            // interface lays out differently, so positions only come close.
             glm::ivec2 recorded = replay->NextScreenSize();
             glm::ivec2 window = presentation->Platform().DrawableSize();
-            if (recorded != window) {
-                engine::Log::Warning(fmt::format(
-                    "{}: recorded at {}x{} pixels, replayed in a {}x{} window: pointer positions will not "
-                    "match "
-                    "(--size sets the window; --headless replays at the recorded size)",
-                    options.replayFile, recorded.x, recorded.y, window.x, window.y));
+            replay->SetPlaybackScreen(window);
+            const bool sameShape =
+                static_cast<int64_t>(recorded.x) * window.y == static_cast<int64_t>(recorded.y) * window.x;
+            if (!sameShape) {
+                engine::Log::Warning(fmt::format("{}: recorded at {}x{} pixels, replayed in a {}x{} window "
+                                                 "of another shape: pointer positions "
+                                                 "may miss (--size {}x{} or one of its shape matches; "
+                                                 "--headless replays at the recorded size)",
+                                                 options.replayFile, recorded.x, recorded.y, window.x,
+                                                 window.y, recorded.x / 2, recorded.y / 2));
             }
         }
 

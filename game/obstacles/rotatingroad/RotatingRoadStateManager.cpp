@@ -1,15 +1,23 @@
 #include "game/obstacles/rotatingroad/RotatingRoadStateManager.h"
 
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/targets/TargetBeacon.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 namespace game {
+
+namespace {
+/// Within this of the section's centre the vehicle is on the deck.
+constexpr float SECTION_REACH = 2.5f;
+} // namespace
 
 float RotatingRoadStateManager::SecondsUntilLinedUp() const {
     if (CurrentState() != &DisconnectedState) {
@@ -86,6 +94,24 @@ void RotatingRoadStateManager::OnTick() {
         state->UpdateState(*this);
     }
     ShowCountdown();
+    HideTimerOncePassed();
+}
+
+void RotatingRoadStateManager::HideTimerOncePassed() {
+    engine::GameObject* timer = _timer.Get();
+    const engine::Transform* section = _roadMesh.Get();
+    if (_passed || !timer || !section) {
+        return;
+    }
+    // The section is 8 m long: on it means near its centre; across means out past its far end.
+    // A vehicle that leaves it any other way has fallen, and the level starts over.
+    const glm::vec3 centre = section->Position();
+    if (TargetBeacon::VehicleAt(centre, SECTION_REACH)) {
+        _vehicleOnSection = true;
+    } else if (_vehicleOnSection && !TargetBeacon::VehicleAt(centre, _passedDistance)) {
+        _passed = true;
+        timer->SetActive(false);
+    }
 }
 
 void RotatingRoadStateManager::OnDestroy() {
@@ -107,6 +133,8 @@ void RotatingRoadStateManager::Reflect(engine::TypeBuilder<RotatingRoadStateMana
     t.Field("_toggleDelay", &RotatingRoadStateManager::_toggleDelay).Range(0, 3600);
     t.Field("_label", &RotatingRoadStateManager::_label);
     t.Field("_seconds", &RotatingRoadStateManager::_seconds);
+    t.Field("_timer", &RotatingRoadStateManager::_timer);
+    t.Field("_passedDistance", &RotatingRoadStateManager::_passedDistance).Range(0.5, 100);
     t.Field("_linesUpLabel", &RotatingRoadStateManager::_linesUpLabel);
     t.Field("_turnsAwayLabel", &RotatingRoadStateManager::_turnsAwayLabel);
     t.Field("_linedUpFillColor", &RotatingRoadStateManager::_linedUpFillColor);

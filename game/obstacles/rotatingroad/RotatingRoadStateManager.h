@@ -43,6 +43,11 @@ public:
     engine::Ref<engine::Text> _label;
     /// The seconds until it happens, to a tenth ("1.2 s"; optional).
     engine::Ref<engine::Text> _seconds;
+    /// The countdown's own canvas (optional): hidden once the vehicle has driven across the section,
+    /// when the countdown has nothing left to tell.
+    engine::Ref<engine::GameObject> _timer;
+    /// How far from the section's centre the vehicle counts as across, once it was on it.
+    float _passedDistance = 6.0f;
     std::string _linesUpLabel = "Lines up in";
     std::string _turnsAwayLabel = "Turns away in";
     glm::vec4 _linedUpFillColor{0.35f, 0.85f, 0.4f, 1.0f};
@@ -74,9 +79,13 @@ public:
 
 private:
     void ShowCountdown();
+    /// Hides the timer once the vehicle was on the section and has left it.
+    void HideTimerOncePassed();
 
     int _shownTenths = -1;
     int _shownState = -1;
+    bool _vehicleOnSection = false;
+    bool _passed = false;
 };
 
 } // namespace game

@@ -1,6 +1,7 @@
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Image.h"
 #include "game/obstacles/rotatingroad/RotatingRoadStateManager.h"
+#include "game/player/PlayerPathFollower.h"
 #include "support/GameTestWorld.h"
 
 using namespace engine;
@@ -111,6 +112,42 @@ TEST_F(RotatingRoadTest, DestroyingTheManagerStopsItsTurnAndItsFillWhereTheyAre)
     EXPECT_EQ(Angle(mesh), angle);
     EXPECT_EQ(image->FillAmount(), fill);
     EXPECT_LT(fill, 0.1f);
+}
+
+TEST_F(RotatingRoadTest, ItsTimerGoesOnceTheVehicleHasDrivenAcrossAndNotBefore) {
+    Make(RotatingRoadStateManager::RotatingRoadState::Connected, 3.0f);
+    GameObject* timer = world->CreateObject("Timer");
+    timer->GetTransform().SetParent(&road->GetTransform(), false);
+    road->_timer = timer;
+    GameObject* car = world->CreateObject("Car");
+    auto* follower = car->AddComponent<PlayerPathFollower>();
+    follower->EnableFollowing();
+    struct Move {
+        glm::vec3 at;
+        bool following;
+        bool timerShown;
+        const char* why;
+    };
+    const Move moves[] = {
+        {{0, 0, -20}, true, true, "still on its way"},
+        {{0, 0, 20}, true, true, "far off, but it was never on the section"},
+        {{0, 0, 0}, false, true, "carried over it, not driving on it"},
+        {{0, 0, 20}, true, true, "so leaving is not passing"},
+        {{0, 0, 1}, true, true, "on the section"},
+        {{0, 0, 4.5f}, true, true, "at its far end"},
+        {{0, 0, 8}, true, false, "across"},
+        {{0, 0, 0}, true, false, "and it stays hidden"},
+    };
+    for (const Move& m : moves) {
+        car->GetTransform().SetPosition(m.at);
+        if (m.following) {
+            follower->EnableFollowing();
+        } else {
+            follower->DisableFollowing();
+        }
+        Step();
+        EXPECT_EQ(timer->ActiveSelf(), m.timerShown) << m.why;
+    }
 }
 
 } // namespace
