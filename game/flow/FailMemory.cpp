@@ -28,8 +28,24 @@ bool FailMemory::RepeatedIn(const std::string& level, int times) {
                        [&](const Place& place) { return place.level == level && place.count >= times; });
 }
 
+void FailMemory::NoteWords(const std::string& level, const std::string& line, const std::string& tip) {
+    s_words = Words{level, line, tip};
+}
+
+bool FailMemory::TakeWords(const std::string& level, std::string& line, std::string& tip) {
+    Words words = std::move(s_words);
+    s_words = {};
+    if (words.level.empty() || words.level != level || (words.line.empty() && words.tip.empty())) {
+        return false;
+    }
+    line = std::move(words.line);
+    tip = std::move(words.tip);
+    return true;
+}
+
 void FailMemory::Forget() {
     s_places.clear();
+    s_words = {};
 }
 
 } // namespace game

@@ -18,6 +18,13 @@ public:
     static int Count(const std::string& level, const LevelFailReason& reason);
     /// Whether some place in `level` failed at least `times` times this sitting.
     static bool RepeatedIn(const std::string& level, int times = 2);
+    /// The words the fail screen showed for the last failure in `level` (what happened and the
+    /// tip), kept for the start screen of the try that follows: the fade to the reload is too short
+    /// to read them.
+    static void NoteWords(const std::string& level, const std::string& line, const std::string& tip);
+    /// Hands those words over once, when the next try of the same level starts; false (and nothing
+    /// kept) when the last failure was elsewhere or there was none.
+    static bool TakeWords(const std::string& level, std::string& line, std::string& tip);
     static void Forget();
 
 private:
@@ -27,7 +34,13 @@ private:
         std::string by;
         int count = 0;
     };
+    struct Words {
+        std::string level;
+        std::string line;
+        std::string tip;
+    };
     static inline std::vector<Place> s_places;
+    static inline Words s_words;
 };
 
 } // namespace game

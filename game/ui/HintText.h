@@ -15,7 +15,8 @@ namespace game {
 /// The level's hint as its designer writes it in the scene: a title of a few words and one line
 /// that names the fix ("Raise the bridge" / "Press the button before you reach the gap"). Writes
 /// them into its two texts, which sit on a backing plate so they read on every level's scenery; the
-/// "?" button (HintRecall) shows the same two strings again during play.
+/// "?" button (HintRecall) shows the same two strings again during play. The try after a failure
+/// opens instead on what went wrong and the fail screen's tip for it.
 class HintText : public engine::Component {
 public:
     /// Longest title and line the validator lets through (characters): a title reads at a glance,

@@ -119,6 +119,7 @@ void LevelFailPanel::OnFirstFrame() {
             image->GetGameObject().SetActive(true);
             if (const engine::Scene* scene = GetGameObject().GetScene()) {
                 FailMemory::Note(scene->Name(), e.reason);
+                FailMemory::NoteWords(scene->Name(), LineFor(e.reason), TipFor(e.reason));
             }
             ShowWords(e.reason);
             std::function<void()> done = e.OnTransitionComplete;

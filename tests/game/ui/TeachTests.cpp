@@ -6,9 +6,12 @@
 #include "engine/ui/Text.h"
 #include "game/controls/UILever.h"
 #include "game/controls/UISteeringWheel.h"
+#include "game/flow/FailMemory.h"
+#include "game/flow/GameManager.h"
 #include "game/ui/ControlPrompt.h"
 #include "game/ui/HintRecall.h"
 #include "game/ui/HintText.h"
+#include "game/ui/LevelFailPanel.h"
 #include "game/ui/ObstacleHint.h"
 #include "support/GameTestWorld.h"
 
@@ -189,6 +192,42 @@ TEST_F(TeachTest, TheQuestionButtonStopsTheLevelClockShowsTheHintAndATapGoesOn) 
     EXPECT_FALSE(AudioSystem::Current()->Paused());
     StepSeconds(0.5);
     EXPECT_GT(world->Time().time, clock + 0.4) << "and runs again";
+}
+
+TEST_F(TeachTest, TheTryAfterAFailOpensOnWhatWentWrongAndItsTipThenTheLevelsOwnHintAgain) {
+    FailMemory::Forget();
+    Open(3); // level 1
+    const auto text = [&](const char* path) {
+        return world->ActiveScene()->Find(path)->GetComponent<Text>()->GetText();
+    };
+    const std::string title = text("HUD/StartPanel/HintPanel/HintText/Title");
+    const std::string line = text("HUD/StartPanel/HintPanel/HintText/Line");
+    LevelFailPanel* panel = nullptr;
+    world->ForEachObject([&](GameObject& o) {
+        if (auto* p = o.GetComponent<LevelFailPanel>()) {
+            panel = p;
+        }
+    });
+    ASSERT_NE(panel, nullptr);
+    const LevelFailReason reason =
+        LevelFailReason::Of(LevelFailCause::RoadLost, world->ActiveScene()->Find("Bridge"));
+    const std::string failLine = panel->LineFor(reason);
+    const std::string tip = panel->TipFor(reason);
+    ASSERT_FALSE(tip.empty()) << "level 1's bridge has a tip";
+    GameManager::Instance()->LevelFail(reason);
+    StepSeconds(1.5); // the fade, then the reload
+    EXPECT_EQ(text("HUD/StartPanel/HintPanel/HintText/Title"), failLine);
+    EXPECT_EQ(text("HUD/StartPanel/HintPanel/HintText/Line"), tip);
+    EXPECT_EQ(
+        world->ActiveScene()->Find("HUD/StartPanel/HintPanel/HintText")->GetComponent<HintText>()->_title,
+        title)
+        << "the \"?\" card keeps the level's own hint";
+
+    // Once read, the next start is the level's own again.
+    ASSERT_TRUE(world->LoadSceneImmediate(3)) << world->LastLoadError();
+    Step();
+    EXPECT_EQ(text("HUD/StartPanel/HintPanel/HintText/Title"), title);
+    EXPECT_EQ(text("HUD/StartPanel/HintPanel/HintText/Line"), line);
 }
 
 TEST_F(TeachTest, TheHintsTextIsAtLeastSixteenPixelsOnEveryScreenShape) {
