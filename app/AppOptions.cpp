@@ -22,7 +22,7 @@ const char* HelpText() {
   --scene N|NAME        start at build index N instead of 0, or at the scene of that name
                         (its file name without .scene.json, e.g. RunnerSandbox)
   --frames N            stop after N frames
-  --frame-time SECONDS  the fixed frame time of a headless run (default 0.0166667)
+  --frame-time SECONDS  the fixed frame time of a headless or --fixed-step run (default 0.0166667)
   --assets DIR          the content folder (default: assets)
   --prefs-dir DIR       where the saved progress lives (default: the user's data folder)
   --pref KEY=VALUE      set an int (digits) or string preference before the first frame
