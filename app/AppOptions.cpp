@@ -22,7 +22,7 @@ const char* HelpText() {
   --scene N|NAME        start at build index N instead of 0, or at the scene of that name
                         (its file name without .scene.json, e.g. RunnerSandbox)
   --frames N            stop after N frames
-  --frame-time SECONDS  the fixed frame time of a headless run (default 0.0166667)
+  --frame-time SECONDS  the fixed frame time of a headless or --fixed-step run (default 0.0166667)
   --assets DIR          the content folder (default: assets)
   --prefs-dir DIR       where the saved progress lives (default: the user's data folder)
   --pref KEY=VALUE      set an int (digits) or string preference before the first frame
@@ -35,7 +35,16 @@ const char* HelpText() {
   --fly-over            show a level's first-start fly-over in a replay, a recording or a
                         headless run too (a window otherwise always shows it)
   --record FILE         record this session's input
-  --screenshot FILE     write a PNG of the last frame
+  --screenshot FILE     write a PNG of the last frame (needs a window: refused with --headless)
+  --preview SCENE       draw the level just started, as the player sees it (HUD and dashboard,
+                        no menu), to the --screenshot FILE and exit. SCENE is a build index, a
+                        scene name or a scene file (scenes/Level7; one not yet in build.json
+                        too). With --replay F: the picture at the replay's last frame, or at
+                        frame N with --frames N; without: N frames after the start (default 0).
+                        Progress lives in a folder removed afterwards unless --prefs-dir is given
+  --fixed-step          step a window's game by --frame-time every frame (paced to the clock)
+                        instead of by the real time, so a --record plays back frame for frame
+                        like the level proofs' replays
   --stats FILE          write the run's figures as JSON at exit: frames, state hash, each scene
                         load's time, the frame step's median, p99 and max wall time over the
                         level scenes' frames, and the peak resident memory
@@ -55,6 +64,7 @@ read the build list. By name:
 
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error) {
     AppOptions o;
+    bool sceneGiven = false;
     for (int i = 1; i < argc; ++i) {
         std::string_view a = argv[i];
         auto value = [&](std::string_view name) -> std::optional<std::string> {
@@ -76,11 +86,14 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             o.developerKeys = true;
         } else if (a == "--fly-over") {
             o.flyOver = true;
+        } else if (a == "--fixed-step") {
+            o.fixedStep = true;
         } else if (a == "--scene" || a == "--frames") {
             auto v = value(a);
             if (!v) {
                 return std::nullopt;
             }
+            sceneGiven = sceneGiven || a == "--scene";
             if (a == "--scene" && !v->empty() && ((*v)[0] < '0' || (*v)[0] > '9') && (*v)[0] != '-' &&
                 (*v)[0] != '+') {
                 o.sceneName = *v;
@@ -117,7 +130,7 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
                 return std::nullopt;
             }
         } else if (a == "--assets" || a == "--prefs-dir" || a == "--events" || a == "--replay" ||
-                   a == "--record" || a == "--screenshot" || a == "--stats") {
+                   a == "--record" || a == "--screenshot" || a == "--stats" || a == "--preview") {
             auto v = value(a);
             if (!v) {
                 return std::nullopt;
@@ -138,6 +151,8 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
                 o.recordFile = *v;
             } else if (a == "--stats") {
                 o.statsFile = *v;
+            } else if (a == "--preview") {
+                o.preview = *v;
             } else {
                 o.screenshotFile = *v;
             }
@@ -173,6 +188,30 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
             o.height = static_cast<int>(h);
         } else {
             error = fmt::format("unknown option '{}' (see --help)", a);
+            return std::nullopt;
+        }
+    }
+    // Combinations that would run and then quietly not do what was asked.
+    if (o.headless && !o.screenshotFile.empty()) {
+        error = "--screenshot needs a window: a headless run draws nothing (leave out --headless; without a "
+                "display, run under Xvfb)";
+        return std::nullopt;
+    }
+    if (!o.preview.empty()) {
+        if (o.headless) {
+            error = "--preview draws in a window: leave out --headless (without a display, run under Xvfb)";
+            return std::nullopt;
+        }
+        if (o.screenshotFile.empty()) {
+            error = "--preview needs --screenshot FILE: the picture is written there";
+            return std::nullopt;
+        }
+        if (sceneGiven) {
+            error = "--preview names the scene itself: leave out --scene";
+            return std::nullopt;
+        }
+        if (!o.recordFile.empty()) {
+            error = "--preview plays no session to record: leave out --record";
             return std::nullopt;
         }
     }

@@ -28,6 +28,10 @@ struct AppOptions {
     std::string replayFile;
     std::string recordFile;
     std::string screenshotFile;
+    /// --preview: the scene (build index, name or file) whose start is drawn to `screenshotFile`.
+    std::string preview;
+    /// --fixed-step: a window steps the game by `frameTime` every frame too, paced to the clock.
+    bool fixedStep = false;
     std::string statsFile; ///< --stats: frame, load and memory figures written at exit
     int width = 540;
     int height = 960;

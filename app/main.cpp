@@ -2,7 +2,9 @@
 // and runs the frame loop.
 
 #include "AppOptions.h"
+#include "Preview.h"
 #include "RunStats.h"
+#include "ScaledInputSource.h"
 
 #include "engine/EngineSubsystems.h"
 #include "engine/core/Application.h"
@@ -22,9 +24,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <csignal>
-#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fmt/core.h>
 #include <thread>
 
@@ -103,6 +107,7 @@ int Run(int argc, char** argv) {
         // Input comes from a replay when asked, else from the (headless) default source.
         std::unique_ptr<engine::InputSource> input;
         engine::ReplayInputSource* replay = nullptr;
+        app::ScaledInputSource* scaledReplay = nullptr;
         double frameTime = options.frameTime;
         if (!options.replayFile.empty()) {
             auto source = std::make_unique<engine::ReplayInputSource>();
@@ -113,7 +118,9 @@ int Run(int argc, char** argv) {
             }
             frameTime = source->FrameTime();
             replay = source.get();
-            input = std::move(source);
+            auto scaled = std::make_unique<app::ScaledInputSource>(std::move(source));
+            scaledReplay = scaled.get();
+            input = std::move(scaled);
         }
         engine::EngineSubsystems::AddTo(world, std::move(input));
         world.GetSubsystem<engine::Application>()->SetDeveloperKeys(options.developerKeys);
@@ -123,7 +130,33 @@ int Run(int argc, char** argv) {
             world.GetSubsystem<engine::InputSystem>()->SetRecorder(recorder.get());
         }
 
-        std::string prefsDir = options.prefsDir.empty() ? engine::DefaultPrefsDirectory() : options.prefsDir;
+        const bool preview = !options.preview.empty();
+        // A preview is a fresh install that never touches the player's progress: its preferences
+        // live in a folder removed afterwards.
+        std::string previewPrefs;
+        if (preview && options.prefsDir.empty()) {
+            std::string pattern =
+                (std::filesystem::temp_directory_path() / "clearway-preview-XXXXXX").string();
+            if (!mkdtemp(pattern.data())) {
+                fmt::print(stderr, "clearway: --preview: cannot make a folder for its preferences in {}\n",
+                           std::filesystem::temp_directory_path().string());
+                engine::Trace::Close();
+                return 1;
+            }
+            previewPrefs = pattern;
+        }
+        struct RemoveFolder {
+            const std::string& path;
+            ~RemoveFolder() {
+                if (!path.empty()) {
+                    std::error_code ec;
+                    std::filesystem::remove_all(path, ec);
+                }
+            }
+        } removePreviewPrefs{previewPrefs};
+        std::string prefsDir = !previewPrefs.empty()      ? previewPrefs
+                               : options.prefsDir.empty() ? engine::DefaultPrefsDirectory()
+                                                          : options.prefsDir;
         auto& prefs = world.AddSubsystem<engine::Preferences>(prefsDir);
         if (prefs.ReadOnly()) {
             if (prefs.ReadOnlyReason() == engine::LOCK_HELD) {
@@ -167,22 +200,21 @@ int Run(int argc, char** argv) {
             present.platform.width = options.width;
             present.platform.height = options.height;
             present.platform.gles = options.gles;
-            present.input = replay == nullptr; // a replay keeps feeding the recorded input
+            // A replay keeps feeding the recorded input; a preview takes none.
+            present.input = replay == nullptr && !preview;
             // A run with a frame limit is scripted: a focus change must not pause its game.
-            present.reportFocus = options.frames < 0 && replay == nullptr;
+            present.reportFocus = options.frames < 0 && replay == nullptr && !preview;
             if (!presentation->Open(present, error)) {
                 fmt::print(stderr, "clearway: {}\n", error);
                 engine::Trace::Close();
                 return 2;
             }
-        } else if (!options.screenshotFile.empty()) {
-            engine::Log::Warning("--screenshot needs a window; nothing is drawn with --headless");
         }
         // Recorded sessions and headless proofs start every level as they were made: without the
         // fly-over, unless asked. A session being recorded leaves it out too, so that its replay
         // (which does not show it) repeats it.
         game::CMFlyOver::SetEnabled(options.flyOver ||
-                                    (presentation && !replay && options.recordFile.empty()));
+                                    (presentation && !replay && !preview && options.recordFile.empty()));
         // Last, so that its drawing hook runs after the window's.
         app::RunStats* stats = nullptr;
         if (!options.statsFile.empty()) {
@@ -196,20 +228,21 @@ int Run(int argc, char** argv) {
             glm::ivec2 size = replay->NextScreenSize();
             engine::Screen::SetSize(size.x, size.y);
         } else if (replay && presentation) {
-            // A window of another size replays the pointer scaled to it; at another shape the
-            // interface lays out differently, so positions only come close.
+            // Version 1 files hold no size: they were made at the headless size, which NextScreenSize gives.
             glm::ivec2 recorded = replay->NextScreenSize();
             glm::ivec2 window = presentation->Platform().DrawableSize();
-            replay->SetPlaybackScreen(window);
-            const bool sameShape =
-                static_cast<int64_t>(recorded.x) * window.y == static_cast<int64_t>(recorded.y) * window.x;
-            if (!sameShape) {
-                engine::Log::Warning(fmt::format("{}: recorded at {}x{} pixels, replayed in a {}x{} window "
-                                                 "of another shape: pointer positions "
-                                                 "may miss (--size {}x{} or one of its shape matches; "
-                                                 "--headless replays at the recorded size)",
-                                                 options.replayFile, recorded.x, recorded.y, window.x,
-                                                 window.y, recorded.x / 2, recorded.y / 2));
+            // A window of the recorded shape takes the taps scaled (a 1080x1920 solution at 540x960).
+            const bool sameShape = static_cast<long long>(recorded.x) * window.y ==
+                                   static_cast<long long>(recorded.y) * window.x;
+            if (recorded != window && sameShape) {
+                scaledReplay->SetScale(glm::vec2(window) / glm::vec2(recorded));
+            } else if (recorded != window) {
+                engine::Log::Warning(fmt::format(
+                    "{}: recorded at {}x{} pixels, replayed in a {}x{} window: pointer positions will not "
+                    "match "
+                    "(--size sets the window, of the recorded shape or size; --headless replays at the "
+                    "recorded size)",
+                    options.replayFile, recorded.x, recorded.y, window.x, window.y));
             }
         }
 
@@ -219,7 +252,14 @@ int Run(int argc, char** argv) {
             return 1;
         }
         int startScene = options.scene;
-        if (!options.sceneName.empty()) {
+        if (preview) {
+            startScene = app::ResolvePreviewScene(world, options.preview, error);
+            if (startScene < 0) {
+                fmt::print(stderr, "clearway: {}\n", error);
+                engine::Trace::Close();
+                return 2;
+            }
+        } else if (!options.sceneName.empty()) {
             startScene = -1;
             std::string names;
             for (size_t i = 0; i < world.BuildList().size(); ++i) {
@@ -257,10 +297,19 @@ int Run(int argc, char** argv) {
         long limit = options.frames >= 0 ? options.frames
                      : replay            ? static_cast<long>(replay->FrameCount())
                                          : -1;
+        if (preview && !replay) {
+            // The level as the player sees it once started: the start screen's wait is stepped
+            // through undrawn, then the frames asked for after the start, and one to draw it.
+            presentation->SetDrawing(false);
+            app::StartLevelForPreview(world, frameTime);
+            limit = std::max(options.frames, 0L) + 1;
+        }
         // Windowed play, recorded or not, runs on real frame time (the world clamps long frames); a
         // recording stores each frame's time and a replay steps by the recorded times, so it repeats
         // the session exactly, at any speed.
-        bool realTime = presentation && !replay;
+        // --fixed-step (and a preview) step by the fixed frame time instead, paced to the clock.
+        bool realTime = presentation && !replay && !preview && !options.fixedStep;
+        const bool paced = presentation && !replay && !preview && options.fixedStep;
         using Clock = std::chrono::steady_clock;
         Clock::time_point last = Clock::now();
         bool pausedFrameRun = false;
@@ -293,9 +342,13 @@ int Run(int argc, char** argv) {
                     continue;
                 }
             }
-            if (presentation && replay && !options.screenshotFile.empty() && limit > 0) {
+            if (presentation && (replay || preview) && !options.screenshotFile.empty() && limit > 0) {
                 // Only the last frame's picture is wanted: software GL is slow at large sizes.
                 presentation->SetDrawing(frames >= limit - 2);
+            }
+            if (paced && frames > 0) {
+                std::this_thread::sleep_until(last + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(frameTime)));
             }
             Clock::time_point now = Clock::now();
             double dt = replay                   ? replay->NextFrameTime()

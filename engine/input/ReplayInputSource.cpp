@@ -45,16 +45,7 @@ bool ReplayInputSource::LoadText(std::string_view text, const std::string& name,
 
 void ReplayInputSource::Sample(InputSnapshot& snapshot) {
     if (_next < _data.frames.size()) {
-        const glm::ivec2 recorded = _data.ScreenAt(_next);
         snapshot = _data.frames[_next++];
-        if (_playbackScreen.x > 0 && _playbackScreen.y > 0 && recorded.x > 0 && recorded.y > 0 &&
-            _playbackScreen != recorded) {
-            const glm::vec2 scale = glm::vec2(_playbackScreen) / glm::vec2(recorded);
-            snapshot.pointer *= scale;
-            for (TouchPoint& touch : snapshot.touches) {
-                touch.position *= scale;
-            }
-        }
         return;
     }
     snapshot.buttons = 0;

@@ -33,18 +33,11 @@ public:
     bool Finished() const { return _next >= _data.frames.size(); }
     const ReplayData& Data() const { return _data; }
 
-    /// Plays the pointer and fingers on a screen of `size` pixels rather than the recorded one,
-    /// scaling each frame's positions from its recorded size ({0, 0}: as recorded). Exact when the
-    /// shapes match (a 1080x1920 recording in a 540x960 window); the interface lays out differently
-    /// at another shape, so positions there only come close.
-    void SetPlaybackScreen(glm::ivec2 size) { _playbackScreen = size; }
-
     void Sample(InputSnapshot& snapshot) override;
 
 private:
     ReplayData _data;
     size_t _next = 0;
-    glm::ivec2 _playbackScreen{0, 0};
 };
 
 } // namespace engine

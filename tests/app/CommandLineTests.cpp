@@ -31,7 +31,14 @@ TEST(CommandLineTest, BadOptionsExitWithCodeTwoAndSayWhy) {
           Case{"--headless --scene Nowhere --frames 1",
                "--scene Nowhere: no scene of that name in the build list"},
           Case{"--headless --frames 1 --pref 'Name=caf\xFF'", "--pref needs KEY=VALUE in UTF-8 text"},
-          Case{"--headless --frames 1 --replay /", "is a folder, not a replay file"}}) {
+          Case{"--headless --frames 1 --replay /", "is a folder, not a replay file"},
+          // Asked for a picture that could not be made: refused before anything runs.
+          Case{"--headless --frames 1 --screenshot x.png", "--screenshot needs a window"},
+          Case{"--headless --preview 9", "--preview draws in a window"},
+          Case{"--preview 9", "--preview needs --screenshot FILE"},
+          Case{"--preview 9 --scene 0 --screenshot x.png", "--preview names the scene itself"},
+          Case{"--preview 9 --record r.json --screenshot x.png", "leave out --record"},
+          Case{"--preview", "--preview needs a value"}}) {
         SCOPED_TRACE(c.args);
         ProcessResult r = RunProcess(App(c.args));
         EXPECT_EQ(r.exitCode, 2);

@@ -20,6 +20,17 @@ namespace levels {
 namespace {
 
 constexpr double BASE_FPS = 60.0;
+
+/// Every frame a 60th of a second long and on one screen size: a written solution, a headless
+/// recording, or a window's with --fixed-step (which stores its steady times and size per frame).
+bool SteadyFrames(const engine::ReplayData& data) {
+    for (size_t i = 0; i < std::max<size_t>(data.frames.size(), 1); ++i) {
+        if (std::abs(data.FrameTimeAt(i) - 1.0 / BASE_FPS) > 1e-9 || data.ScreenAt(i) != data.ScreenAt(0)) {
+            return false;
+        }
+    }
+    return true;
+}
 /// A window narrower than this is not fair on a phone, where a tap lands a frame or two late.
 constexpr double FAIR_WINDOW_S = 0.5;
 /// How far after its release an action is done a second time (a quick double tap).
@@ -664,10 +675,11 @@ SweepResult RunSweep(const std::vector<SweepLevel>& levels, const SweepSettings&
                 s.error = fmt::format("{}: {}: the solution's replay cannot be read", m.path, path);
             } else if (!engine::ParseReplay(text, path, s.data, s.error)) {
                 s.error = fmt::format("{}: {}", m.path, s.error);
-            } else if (!s.data.frameTimes.empty() || std::abs(s.data.frameTime - 1.0 / BASE_FPS) > 1e-9) {
+            } else if (!SteadyFrames(s.data)) {
                 s.error = fmt::format(
-                    "{}: {}: the sweep shifts whole frames of 1/60 s; this replay has other frame "
-                    "times (record it headless, or with a fixed step)",
+                    "{}: {}: the sweep shifts whole frames of 1/60 s on one screen; this replay has other "
+                    "frame times or a resized window (record it with clearway --fixed-step --record, in a "
+                    "window left at its size)",
                     m.path, path);
             }
             solutions.push_back(std::move(s));

@@ -1,5 +1,7 @@
 #include "Preview.h"
 
+#include "app/Preview.h"
+
 #include "engine/EngineSubsystems.h"
 #include "engine/camera/CameraRig.h"
 #include "engine/content/AssetDatabase.h"
@@ -8,6 +10,7 @@
 #include "engine/platform/sdl/SdlPresentation.h"
 #include "engine/prefs/Preferences.h"
 #include "foundation/rendering/EditTimeLooks.h"
+#include "game/effects/CMFlyOver.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +19,7 @@
 namespace validate {
 
 bool PreviewScene(const std::string& assetsDir, const std::string& scene, const std::string& screenshot,
-                  int width, int height, std::string& error) {
+                  int width, int height, bool asAuthored, std::string& error) {
     engine::World::Settings settings;
     settings.assetsDir = assetsDir;
     engine::World world(settings);
@@ -72,6 +75,21 @@ bool PreviewScene(const std::string& assetsDir, const std::string& scene, const 
         error = world.LastLoadError();
         cleanup();
         return false;
+    }
+    if (!asAuthored) {
+        // A level's start screen and its first-start flight are what play shows before the level;
+        // the picture is of the level itself, so neither is drawn.
+        game::CMFlyOver::SetEnabled(false);
+        presentation.SetDrawing(false);
+        const double frameTime = 1.0 / 60.0;
+        if (app::StartLevelForPreview(world, frameTime)) {
+            presentation.SetDrawing(true);
+            world.Frame(frameTime);
+            bool saved = presentation.SaveScreenshot(screenshot, error);
+            cleanup();
+            return saved;
+        }
+        presentation.SetDrawing(true);
     }
     world.ForEachObject([](engine::GameObject& object) {
         for (const auto& component : object.Components()) {

@@ -4,10 +4,12 @@
 
 namespace validate {
 
-/// Builds a scene as authored (no frame is run), lets the components that show their looks while
-/// editing apply them, places the main camera as its rig would, and writes one rendered picture
-/// of `width` × `height` to `screenshot`. Needs a display (Xvfb will do). False with the reason.
+/// Writes one rendered picture of a scene, `width` × `height`, to `screenshot`. A level (a scene with
+/// a start screen) is shown as the player sees it once started, as `clearway --preview` shows it;
+/// any other scene, or any with `asAuthored`, is built as authored (no frame is run), the components
+/// that show their looks while editing apply them, and the main camera is placed as its rig would.
+/// Needs a display (Xvfb will do). False with the reason.
 bool PreviewScene(const std::string& assetsDir, const std::string& scene, const std::string& screenshot,
-                  int width, int height, std::string& error);
+                  int width, int height, bool asAuthored, std::string& error);
 
 } // namespace validate

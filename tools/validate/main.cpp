@@ -4,8 +4,9 @@
 // clearway-validate --paths SCENE [ASSETS_DIR]: prints every path of a scene with the distance along
 // it at each control point.
 // clearway-validate --catalogues [ASSETS_DIR]: lists the level content catalogues and their entries.
-// clearway-validate --preview SCENE --screenshot FILE [--size WxH] [ASSETS_DIR]: renders the scene as
-// authored, with the looks that show while editing applied, to a PNG (needs a display).
+// clearway-validate --preview SCENE --screenshot FILE [--size WxH] [--as-authored] [ASSETS_DIR]: renders
+// a level just started, or any other scene (or with --as-authored, a level too) as authored with the
+// looks that show while editing applied, to a PNG (needs a display).
 
 #include "engine/content/ContentValidator.h"
 #include "engine/content/TypeReference.h"
@@ -23,9 +24,12 @@ namespace {
 int Preview(int argc, char** argv) {
     std::string scene, screenshot, root = "assets";
     int width = 540, height = 960;
+    bool asAuthored = false;
     for (int i = 2; i < argc; ++i) {
         std::string a = argv[i];
-        if (a == "--screenshot" && i + 1 < argc) {
+        if (a == "--as-authored") {
+            asAuthored = true;
+        } else if (a == "--screenshot" && i + 1 < argc) {
             screenshot = argv[++i];
         } else if (a == "--size" && i + 1 < argc) {
             std::string v = argv[++i];
@@ -52,11 +56,12 @@ int Preview(int argc, char** argv) {
     }
     if (scene.empty() || screenshot.empty()) {
         fmt::print(stderr,
-                   "usage: clearway-validate --preview SCENE --screenshot FILE [--size WxH] [ASSETS_DIR]\n");
+                   "usage: clearway-validate --preview SCENE --screenshot FILE [--size WxH] [--as-authored] "
+                   "[ASSETS_DIR]\n");
         return 2;
     }
     std::string error;
-    if (!validate::PreviewScene(root, scene, screenshot, width, height, error)) {
+    if (!validate::PreviewScene(root, scene, screenshot, width, height, asAuthored, error)) {
         fmt::print(stderr, "clearway-validate: --preview {}: {}\n", scene, error);
         return 1;
     }
@@ -87,7 +92,8 @@ int main(int argc, char** argv) {
                    "       clearway-validate --list-types\n"
                    "       clearway-validate --paths SCENE [ASSETS_DIR]\n"
                    "       clearway-validate --catalogues [ASSETS_DIR]\n"
-                   "       clearway-validate --preview SCENE --screenshot FILE [--size WxH] [ASSETS_DIR]\n");
+                   "       clearway-validate --preview SCENE --screenshot FILE [--size WxH] [--as-authored] "
+                   "[ASSETS_DIR]\n");
         return first == "--help" || first == "-h" ? 0 : 2;
     }
     engine::Log::SetConsoleEnabled(false);

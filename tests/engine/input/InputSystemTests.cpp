@@ -305,26 +305,6 @@ TEST(ReplayFormatTest, VersionTwoCarriesFrameTimesAndScreenSizesAndKeepsPressesT
               glm::ivec2(engine::Screen::DEFAULT_WIDTH, engine::Screen::DEFAULT_HEIGHT));
 }
 
-TEST(ReplayFormatTest, PlayedOnAnotherScreenSizeThePointerAndFingersScaleFromTheRecordedOne) {
-    std::string error;
-    engine::ReplayInputSource replay;
-    ASSERT_TRUE(replay.LoadText(R"({"version": 1, "frameTime": 0.02, "frames": [
-        {"pointer": [540, 1100], "buttons": 1, "touches": [{"id": 3, "pos": [1080, 0], "phase": "began"}]},
-        {"pointer": [100, 200]}]})",
-                                "scaled", error))
-        << error;
-    replay.SetPlaybackScreen({540, 960});
-    engine::InputSnapshot snapshot;
-    replay.Sample(snapshot);
-    EXPECT_EQ(snapshot.pointer, glm::vec2(270.0f, 550.0f));
-    ASSERT_EQ(snapshot.touches.size(), 1u);
-    EXPECT_EQ(snapshot.touches[0].position, glm::vec2(540.0f, 0.0f));
-    EXPECT_EQ(snapshot.buttons, 1u) << "only positions change";
-    replay.SetPlaybackScreen({0, 0});
-    replay.Sample(snapshot);
-    EXPECT_EQ(snapshot.pointer, glm::vec2(100.0f, 200.0f)) << "unset: as recorded";
-}
-
 TEST(ReplayFormatTest, BadFilesGiveLocatedErrors) {
     struct Case {
         const char* text;

@@ -122,4 +122,29 @@ TEST(SweepToolTest, TheFirstLevelSweptThroughTheGameShowsItsWindowAndItsWait) {
     EXPECT_NE(wrong.output.find("Interceptor"), std::string::npos) << wrong.output;
 }
 
+// Level 1 played in a 540x960 window with --fixed-step: a version 2 recording with steady frames,
+// taps between two frames and its own screen size is swept like a written solution; the same
+// recording with one frame of another length is refused, saying how to record it.
+TEST(SweepToolTest, AFixedStepWindowRecordingIsSweptAndOneAtRealTimeIsRefused) {
+    TempDir dir;
+    dir.Write("levels/Level1.level.json", Source("tests/levels/Level1.level.json"));
+    dir.Write("replays/level1-bridge-raised-under-vehicle.replay.json",
+              Source("tests/replays/level1-bridge-raised-under-vehicle.replay.json"));
+    const std::string recording = Source("tests/tools/compose-campaign/level1-window-fixed-step.replay.json");
+    dir.Write("replays/level1-solution.replay.json", recording);
+    ProcessResult r = Sweep(dir, " --vehicle Ambulance --fps 60 --step 4");
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find("as recorded: complete"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("action 1 press at (86, 144)"), std::string::npos) << r.output;
+
+    std::string uneven = recording;
+    const std::string press = R"("pressed":1)";
+    ASSERT_NE(uneven.find(press), std::string::npos);
+    uneven.insert(uneven.find(press), R"("frameTime":0.03,)");
+    dir.Write("replays/level1-solution.replay.json", uneven);
+    ProcessResult refused = Sweep(dir, " --vehicle Ambulance --fps 60 --step 4");
+    EXPECT_EQ(refused.exitCode, 2) << refused.output;
+    EXPECT_NE(refused.output.find("clearway --fixed-step --record"), std::string::npos) << refused.output;
+}
+
 } // namespace

@@ -84,6 +84,33 @@ TEST(ScenePreviewTest, RendersTheSceneAsAuthoredWithTheEditTimeLooksApplied) {
     EXPECT_NE(missing.output.find("scenes/Nope"), std::string::npos) << missing.output;
 }
 
+// A shipped level is shown started, its 3D dashboard over the lower screen; as authored, before
+// any frame, the start screen's vehicle menu stands in front of it on black.
+TEST(ScenePreviewTest, ALevelIsShownStartedWithItsDashboardUnlessAskedForAsAuthored) {
+    if (!std::getenv("DISPLAY")) {
+        GTEST_SKIP() << "no DISPLAY is set: the preview renders in a window";
+    }
+    TempDir dir;
+    auto panel = [&](const std::string& extra) {
+        std::string png = dir.Path() + "/level.png";
+        ProcessResult r = RunProcess("SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 " +
+                                     Validate("--preview scenes/Level7 --screenshot " + ShellQuote(png) +
+                                              " --size 270x480 " + extra + ShellQuote(CLEARWAY_ASSETS_DIR)));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        std::ifstream in(png, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        engine::Texture picture;
+        std::string error;
+        EXPECT_TRUE(picture.LoadImage(bytes.data(), bytes.size(), png, error)) << error;
+        return picture.GetPixel(15, 5); // bottom-left origin: the dashboard's panel, left of the menu's BACK
+    };
+    glm::vec4 started = panel("");
+    EXPECT_LT(started.r + started.g + started.b, 0.6f);
+    EXPECT_GT(started.b, started.r + 0.03f) << "the navy dashboard panel";
+    glm::vec4 authored = panel("--as-authored ");
+    EXPECT_LT(authored.r + authored.g + authored.b, 0.05f) << "the black behind the vehicle menu";
+}
+
 TEST(ScenePreviewTest, WithoutADisplayThePreviewSaysWhatTheValidatorCanDoInstead) {
     ProcessResult run =
         RunProcess("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +
