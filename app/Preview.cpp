@@ -57,9 +57,10 @@ int ResolvePreviewScene(engine::World& world, const std::string& scene, std::str
     std::string findError;
     std::string file = world.Assets().FindFile(path, findError);
     if (file.empty()) {
-        error = fmt::format("--preview {}: {}", scene,
-                            findError.empty() ? "no scene of that name in the build list, and no such scene file"
-                                              : findError);
+        error =
+            fmt::format("--preview {}: {}", scene,
+                        findError.empty() ? "no scene of that name in the build list, and no such scene file"
+                                          : findError);
         return -1;
     }
     auto at = std::find(list.begin(), list.end(), file);

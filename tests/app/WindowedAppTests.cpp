@@ -120,9 +120,9 @@ TEST(WindowedAppTest, APreviewShowsTheLevelStartedWithItsDashboardAtEitherShape)
         SCOPED_TRACE(c.scene);
         std::string shot = dir.Path() + "/preview.png";
         fs::remove(shot);
-        ProcessResult r = RunProcess(WINDOWED + App(std::string("--preview ") + c.scene + " --size " + c.size +
-                                                    " --screenshot " + ShellQuote(shot) + " --events " +
-                                                    ShellQuote(dir.Path() + "/events.jsonl")));
+        ProcessResult r = RunProcess(WINDOWED + App(std::string("--preview ") + c.scene + " --size " +
+                                                    c.size + " --screenshot " + ShellQuote(shot) +
+                                                    " --events " + ShellQuote(dir.Path() + "/events.jsonl")));
         ASSERT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("frames=1 scene=9"), std::string::npos) << r.output;
         ASSERT_EQ(PngSize(shot), std::make_pair(c.w, c.h));
@@ -132,8 +132,8 @@ TEST(WindowedAppTest, APreviewShowsTheLevelStartedWithItsDashboardAtEitherShape)
         std::string events = dir.Read("events.jsonl");
         EXPECT_NE(events.find("\"OnLevelStart\""), std::string::npos);
     }
-    ProcessResult missing = RunProcess(WINDOWED + App("--preview scenes/Nope --screenshot " +
-                                                      ShellQuote(dir.Path() + "/nope.png")));
+    ProcessResult missing = RunProcess(
+        WINDOWED + App("--preview scenes/Nope --screenshot " + ShellQuote(dir.Path() + "/nope.png")));
     EXPECT_EQ(missing.exitCode, 2) << missing.output;
     EXPECT_NE(missing.output.find("--preview scenes/Nope: "), std::string::npos) << missing.output;
 }
@@ -148,10 +148,11 @@ TEST(WindowedAppTest, APreviewAtAReplaysFrameScalesItsTapsToAWindowOfTheSameShap
     TempDir dir;
     std::string shot = dir.Path() + "/at-120.png";
     ProcessResult r = RunProcess(
-        WINDOWED + App("--preview 9 --replay " +
-                       ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/level7-solution.replay.json") +
-                       " --frames 120 --size 540x960 --screenshot " + ShellQuote(shot) + " --events " +
-                       ShellQuote(dir.Path() + "/events.jsonl")));
+        WINDOWED +
+        App("--preview 9 --replay " +
+            ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/level7-solution.replay.json") +
+            " --frames 120 --size 540x960 --screenshot " + ShellQuote(shot) + " --events " +
+            ShellQuote(dir.Path() + "/events.jsonl")));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_NE(r.output.find("frames=120 scene=9"), std::string::npos) << r.output;
     EXPECT_EQ(PngSize(shot), std::make_pair(540u, 960u));

@@ -69,10 +69,10 @@ TEST(ComposeCampaignTest, AWindowRecordingJoinsTheWrittenSolutionsAndTheCampaign
     EXPECT_EQ(data.ScreenAt(1419), glm::ivec2(1080, 1920));
     EXPECT_EQ(data.frames[1419].pointer, glm::vec2(0.0f)) << "the written solution's own start";
 
-    ProcessResult run = RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " +
-                                   ShellQuote(CLEARWAY_ASSETS_DIR) + " --replay " + ShellQuote(campaign) +
-                                   " --prefs-dir " + ShellQuote(dir.Path() + "/prefs") + " --events " +
-                                   ShellQuote(dir.Path() + "/events.jsonl") + " 2>&1");
+    ProcessResult run =
+        RunProcess(ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
+                   " --replay " + ShellQuote(campaign) + " --prefs-dir " + ShellQuote(dir.Path() + "/prefs") +
+                   " --events " + ShellQuote(dir.Path() + "/events.jsonl") + " 2>&1");
     ASSERT_EQ(run.exitCode, 0) << run.output;
     std::string trace = dir.Read("events.jsonl");
     EXPECT_EQ(Count(trace, R"("name":"OnLevelComplete")"), 20u);
@@ -89,7 +89,8 @@ TEST(ComposeCampaignTest, RecordingsKeepTheirFrameTimesAndScreensAndLoseWhatFoll
     dir.Write("assets/build.json", R"({"scenes": ["scenes/Boot.scene.json", "scenes/Level1.scene.json",
       "scenes/Level2.scene.json"]})");
     // Start tap between two frames, a held press, NEXT between two frames, then the window idled.
-    dir.Write("replays/level1-solution.replay.json", R"({"version": 2, "frameTime": 0.02, "screen": [540, 960],
+    dir.Write("replays/level1-solution.replay.json",
+              R"({"version": 2, "frameTime": 0.02, "screen": [540, 960],
  "frames": [
   {"pointer": [270, 550], "repeat": 30},
   {"pressed": 1, "released": 1},
@@ -133,13 +134,14 @@ TEST(ComposeCampaignTest, RecordingsKeepTheirFrameTimesAndScreensAndLoseWhatFoll
         const char* replay;
         const char* message;
     };
-    for (const Case& c : {Case{R"({"version": 3, "screen": [1, 1], "frames": []})", "version 3"},
-                          Case{R"({"version": 2, "screen": [540, 960], "frames": [{"repeat": 9}]})", "no tap at all"},
-                          Case{R"({"version": 2, "screen": [540, 960], "frames": [{"buttons": 1}]})",
-                               "still held at the end"},
-                          Case{R"({"version": 2, "frames": [{"buttons": 1}, {"buttons": 0}]})", "needs its \"screen\""},
-                          Case{R"({"version": 2, "screen": [540, 960], "frames": [{"buton": 1}]})",
-                               "/frames/0: unknown field buton"}}) {
+    for (const Case& c :
+         {Case{R"({"version": 3, "screen": [1, 1], "frames": []})", "version 3"},
+          Case{R"({"version": 2, "screen": [540, 960], "frames": [{"repeat": 9}]})", "no tap at all"},
+          Case{R"({"version": 2, "screen": [540, 960], "frames": [{"buttons": 1}]})",
+               "still held at the end"},
+          Case{R"({"version": 2, "frames": [{"buttons": 1}, {"buttons": 0}]})", "needs its \"screen\""},
+          Case{R"({"version": 2, "screen": [540, 960], "frames": [{"buton": 1}]})",
+               "/frames/0: unknown field buton"}}) {
         SCOPED_TRACE(c.replay);
         dir.Write("replays/level1-solution.replay.json", c.replay);
         ProcessResult bad = Compose(dir.Path() + "/assets", dir.Path() + "/replays", out);
