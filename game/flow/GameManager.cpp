@@ -1,10 +1,10 @@
 #include "game/flow/GameManager.h"
 
+#include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "foundation/scene/SceneUtils.h"
-#include "engine/core/World.h"
 #include "game/flow/LevelManager.h"
 #include "game/goal/PlayerScore.h"
 #include "game/progress/LevelPlay.h"

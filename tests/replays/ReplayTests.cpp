@@ -816,8 +816,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LevelReplayTest, TheLastLevelEndsInTheEndingWhoseContinueStartsTheSecondRound) {
     // A returning player at level 20: the boot resumes there, the solution finishes it, NEXT opens
     // the ending, CONTINUE the first level with the counters wrapped as before.
-    ReplayRun run = Play("ending-after-the-last-level.replay.json",
-                         "--pref FirstTimePlaying=1 --pref LastPlayedSceneIndex=22 --pref InGameLevelCount=20");
+    ReplayRun run =
+        Play("ending-after-the-last-level.replay.json",
+             "--pref FirstTimePlaying=1 --pref LastPlayedSceneIndex=22 --pref InGameLevelCount=20");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
     EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
@@ -896,7 +897,8 @@ TEST(LevelReplayTest, LevelOneSolvedAfterAFailEarnsTheStarForNotFailingNoMore) {
     // The bridge raised under the ambulance, then the recorded solution in the reloaded level.
     ReplayRun run = Play("level1-solved-after-a-fail.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
-    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause")"),
+    EXPECT_EQ(Count(run.trace,
+                    R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause")"),
               1u);
     EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
     EXPECT_TRUE(Has(run.prefs, R"("LevelStarsLevel1": 2)")) << "the coin, not the fail: " << run.prefs;
@@ -910,8 +912,8 @@ TEST(LevelReplayTest, LevelOneSolvedAfterAFailEarnsTheStarForNotFailingNoMore) {
     }
     ASSERT_EQ(chimes.size(), 2u) << "two stars light up";
     // The finish on the left and the coin in the middle; the one on the right, for not failing, stays dark.
-    EXPECT_TRUE(Has(chimes[0], R"("pan":-0.4)") && !Has(chimes[1], R"("pan")"))
-        << chimes[0] << "\n" << chimes[1];
+    EXPECT_TRUE(Has(chimes[0], R"("pan":-0.4)") && !Has(chimes[1], R"("pan")")) << chimes[0] << "\n"
+                                                                                << chimes[1];
 }
 
 TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {

@@ -86,7 +86,8 @@ protected:
         Step();
     }
     bool StarLit(int i) const {
-        const auto* image = Find(fmt::format("HUD/CompletePanel/Panel/Star{}/Glyph", i + 1))->GetComponent<Image>();
+        const auto* image =
+            Find(fmt::format("HUD/CompletePanel/Panel/Star{}/Glyph", i + 1))->GetComponent<Image>();
         return image->Color() == Find("HUD/CompletePanel")->GetComponent<LevelCompletePanel>()->_earnedColor;
     }
 };
@@ -299,9 +300,9 @@ TEST_F(BrokenRecordsTest, ValuesTheGameCouldNotHaveWrittenAreIgnoredWithOneWarni
         EXPECT_EQ(LevelRecords::TotalStars(), 5);
         LevelRecords::CheckStore();
     }
-    for (const char* key : {"LevelStarsLevel1", "LevelStarsLevel2", "LevelBestScoreLevel3", "LevelBestScoreLevel4",
-                            "LevelStarsLevel5", "LevelBestScoreLevel6", "LevelStarsLevel99",
-                            "LevelBestScoreSecretLevel"}) {
+    for (const char* key :
+         {"LevelStarsLevel1", "LevelStarsLevel2", "LevelBestScoreLevel3", "LevelBestScoreLevel4",
+          "LevelStarsLevel5", "LevelBestScoreLevel6", "LevelStarsLevel99", "LevelBestScoreSecretLevel"}) {
         EXPECT_EQ(WarningsNaming(key), 1) << key;
     }
     EXPECT_EQ(WarningsNaming("LevelStarsLevel3"), 0) << "a good value says nothing";
