@@ -6,7 +6,7 @@ panel's "next" button; the campaign plays them one after the other in build orde
 loads at the end of the frame that tap's release is seen in (the last release of a pointer button or
 finger), so whatever a solution holds after that (a written solution's wait, a recording's pointer moves and the next level's first frames
 until the window was closed) is cut, except after the last level, where the wrap to the first level
-is watched.
+is watched, after the ending screen's CONTINUE.
 
 Solutions may be written by hand (version 1, 1080x1920 at a fixed frame time) or recorded with
 `clearway --record` (version 2, any window size; `--fixed-step` for a fixed frame time). When every
@@ -25,6 +25,26 @@ HELD = ('pointer', 'buttons', 'touches', 'keys', 'frameTime', 'screen')
 EDGES = ('pressed', 'released', 'keysPressed', 'keysReleased')
 V1_FIELDS = {'pointer', 'buttons', 'touches', 'keys', 'repeat'}
 V2_FIELDS = V1_FIELDS | {'frameTime', 'screen'} | set(EDGES)
+
+
+# After the last level: the ending screen's wait, a tap on its CONTINUE (in 1080x1920 pixels), then
+# the wrap to the first level, watched.
+ENDING_TAIL = [{'repeat': 150}, {'pointer': [540, 500]}, {'buttons': 1, 'repeat': 3}, {'buttons': 0},
+               {'repeat': 120}]
+
+
+def ending_tail_on(last):
+    """The ending's frames spelled out on the last level's screen and frame time (the tap placed at
+    the same share of the screen)."""
+    frames = frames_of({'version': 1, 'frames': ENDING_TAIL}, 'the ending')
+    sx = last['screen'][0] / HEADLESS_SCREEN[0]
+    sy = last['screen'][1] / HEADLESS_SCREEN[1]
+    out = []
+    for f in frames:
+        f = dict(f, frameTime=last['frameTime'], screen=last['screen'])
+        f['pointer'] = [round(f['pointer'][0] * sx), round(f['pointer'][1] * sy)]
+        out.append(f)
+    return out
 
 
 class Bad(Exception):
@@ -149,12 +169,10 @@ def main():
                 body = replay['frames']
                 if not body:
                     raise Bad('no frames')
-                joined += cut_version1(body, path) + ([{'repeat': 120}] if last_level else [])
+                joined += cut_version1(body, path) + (ENDING_TAIL if last_level else [])
             else:
                 frames = cut_after_last_release(frames_of(replay, path), path)
-                # The watched wrap holds the last state, without its own presses and releases.
-                rest = {k: frames[-1][k] for k in HELD}
-                joined += frames + ([rest] * 120 if last_level else [])
+                joined += frames + (ending_tail_on(frames[-1]) if last_level else [])
         except Bad as e:
             sys.exit('%s: %s' % (path, e))
     out = args.out or os.path.join(args.replays, 'campaign-solution.replay.json')

@@ -82,8 +82,8 @@ TEST(ComposeCampaignTest, AWindowRecordingJoinsTheWrittenSolutionsAndTheCampaign
 }
 
 // Two levels on small files: a real-time recording keeps its frame times and screen, what it held
-// after NEXT is cut, the next solution starts from its own state, and the watched wrap at the end
-// repeats no tap.
+// after NEXT is cut, the next solution starts from its own state, and after the last level only the
+// ending's CONTINUE is tapped.
 TEST(ComposeCampaignTest, RecordingsKeepTheirFrameTimesAndScreensAndLoseWhatFollowsNext) {
     TempDir dir;
     dir.Write("assets/build.json", R"({"scenes": ["scenes/Boot.scene.json", "scenes/Level1.scene.json",
@@ -112,8 +112,9 @@ TEST(ComposeCampaignTest, RecordingsKeepTheirFrameTimesAndScreensAndLoseWhatFoll
     engine::ReplayData data;
     std::string error;
     ASSERT_TRUE(engine::ParseReplay(dir.Read("campaign.json"), out, data, error)) << error;
-    // Level 1: 30 + 1 + 2 + 5 + the NEXT frame; level 2: 10 + 3 + its release frame; the wrap: 120.
-    ASSERT_EQ(data.frames.size(), 39u + 14u + 120u) << dir.Read("campaign.json");
+    // Level 1: 30 + 1 + 2 + 5 + the NEXT frame; level 2: 10 + 3 + its release frame; the ending:
+    // 150 + 1 + a 3-frame tap on CONTINUE + its release; the wrap: 120.
+    ASSERT_EQ(data.frames.size(), 39u + 14u + 155u + 120u) << dir.Read("campaign.json");
     EXPECT_DOUBLE_EQ(data.FrameTimeAt(0), 0.02);
     EXPECT_DOUBLE_EQ(data.FrameTimeAt(31), 0.03);
     EXPECT_DOUBLE_EQ(data.FrameTimeAt(33), 0.02);
@@ -126,9 +127,11 @@ TEST(ComposeCampaignTest, RecordingsKeepTheirFrameTimesAndScreensAndLoseWhatFoll
     EXPECT_EQ(data.frames[39].pointer, glm::vec2(540, 1100));
     EXPECT_EQ(data.frames[49].buttons, 1u);
     for (size_t i = 53; i < data.frames.size(); ++i) {
-        EXPECT_EQ(data.frames[i].buttons | data.frames[i].buttonsPressed | data.frames[i].buttonsReleased, 0u)
-            << "frame " << i << " of the wrap";
+        const bool onContinue = i >= 53 + 151 && i < 53 + 154;
+        EXPECT_EQ(data.frames[i].buttons, onContinue ? 1u : 0u) << "frame " << i << " after the last level";
+        EXPECT_EQ(data.frames[i].buttonsPressed | data.frames[i].buttonsReleased, 0u) << "frame " << i;
     }
+    EXPECT_EQ(data.frames[53 + 151].pointer, glm::vec2(540, 500)) << "the ending's CONTINUE";
 
     struct Case {
         const char* replay;
