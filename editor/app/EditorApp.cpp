@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 #include <sstream>
 
 namespace edit {
@@ -58,8 +59,8 @@ std::string ReadAll(const std::string& path) {
 }
 
 /// The kit a level is built from: every prefab under these folders, by folder.
-constexpr const char* KIT_FOLDERS[] = {"road", "obstacles", "goal", "machines", "scenery", "targets",
-                                       "level", "dashboard", "ui", "player", "paths"};
+constexpr const char* KIT_FOLDERS[] = {"road",  "obstacles", "goal", "machines", "scenery", "targets",
+                                       "level", "dashboard", "ui",   "player",   "paths"};
 
 std::vector<std::string> KitPieces(const std::string& assets) {
     std::vector<std::string> pieces;
@@ -70,7 +71,8 @@ std::vector<std::string> KitPieces(const std::string& assets) {
             std::string name = entry.path().filename().string();
             const std::string ext = ".prefab.json";
             if (name.size() > ext.size() && name.compare(name.size() - ext.size(), ext.size(), ext) == 0) {
-                here.push_back(std::string("prefabs/") + folder + "/" + name.substr(0, name.size() - ext.size()));
+                here.push_back(std::string("prefabs/") + folder + "/" +
+                               name.substr(0, name.size() - ext.size()));
             }
         }
         std::sort(here.begin(), here.end());
@@ -79,7 +81,9 @@ std::vector<std::string> KitPieces(const std::string& assets) {
     return pieces;
 }
 
-float Snap(float v, float step) { return step > 0.0f ? std::round(v / step) * step : v; }
+float Snap(float v, float step) {
+    return step > 0.0f ? std::round(v / step) * step : v;
+}
 
 glm::vec3 ReadVec3(const EditValue* v, glm::vec3 fallback) {
     if (!v || !v->IsArray() || v->Size() < 3) {
@@ -135,19 +139,34 @@ struct EditorApp::Impl {
     bool reloadAsk = false;
     int frame = 0;
 
+    // Objects of the built view by the pointer of the object the file writes.
+    std::map<std::string, engine::GameObject*> built;
+    // A handle being dragged: 0..2 move along X, Y, Z (Shift: scale), 3 turn about Y, 4 a path point.
+    int dragHandle = -1;
+    size_t dragPoint = 0;
+    glm::vec2 dragStart{0.0f};
+    glm::vec3 dragFrom{0.0f};
+    glm::vec3 dragValue{0.0f};
+    bool dragScale = false;
+    int pictures = 0;
+    bool pictureWanted = false;
+
     // Play mode.
     bool playing = false;
     std::unique_ptr<engine::InputRecorder> recorder;
 
-    std::string Display() const { return (fs::path(options.assets) / editor->Document().ScenePath()).string(); }
+    std::string Display() const {
+        return (fs::path(options.assets) / editor->Document().ScenePath()).string();
+    }
 
     std::string ResolveScene(const std::string& scene) {
         if (scene.find('/') != std::string::npos) {
             std::string error;
             engine::AssetDatabase db(options.assets);
             std::string file = db.FindFile(scene, error);
-            return file.empty() ? (scene.find(".scene.json") == std::string::npos ? scene + ".scene.json" : scene)
-                                : file;
+            return file.empty()
+                       ? (scene.find(".scene.json") == std::string::npos ? scene + ".scene.json" : scene)
+                       : file;
         }
         for (const std::string& s : world->BuildList()) {
             if (fs::path(s).filename().string() == scene + ".scene.json") {
@@ -178,7 +197,8 @@ struct EditorApp::Impl {
         EditValue copy = editor->Document().Root();
         for (int attempt = 0; attempt < 64; ++attempt) {
             std::string error;
-            engine::ContentLoader::CaptureSceneSources([&](std::unique_ptr<engine::SceneSource> s) { source = std::move(s); });
+            engine::ContentLoader::CaptureSceneSources(
+                [&](std::unique_ptr<engine::SceneSource> s) { source = std::move(s); });
             int index = LoadSceneText(*world, editor->Document().ScenePath(), copy.Write(), error);
             engine::ContentLoader::CaptureSceneSources(nullptr);
             if (index >= 0) {
@@ -194,7 +214,17 @@ struct EditorApp::Impl {
             skipped.push_back(error);
             objects->Take(std::stoul(root.substr(9)));
         }
-        world->ForEachObject([](engine::GameObject& object) {
+        built.clear();
+        world->ForEachObject([this](engine::GameObject& object) {
+            if (source) {
+                std::string pointer = ObjectPointerOf(source->PointerOf(object));
+                engine::Transform* parent = object.GetTransform().Parent();
+                bool authored =
+                    !parent || ObjectPointerOf(source->PointerOf(parent->GetGameObject())) != pointer;
+                if (authored && !pointer.empty() && !built.count(pointer)) {
+                    built[pointer] = &object;
+                }
+            }
             for (const auto& component : object.Components()) {
                 if (auto* looks = dynamic_cast<tools::IEditTimeLooks*>(component.get())) {
                     looks->ApplyEditTimeLooks();
@@ -256,7 +286,8 @@ struct EditorApp::Impl {
             std::vector<Finding> found = ToFindings(lines, display);
             std::lock_guard<std::mutex> lock(findingsMutex);
             findings = std::move(found);
-            lastCheckMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            lastCheckMs =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             checking = false;
         });
     }
@@ -369,9 +400,205 @@ struct EditorApp::Impl {
         Do([&] { selected = editor->Place(prefab, "", point, Snap(yawDegrees, 1.0f)); });
     }
 
+    /// On the path at distance d, facing along it (the view's own world answers, so no second
+    /// world is built beside it); at the origin when the scene has no path yet (managers, HUD).
+    void PlaceAtDistance(const std::string& prefab) {
+        glm::vec3 position(0.0f, lift, 0.0f);
+        float yawDegrees = 0.0f;
+        if (engine::SplinePath* path = Path()) {
+            glm::quat rotation;
+            path->GetPoseAtDistance(pathDistance, engine::PathEndMode::Stop, position, rotation);
+            glm::vec3 forward = rotation * glm::vec3(0, 0, 1);
+            yawDegrees = Snap(glm::degrees(std::atan2(forward.x, forward.z)), 0.1f);
+            position.y += lift;
+        }
+        Do([&] { selected = editor->Place(prefab, "", position, yawDegrees); });
+    }
+
     void Select(engine::GameObject* object) {
         if (object && source) {
             selected = ObjectPointerOf(source->PointerOf(*object));
+        }
+    }
+
+    /// A world point in window coordinates (y down); false behind the camera.
+    bool ToWindow(const glm::vec3& world, ImVec2& out) const {
+        engine::Camera* camera = MainCamera();
+        if (!camera) {
+            return false;
+        }
+        glm::vec3 p = camera->WorldToScreenPoint(world);
+        glm::ivec2 window = presentation->Platform().WindowSize();
+        glm::ivec2 drawable = presentation->Platform().DrawableSize();
+        out = ImVec2(p.x * window.x / std::max(1, drawable.x),
+                     window.y - p.y * window.y / std::max(1, drawable.y));
+        return p.z > 0.05f;
+    }
+
+    static float SegmentDistance(ImVec2 p, ImVec2 a, ImVec2 b) {
+        glm::vec2 ab(b.x - a.x, b.y - a.y), ap(p.x - a.x, p.y - a.y);
+        float t = glm::dot(ab, ab) > 0 ? std::clamp(glm::dot(ap, ab) / glm::dot(ab, ab), 0.0f, 1.0f) : 0.0f;
+        return glm::length(ap - ab * t);
+    }
+
+    glm::vec3 AuthoredVec3(const char* part, glm::vec3 fallback) const {
+        const EditValue* t = editor->ObjectAt(selected).Find("transform");
+        return ReadVec3(t ? t->Find(part) : nullptr, fallback);
+    }
+
+    /// The selection's move, turn and scale handles and, on a path, its control points; dragged
+    /// with the mouse, applied as one edit when the button comes up.
+    void Handles() {
+        auto it = built.find(selected);
+        if (selected.empty() || it == built.end() || !editor->Document().Root().AtPointer(selected)) {
+            return;
+        }
+        engine::GameObject& object = *it->second;
+        engine::Transform& transform = object.GetTransform();
+        engine::Camera* camera = MainCamera();
+        if (!camera) {
+            return;
+        }
+        ImDrawList* draw = ImGui::GetBackgroundDrawList();
+        ImGuiIO& io = ImGui::GetIO();
+        ImVec2 mouse = io.MousePos;
+        glm::vec3 origin = transform.Position();
+        float size = 0.12f * glm::length(camera->GetGameObject().GetTransform().Position() - origin);
+        const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+        const ImU32 colours[3] = {IM_COL32(235, 70, 60, 255), IM_COL32(90, 220, 80, 255),
+                                  IM_COL32(70, 130, 255, 255)};
+        ImVec2 o, ends[3];
+        if (!ToWindow(origin, o)) {
+            return;
+        }
+        for (int a = 0; a < 3; ++a) {
+            ToWindow(origin + axes[a] * size, ends[a]);
+            draw->AddLine(o, ends[a], colours[a], dragHandle == a ? 5.0f : 3.0f);
+            draw->AddCircleFilled(ends[a], 5.0f, colours[a]);
+        }
+        // The turning ring about +Y.
+        ImVec2 ring[48];
+        for (int i = 0; i < 48; ++i) {
+            float t = i * 6.2831853f / 48;
+            ToWindow(origin + glm::vec3(std::cos(t), 0, std::sin(t)) * size * 0.7f, ring[i]);
+        }
+        draw->AddPolyline(ring, 48, IM_COL32(250, 210, 60, 255), ImDrawFlags_Closed,
+                          dragHandle == 3 ? 4.0f : 2.0f);
+
+        // A path's control points.
+        auto* path = object.GetComponent<engine::SplinePath>();
+        std::vector<glm::vec3> points;
+        if (path) {
+            for (const glm::vec3& local : path->Points()) {
+                points.push_back(transform.TransformPoint(local));
+            }
+            for (size_t i = 0; i < points.size(); ++i) {
+                ImVec2 w;
+                if (ToWindow(points[i], w)) {
+                    draw->AddCircleFilled(w, dragHandle == 4 && dragPoint == i ? 8.0f : 6.0f,
+                                          IM_COL32(230, 60, 230, 255));
+                }
+            }
+        }
+
+        if (dragHandle < 0 && ImGui::IsMouseClicked(0) && !io.WantCaptureMouse) {
+            for (size_t i = 0; i < points.size(); ++i) {
+                ImVec2 w;
+                if (ToWindow(points[i], w) && std::hypot(w.x - mouse.x, w.y - mouse.y) < 9.0f) {
+                    dragHandle = 4;
+                    dragPoint = i;
+                    dragValue = points[i];
+                }
+            }
+            for (int a = 0; a < 3 && dragHandle < 0; ++a) {
+                if (SegmentDistance(mouse, o, ends[a]) < 7.0f) {
+                    dragHandle = a;
+                    dragScale = io.KeyShift;
+                }
+            }
+            if (dragHandle < 0) {
+                for (int i = 0; i < 48; ++i) {
+                    if (SegmentDistance(mouse, ring[i], ring[(i + 1) % 48]) < 6.0f) {
+                        dragHandle = 3;
+                    }
+                }
+            }
+            if (dragHandle >= 0) {
+                dragStart = {mouse.x, mouse.y};
+                dragFrom = dragHandle == 3 ? AuthoredVec3("rotation", {0, 0, 0})
+                           : dragScale     ? AuthoredVec3("scale", {1, 1, 1})
+                                           : AuthoredVec3("position", {0, 0, 0});
+            }
+        }
+        if (dragHandle < 0) {
+            return;
+        }
+        glm::vec2 moved = glm::vec2(mouse.x, mouse.y) - dragStart;
+        if (dragHandle < 3) {
+            glm::vec2 screenAxis(ends[dragHandle].x - o.x, ends[dragHandle].y - o.y);
+            float along = glm::dot(screenAxis, screenAxis) > 1.0f
+                              ? glm::dot(moved, screenAxis) / glm::dot(screenAxis, screenAxis)
+                              : 0.0f;
+            dragValue = dragFrom;
+            if (dragScale) {
+                dragValue[dragHandle] = std::max(0.01f, dragFrom[dragHandle] * (1.0f + along));
+                transform.SetLocalScale(dragValue);
+            } else {
+                glm::vec3 local = axes[dragHandle] * along * size;
+                if (engine::Transform* parent = transform.Parent()) {
+                    local = glm::vec3(parent->WorldToLocalMatrix() * glm::vec4(local, 0.0f));
+                }
+                dragValue = dragFrom + local;
+                dragValue[dragHandle] = Snap(dragValue[dragHandle], snap);
+                transform.SetLocalPosition(dragValue);
+            }
+        } else if (dragHandle == 3) {
+            dragValue = dragFrom + glm::vec3(0, Snap(moved.x * 0.5f, 15.0f), 0);
+            transform.SetLocalEulerAngles(dragValue);
+        } else if (path) {
+            // A path point moves over the ground at its own height.
+            glm::ivec2 window = presentation->Platform().WindowSize();
+            glm::ivec2 drawable = presentation->Platform().DrawableSize();
+            engine::Ray ray = camera->ScreenPointToRay(
+                glm::vec2(mouse.x * drawable.x / std::max(1, window.x),
+                          drawable.y - mouse.y * drawable.y / std::max(1, window.y)));
+            if (std::fabs(ray.direction.y) > 1e-4f) {
+                float t = (points[dragPoint].y - ray.origin.y) / ray.direction.y;
+                if (t > 0) {
+                    glm::vec3 p = ray.origin + ray.direction * t;
+                    dragValue = {Snap(p.x, snap), points[dragPoint].y, Snap(p.z, snap)};
+                    std::vector<glm::vec3> local = path->Points();
+                    local[dragPoint] = transform.InverseTransformPoint(dragValue);
+                    path->SetPoints(local); // the road ribbons over it follow while dragging
+                }
+            }
+        }
+        if (!ImGui::IsMouseReleased(0)) {
+            return;
+        }
+        int handle = dragHandle;
+        dragHandle = -1;
+        if (glm::length(moved) < 2.0f) {
+            Rebuild();
+            return;
+        }
+        std::string s = selected;
+        if (handle < 3 && dragScale) {
+            Do([&] { editor->Scale(s, dragValue); });
+        } else if (handle < 3) {
+            Do([&] { editor->Move(s, dragValue); });
+        } else if (handle == 3) {
+            Do([&] { editor->Rotate(s, dragValue); });
+        } else if (path) {
+            std::string list = "[";
+            for (size_t i = 0; i < path->Points().size(); ++i) {
+                glm::vec3 p = path->Points()[i];
+                list += fmt::format("{}[{}, {}, {}]", i ? ", " : "", FormatNumber(p.x), FormatNumber(p.y),
+                                    FormatNumber(p.z));
+            }
+            list += "]";
+            bool instance = editor->ObjectAt(s).Find("prefab") != nullptr;
+            Do([&] { editor->SetField(s, instance ? ":SplinePath._points" : "SplinePath._points", list); });
         }
     }
 
@@ -387,7 +614,8 @@ struct EditorApp::Impl {
             if (instance) {
                 ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(0.55f, 0.8f, 1.0f, 1.0f));
             }
-            bool open = ImGui::TreeNodeEx(p.c_str(), flags, "%s%s", editor->NameOf(p).c_str(), instance ? "  [prefab]" : "");
+            bool open = ImGui::TreeNodeEx(p.c_str(), flags, "%s%s", editor->NameOf(p).c_str(),
+                                          instance ? "  [prefab]" : "");
             if (instance) {
                 ImGui::PopStyleColor();
             }
@@ -436,8 +664,9 @@ struct EditorApp::Impl {
             // Applied when the drag ends, so one drag is one undo step.
         }
         if (ImGui::IsItemDeactivatedAfterEdit()) {
-            glm::vec3 snapped = std::string(part) == "rotation" ? glm::vec3(Snap(v.x, 15), Snap(v.y, 15), Snap(v.z, 15))
-                                                                 : glm::vec3(Snap(v.x, snap), Snap(v.y, snap), Snap(v.z, snap));
+            glm::vec3 snapped = std::string(part) == "rotation"
+                                    ? glm::vec3(Snap(v.x, 15), Snap(v.y, 15), Snap(v.z, 15))
+                                    : glm::vec3(Snap(v.x, snap), Snap(v.y, snap), Snap(v.z, snap));
             std::string s = selected;
             Do([&] {
                 if (std::string(part) == "position") {
@@ -451,7 +680,8 @@ struct EditorApp::Impl {
         }
     }
 
-    void ComponentFields(const std::string& type, const EditValue* authored, const std::string& targetPrefix) {
+    void ComponentFields(const std::string& type, const EditValue* authored,
+                         const std::string& targetPrefix) {
         const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(type);
         if (!info) {
             ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "unknown type %s", type.c_str());
@@ -468,7 +698,8 @@ struct EditorApp::Impl {
             }
             if (ImGui::IsItemHovered()) {
                 ImGui::SetTooltip("%s%s%s%s", field.access->Describe().c_str(),
-                                  field.hasRange ? fmt::format(", {} to {}", field.min, field.max).c_str() : "",
+                                  field.hasRange ? fmt::format(", {} to {}", field.min, field.max).c_str()
+                                                 : "",
                                   field.required ? ", required" : "", value ? "" : " (default: left out)");
             }
         });
@@ -559,15 +790,14 @@ struct EditorApp::Impl {
         ImGui::DragFloat("distance d", &pathDistance, 0.25f, 0.0f, 1000.0f);
         ImGui::DragFloat("lift", &lift, 0.1f, -10.0f, 10.0f);
         ImGui::DragFloat("snap", &snap, 0.05f, 0.0f, 10.0f);
-        ImGui::TextDisabled("drag a piece into the view, or double-click: on the path at d");
+        ImGui::TextDisabled("drag a piece into the view; double-click: on the path at d");
         for (const std::string& piece : kit) {
             if (!kitFilter.empty() && piece.find(kitFilter) == std::string::npos) {
                 continue;
             }
             ImGui::Selectable(piece.c_str() + 8, false, ImGuiSelectableFlags_AllowDoubleClick);
             if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0)) {
-                std::string p = piece;
-                Do([&] { selected = editor->PlaceOnPath(p, pathObject, pathDistance, lift); });
+                PlaceAtDistance(piece);
             }
             if (ImGui::BeginDragDropSource()) {
                 ImGui::SetDragDropPayload("kit", piece.c_str(), piece.size() + 1);
@@ -593,12 +823,17 @@ struct EditorApp::Impl {
         }
         for (size_t i = 0; i < findings.size(); ++i) {
             ImGui::PushID(static_cast<int>(i));
-            ImGui::PushTextWrapPos(0.0f);
-            if (ImGui::Selectable(findings[i].text.c_str(), !findings[i].pointer.empty() && findings[i].pointer == selected) &&
-                !findings[i].pointer.empty()) {
+            bool at = !findings[i].pointer.empty() && findings[i].pointer == selected;
+            ImGui::PushStyleColor(ImGuiCol_Text, at ? ImVec4(1, 0.85f, 0.4f, 1) : ImVec4(1, 0.55f, 0.5f, 1));
+            ImGui::TextWrapped("%s", findings[i].text.c_str());
+            ImGui::PopStyleColor();
+            if (ImGui::IsItemClicked() && !findings[i].pointer.empty()) {
                 selected = findings[i].pointer;
             }
-            ImGui::PopTextWrapPos();
+            if (ImGui::IsItemHovered() && !findings[i].pointer.empty()) {
+                ImGui::SetTooltip("click to select %s", editor->NameOf(findings[i].pointer).c_str());
+            }
+            ImGui::Separator();
             ImGui::PopID();
         }
     }
@@ -690,7 +925,8 @@ struct EditorApp::Impl {
             ImGui::OpenPopup("Changed outside the editor");
             reloadAsk = false;
         }
-        if (ImGui::BeginPopupModal("Changed outside the editor", nullptr, ImGuiWindowFlags_AlwaysAutoResize)) {
+        if (ImGui::BeginPopupModal("Changed outside the editor", nullptr,
+                                   ImGuiWindowFlags_AlwaysAutoResize)) {
             ImGui::Text("%s was changed on disk.", Display().c_str());
             if (ImGui::Button("reload it (drops unsaved edits)")) {
                 std::string error;
@@ -728,8 +964,9 @@ struct EditorApp::Impl {
         }
         if (auto* prefs = world->GetSubsystem<engine::Preferences>(); prefs && !options.vehicle.empty()) {
             std::string text = editor->Document().Text();
-            std::string vehicleClass =
-                text.find("data/vehicles/PoliceVehicles") != std::string::npos ? "PoliceVehicles" : "Ambulances";
+            std::string vehicleClass = text.find("data/vehicles/PoliceVehicles") != std::string::npos
+                                           ? "PoliceVehicles"
+                                           : "Ambulances";
             prefs->SetInt("VehicleUnlockStatus" + options.vehicle, 1);
             prefs->SetString("SelectedVehicle" + vehicleClass, options.vehicle);
         }
@@ -747,11 +984,17 @@ struct EditorApp::Impl {
         playing = false;
         world->GetSubsystem<engine::InputSystem>()->SetRecorder(nullptr);
         std::string stem = fs::path(editor->Document().ScenePath()).stem().stem().string();
-        std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::tolower(c); });
-        std::string path = "tests/replays/" + stem + "-editor.replay.json";
+        std::transform(stem.begin(), stem.end(), stem.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        fs::path folder = fs::path(options.assets).parent_path() / "tests" / "replays";
+        if (fs::path(options.assets).parent_path().empty()) {
+            folder = fs::path("tests") / "replays";
+        }
+        std::string path = (folder / (stem + "-editor.replay.json")).string();
         std::string error;
         if (recorder && recorder->FrameCount() > 0) {
-            fs::create_directories("tests/replays");
+            std::error_code ec;
+            fs::create_directories(folder, ec);
             status = recorder->Save(path, error) ? "recording saved as " + path : error;
         }
         recorder.reset();
@@ -764,7 +1007,8 @@ struct EditorApp::Impl {
             Play();
         }
         if (playing) {
-            if (ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false) || ImGui::IsKeyPressed(SDL_SCANCODE_F6, false)) {
+            if (ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false) ||
+                ImGui::IsKeyPressed(SDL_SCANCODE_F6, false)) {
                 Stop();
             }
             return;
@@ -782,6 +1026,9 @@ struct EditorApp::Impl {
                 Rebuild();
                 StartCheck();
             }
+            if (ImGui::IsKeyPressed(SDL_SCANCODE_F12, false)) {
+                pictureWanted = true;
+            }
             if (ImGui::IsKeyPressed(SDL_SCANCODE_C, false) && !ctrl) {
                 ToggleCamera();
             }
@@ -798,7 +1045,8 @@ struct EditorApp::Impl {
             }
             dragPrefab.clear();
         }
-        if (io.WantCaptureMouse) {
+        Handles();
+        if (io.WantCaptureMouse || dragHandle >= 0) {
             return;
         }
         if (ImGui::IsMouseClicked(0)) {
@@ -835,7 +1083,8 @@ struct EditorApp::Impl {
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         for (int y = 0; y < size.y; ++y) {
-            std::copy_n(&pixels[size_t(size.y - 1 - y) * size.x * 4], size_t(size.x) * 4, &flipped[size_t(y) * size.x * 4]);
+            std::copy_n(&pixels[size_t(size.y - 1 - y) * size.x * 4], size_t(size.x) * 4,
+                        &flipped[size_t(y) * size.x * 4]);
         }
         for (size_t i = 3; i < flipped.size(); i += 4) {
             flipped[i] = 255;
@@ -887,7 +1136,8 @@ int EditorApp::Run() {
     ImGui::GetIO().IniFilename = nullptr;
     ImGui::StyleColorsDark();
     engine::SdlPlatform& platform = m.presentation->Platform();
-    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(platform.NativeWindow()), platform.NativeGlContext());
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(platform.NativeWindow()),
+                                 platform.NativeGlContext());
     ImGui_ImplOpenGL3_Init(platform.IsGles() ? "#version 300 es" : "#version 330");
     platform.SetEventHook([&m](const void* e) {
         const SDL_Event& event = *static_cast<const SDL_Event*>(e);
@@ -910,7 +1160,13 @@ int EditorApp::Run() {
         m.HandleInput();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
-        if (!m.options.screenshot.empty() && m.options.frames > 0 && m.frame + 1 >= m.options.frames && !shot) {
+        if (m.pictureWanted) {
+            m.pictureWanted = false;
+            std::string file = fmt::format("clearway-edit-{}.png", ++m.pictures);
+            m.status = m.Screenshot(file) ? "picture written to " + file : "cannot write " + file;
+        }
+        if (!m.options.screenshot.empty() && m.options.frames > 0 && m.frame + 1 >= m.options.frames &&
+            !shot) {
             shot = true;
             if (!m.Screenshot(m.options.screenshot)) {
                 fmt::print(stderr, "clearway-edit: cannot write {}\n", m.options.screenshot);
@@ -968,6 +1224,7 @@ int EditorApp::Run() {
             break;
         }
     }
+    m.Stop(); // a session closed while playing keeps its recording
     if (m.checker.joinable()) {
         m.checker.join();
     }

@@ -25,7 +25,7 @@ namespace edit {
 
 struct EditorOptions {
     std::string assets = "assets";
-    std::string scene;      ///< as given: a build-list name ("Level2") or a path ("scenes/Level2")
+    std::string scene; ///< as given: a build-list name ("Level2") or a path ("scenes/Level2")
     int width = 1280, height = 800;
     std::string screenshot; ///< write the window (panels included) here after `frames` frames and quit
     int frames = 0;         ///< 0: run until closed

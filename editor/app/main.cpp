@@ -42,9 +42,11 @@ int main(int argc, char** argv) {
             options.assets = value();
         } else if (a == "--size") {
             std::string v = value();
-            if (std::sscanf(v.c_str(), "%dx%d", &options.width, &options.height) != 2 || options.width < 320 ||
-                options.height < 240 || options.width > 8192 || options.height > 8192) {
-                fmt::print(stderr, "clearway-edit: --size needs WIDTHxHEIGHT (320x240 to 8192x8192), not '{}'\n", v);
+            if (std::sscanf(v.c_str(), "%dx%d", &options.width, &options.height) != 2 ||
+                options.width < 320 || options.height < 240 || options.width > 8192 ||
+                options.height > 8192) {
+                fmt::print(stderr,
+                           "clearway-edit: --size needs WIDTHxHEIGHT (320x240 to 8192x8192), not '{}'\n", v);
                 return 2;
             }
         } else if (a == "--screenshot") {

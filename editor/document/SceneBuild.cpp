@@ -26,7 +26,8 @@ ScratchFolder::~ScratchFolder() {
     }
 }
 
-int LoadSceneText(engine::World& world, const std::string& scenePath, const std::string& text, std::string& error) {
+int LoadSceneText(engine::World& world, const std::string& scenePath, const std::string& text,
+                  std::string& error) {
     world.Assets().SetUnsavedText(scenePath, text);
     std::vector<std::string> scenes;
     int sandboxStart = -1;
@@ -44,7 +45,8 @@ int LoadSceneText(engine::World& world, const std::string& scenePath, const std:
     world.SetBuildList(std::move(scenes), sandboxStart);
     try {
         if (!world.LoadSceneImmediate(index)) {
-            error = world.LastLoadError().empty() ? scenePath + ": the scene did not load" : world.LastLoadError();
+            error = world.LastLoadError().empty() ? scenePath + ": the scene did not load"
+                                                  : world.LastLoadError();
             return -1;
         }
     } catch (const std::exception& e) {

@@ -27,6 +27,7 @@ private:
 
 /// Loads `text` as the scene `scenePath` into `world` (its subsystems already added). Returns the
 /// build index it loaded at, or -1 with `error` set.
-int LoadSceneText(engine::World& world, const std::string& scenePath, const std::string& text, std::string& error);
+int LoadSceneText(engine::World& world, const std::string& scenePath, const std::string& text,
+                  std::string& error);
 
 } // namespace edit

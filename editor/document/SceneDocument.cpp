@@ -92,7 +92,8 @@ std::unique_ptr<SceneDocument> SceneDocument::Open(const std::string& assetsDir,
 }
 
 std::unique_ptr<SceneDocument> SceneDocument::CreateEmpty(const std::string& assetsDir,
-                                                          const std::string& scenePath, const std::string& name) {
+                                                          const std::string& scenePath,
+                                                          const std::string& name) {
     std::unique_ptr<SceneDocument> doc(new SceneDocument());
     doc->_assetsDir = assetsDir;
     doc->_scenePath = scenePath;
@@ -101,7 +102,9 @@ std::unique_ptr<SceneDocument> SceneDocument::CreateEmpty(const std::string& ass
     return doc;
 }
 
-std::string SceneDocument::FilePath() const { return (fs::path(_assetsDir) / _scenePath).string(); }
+std::string SceneDocument::FilePath() const {
+    return (fs::path(_assetsDir) / _scenePath).string();
+}
 
 bool SceneDocument::ChangedOnDisk() const {
     std::string text, error;

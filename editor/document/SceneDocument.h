@@ -17,8 +17,8 @@ public:
     static std::unique_ptr<SceneDocument> Open(const std::string& assetsDir, const std::string& scenePath,
                                                std::string& error);
     /// A new scene with no objects, not yet on disk.
-    static std::unique_ptr<SceneDocument> CreateEmpty(const std::string& assetsDir, const std::string& scenePath,
-                                                      const std::string& name);
+    static std::unique_ptr<SceneDocument> CreateEmpty(const std::string& assetsDir,
+                                                      const std::string& scenePath, const std::string& name);
 
     const std::string& AssetsDir() const { return _assetsDir; }
     /// The path under the assets folder, as the build list names it.

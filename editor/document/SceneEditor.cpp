@@ -49,7 +49,9 @@ std::string PrefabStem(const std::string& prefab) {
     return stem;
 }
 
-EditValue Vec3(glm::vec3 v) { return EditValue::Vector(&v.x, 3); }
+EditValue Vec3(glm::vec3 v) {
+    return EditValue::Vector(&v.x, 3);
+}
 
 EditValue ParseValue(const std::string& json, const std::string& what) {
     try {
@@ -73,15 +75,15 @@ std::vector<std::string> TypeNames(engine::TypeKind kind) {
 void CheckField(const std::string& type, const std::string& field, const std::string& target) {
     if (type == "Transform") {
         if (field != "position" && field != "rotation" && field != "scale") {
-            throw EditError(fmt::format("'{}': Transform has no property '{}' (use position, rotation, scale)",
-                                        target, field));
+            throw EditError(fmt::format(
+                "'{}': Transform has no property '{}' (use position, rotation, scale)", target, field));
         }
         return;
     }
     if (type == "GameObject") {
         if (field != "active" && field != "layer" && field != "tag") {
-            throw EditError(fmt::format("'{}': GameObject has no property '{}' (use active, layer, tag)", target,
-                                        field));
+            throw EditError(
+                fmt::format("'{}': GameObject has no property '{}' (use active, layer, tag)", target, field));
         }
         return;
     }
@@ -92,7 +94,8 @@ void CheckField(const std::string& type, const std::string& field, const std::st
     }
     if (!info->FindField(field)) {
         std::vector<std::string> fields;
-        info->ForEachField([&](const engine::FieldInfo& f, const engine::TypeInfo&) { fields.push_back(f.name); });
+        info->ForEachField(
+            [&](const engine::FieldInfo& f, const engine::TypeInfo&) { fields.push_back(f.name); });
         throw EditError(fmt::format("'{}': unknown field '{}' of {} (closest: {})", target, field, type,
                                     engine::ClosestNames(field, fields)));
     }
@@ -143,7 +146,29 @@ std::string ParentOf(const std::string& object) {
     return listSlash == 0 ? "" : object.substr(0, listSlash);
 }
 
-size_t IndexIn(const std::string& object) { return std::stoul(object.substr(object.rfind('/') + 1)); }
+/// Points every scene reference into `from` (a path of names from a root) at `to` instead, so a
+/// renamed or moved object keeps what refers to it.
+void RewriteRefs(EditValue& v, const std::string& from, const std::string& to) {
+    if (v.IsObject()) {
+        if (v.Size() == 1 && v.KeyAt(0) == "ref" && v.At(0).IsString()) {
+            const std::string& ref = v.At(0).AsString();
+            if (ref == from || (ref.size() > from.size() && ref.compare(0, from.size(), from) == 0 &&
+                                (ref[from.size()] == '/' || ref[from.size()] == ':'))) {
+                v.At(0) = EditValue::String(to + ref.substr(from.size()));
+            }
+            return;
+        }
+    }
+    if (v.IsObject() || v.IsArray()) {
+        for (size_t i = 0; i < v.Size(); ++i) {
+            RewriteRefs(v.At(i), from, to);
+        }
+    }
+}
+
+size_t IndexIn(const std::string& object) {
+    return std::stoul(object.substr(object.rfind('/') + 1));
+}
 
 } // namespace
 
@@ -180,7 +205,8 @@ std::vector<Finding> ToFindings(const std::vector<std::string>& problems, const 
             size_t start = text.find(": /", sceneFile.size());
             if (start != std::string::npos) {
                 size_t end = text.find(": ", start + 2);
-                f.pointer = ObjectPointerOf(text.substr(start + 2, end == std::string::npos ? end : end - start - 2));
+                f.pointer =
+                    ObjectPointerOf(text.substr(start + 2, end == std::string::npos ? end : end - start - 2));
             }
         }
         findings.push_back(std::move(f));
@@ -260,6 +286,14 @@ EditValue& SceneEditor::ListOf(const std::string& parent, bool create) {
     return *children;
 }
 
+std::string SceneEditor::PathOf(const std::string& object) const {
+    std::string path;
+    for (std::string p = object; !p.empty(); p = ParentOf(p)) {
+        path = path.empty() ? NameOf(p) : NameOf(p) + "/" + path;
+    }
+    return path;
+}
+
 std::string SceneEditor::NameOf(const std::string& object) const {
     const EditValue& v = ObjectAt(object);
     if (const EditValue* name = v.Find("name"); name && name->IsString()) {
@@ -291,7 +325,8 @@ std::string SceneEditor::Place(const std::string& prefab, const std::string& par
     engine::AssetDatabase probe(_doc->AssetsDir());
     std::string file = probe.FindFile(prefab, error);
     if (file.empty() || file.find(".prefab.json") == std::string::npos) {
-        throw EditError(error.empty() ? fmt::format("no prefab '{}' under {}", prefab, _doc->AssetsDir()) : error);
+        throw EditError(error.empty() ? fmt::format("no prefab '{}' under {}", prefab, _doc->AssetsDir())
+                                      : error);
     }
     std::string contentPath = file.substr(0, file.size() - std::string(".prefab.json").size());
     if (name.empty()) {
@@ -371,7 +406,8 @@ std::string SceneEditor::AddObject(const std::string& name, const std::string& p
     return added;
 }
 
-void SceneEditor::SetTransformPart(const std::string& object, const char* part, EditValue value, const char* label) {
+void SceneEditor::SetTransformPart(const std::string& object, const char* part, EditValue value,
+                                   const char* label) {
     ObjectAt(object);
     Edit(fmt::format("{} {}", label, NameOf(object)), [&] {
         EditValue& o = MutableObject(object);
@@ -414,13 +450,18 @@ void SceneEditor::Rename(const std::string& object, const std::string& name) {
         throw EditError("an object needs a name");
     }
     ObjectAt(object);
+    std::string from = PathOf(object);
+    std::string to = ParentOf(object).empty() ? name : PathOf(ParentOf(object)) + "/" + name;
     Edit("rename " + NameOf(object) + " to " + name, [&] {
+        RewriteRefs(_doc->Root(), from, to);
         EditValue& o = MutableObject(object);
-        o.Set("name", EditValue::String(name), o.IndexOf("prefab") == std::string::npos ? 0 : o.IndexOf("prefab") + 1);
+        o.Set("name", EditValue::String(name),
+              o.IndexOf("prefab") == std::string::npos ? 0 : o.IndexOf("prefab") + 1);
     });
 }
 
-void SceneEditor::SetField(const std::string& object, const std::string& target, const std::string& valueJson) {
+void SceneEditor::SetField(const std::string& object, const std::string& target,
+                           const std::string& valueJson) {
     const EditValue& o = ObjectAt(object);
     size_t colon = target.rfind(':');
     std::string child = colon == std::string::npos ? "" : target.substr(0, colon);
@@ -451,8 +492,8 @@ void SceneEditor::SetField(const std::string& object, const std::string& target,
         return;
     }
     if (!child.empty()) {
-        throw EditError(fmt::format("'{}': only a prefab instance takes a child path; select '{}' itself", target,
-                                    child));
+        throw EditError(fmt::format("'{}': only a prefab instance takes a child path; select '{}' itself",
+                                    target, child));
     }
     if (type == "Transform") {
         SetTransformPart(object, field.c_str(), std::move(value), "set");
@@ -470,7 +511,8 @@ void SceneEditor::SetField(const std::string& object, const std::string& target,
     size_t index = std::string::npos;
     for (size_t i = 0; components && components->IsArray() && i < components->Size(); ++i) {
         const EditValue* t = components->At(i).Find("type");
-        const engine::TypeInfo* info = t && t->IsString() ? engine::TypeRegistry::Instance().Find(t->AsString()) : nullptr;
+        const engine::TypeInfo* info =
+            t && t->IsString() ? engine::TypeRegistry::Instance().Find(t->AsString()) : nullptr;
         if (info && info->IsA(*wanted)) {
             index = i;
             break;
@@ -505,7 +547,10 @@ std::string SceneEditor::Reparent(const std::string& object, const std::string& 
         }
     }
     std::string moved;
+    std::string from = PathOf(object);
+    std::string to = (newParent.empty() ? "" : PathOf(newParent) + "/") + NameOf(object);
     Edit("re-parent " + NameOf(object), [&] {
+        RewriteRefs(_doc->Root(), from, to);
         std::string listParent = ParentOf(object);
         EditValue& from = ListOf(listParent, false);
         EditValue taken = from.Take(IndexIn(object));

@@ -59,11 +59,13 @@ public:
     std::string PlaceOnPath(const std::string& prefab, const std::string& pathObject, float distance,
                             float lift = 0.0f, std::string name = "");
     /// Adds a plain object (no prefab) with the given components, e.g. `[{"type": "SplinePath"}]`.
-    std::string AddObject(const std::string& name, const std::string& parent, const std::string& componentsJson);
+    std::string AddObject(const std::string& name, const std::string& parent,
+                          const std::string& componentsJson);
 
     void Move(const std::string& object, glm::vec3 position);
     void Rotate(const std::string& object, glm::vec3 eulerDegrees);
     void Scale(const std::string& object, glm::vec3 scale);
+    /// Renames an object; the scene's references to it (and into it) follow.
     void Rename(const std::string& object, const std::string& name);
     /// Sets a field. `target` is `Type.field` for a component of the object itself, or
     /// `Child/Path:Type.field` (also `:Type.field`) inside a prefab instance, where it becomes an
@@ -71,8 +73,10 @@ public:
     void SetField(const std::string& object, const std::string& target, const std::string& valueJson);
     /// Removes an override of a prefab instance, so the prefab's value shows again.
     void RevertOverride(const std::string& object, const std::string& key);
-    /// Moves an object under another ("" for the roots) at `index` (npos: last). Returns its new pointer.
-    std::string Reparent(const std::string& object, const std::string& newParent, size_t index = std::string::npos);
+    /// Moves an object under another ("" for the roots) at `index` (npos: last); the scene's
+    /// references to it follow. Returns its new pointer.
+    std::string Reparent(const std::string& object, const std::string& newParent,
+                         size_t index = std::string::npos);
     void Delete(const std::string& object);
 
     bool CanUndo() const { return !_undo.empty(); }
@@ -94,6 +98,8 @@ public:
 
     /// The display name of an object ("Bridge2" or "prefabs/obstacles/Bridge" for an unnamed one).
     std::string NameOf(const std::string& object) const;
+    /// The object's path of names from its root ("Road/Path"), as references write it.
+    std::string PathOf(const std::string& object) const;
     /// The pointers of an object's children (or the roots for "").
     std::vector<std::string> ChildrenOf(const std::string& object) const;
     /// The object's JSON, or throws EditError naming the pointer.

@@ -185,14 +185,30 @@ private:
             char e = Peek();
             ++_pos;
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
+            case '"':
+                out += '"';
+                break;
+            case '\\':
+                out += '\\';
+                break;
+            case '/':
+                out += '/';
+                break;
+            case 'b':
+                out += '\b';
+                break;
+            case 'f':
+                out += '\f';
+                break;
+            case 'n':
+                out += '\n';
+                break;
+            case 'r':
+                out += '\r';
+                break;
+            case 't':
+                out += '\t';
+                break;
             case 'u': {
                 uint32_t cp = Hex4();
                 if (cp >= 0xD800 && cp < 0xDC00) {
@@ -211,7 +227,9 @@ private:
                 AppendUtf8(out, cp);
                 break;
             }
-            default: --_pos; Fail("an unknown escape in a string");
+            default:
+                --_pos;
+                Fail("an unknown escape in a string");
             }
         }
     }
@@ -320,13 +338,27 @@ std::string QuoteString(std::string_view s) {
     std::string out = "\"";
     for (char c : s) {
         switch (c) {
-        case '"': out += "\\\""; break;
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        case '\t': out += "\\t"; break;
-        case '\b': out += "\\b"; break;
-        case '\f': out += "\\f"; break;
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
         default:
             if (static_cast<unsigned char>(c) < 0x20) {
                 out += fmt::format("\\u{:04x}", static_cast<unsigned>(c));
@@ -391,15 +423,22 @@ EditValue EditValue::Vector(const float* values, int count) {
 
 void EditValue::SetScalarRaw() {
     switch (_kind) {
-    case Kind::Null: _raw = "null"; break;
-    case Kind::Bool: _raw = _number != 0.0 ? "true" : "false"; break;
+    case Kind::Null:
+        _raw = "null";
+        break;
+    case Kind::Bool:
+        _raw = _number != 0.0 ? "true" : "false";
+        break;
     case Kind::Number:
         _raw = FormatNumber(_number);
         // The value is what the written text reads back as, so a saved file compares equal.
         _number = std::strtod(_raw.c_str(), nullptr);
         break;
-    case Kind::String: _raw = QuoteString(_string); break;
-    default: break;
+    case Kind::String:
+        _raw = QuoteString(_string);
+        break;
+    default:
+        break;
     }
 }
 
@@ -490,8 +529,8 @@ void EditValue::LayOut(size_t index) {
     } else {
         // The new first item takes the old first's gap; the old first takes a middle item's.
         item.before = _items[1].before;
-        _items[1].before = n > 2 ? _items[2].before
-                                 : (item.before.find('\n') != std::string::npos ? item.before : " ");
+        _items[1].before =
+            n > 2 ? _items[2].before : (item.before.find('\n') != std::string::npos ? item.before : " ");
     }
 }
 
@@ -559,7 +598,8 @@ template <class V> V* Walk(V* v, std::string_view pointer) {
     size_t pos = 1;
     while (v) {
         size_t end = pointer.find('/', pos);
-        std::string_view raw = pointer.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        std::string_view raw =
+            pointer.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
         std::string segment;
         for (size_t i = 0; i < raw.size(); ++i) {
             if (raw[i] == '~' && i + 1 < raw.size()) {
@@ -587,22 +627,31 @@ template <class V> V* Walk(V* v, std::string_view pointer) {
 }
 } // namespace
 
-EditValue* EditValue::AtPointer(std::string_view pointer) { return Walk(this, pointer); }
-const EditValue* EditValue::AtPointer(std::string_view pointer) const { return Walk(this, pointer); }
+EditValue* EditValue::AtPointer(std::string_view pointer) {
+    return Walk(this, pointer);
+}
+const EditValue* EditValue::AtPointer(std::string_view pointer) const {
+    return Walk(this, pointer);
+}
 
 bool EditValue::SameAs(const EditValue& other) const {
     if (_kind != other._kind || _values.size() != other._values.size()) {
         return false;
     }
     switch (_kind) {
-    case Kind::Null: return true;
+    case Kind::Null:
+        return true;
     case Kind::Bool:
-    case Kind::Number: return _number == other._number;
-    case Kind::String: return _string == other._string;
-    default: break;
+    case Kind::Number:
+        return _number == other._number;
+    case Kind::String:
+        return _string == other._string;
+    default:
+        break;
     }
     for (size_t i = 0; i < _values.size(); ++i) {
-        if ((_kind == Kind::Object && _items[i].key != other._items[i].key) || !_values[i].SameAs(other._values[i])) {
+        if ((_kind == Kind::Object && _items[i].key != other._items[i].key) ||
+            !_values[i].SameAs(other._values[i])) {
             return false;
         }
     }

@@ -98,12 +98,12 @@ private:
     Kind _kind = Kind::Null;
     double _number = 0.0;
     std::string _string;
-    std::string _raw;      ///< a scalar as written
+    std::string _raw;               ///< a scalar as written
     std::vector<Item> _items;       ///< the text around each element or member
     std::vector<EditValue> _values; ///< each element or member's value, parallel to _items
-    std::string _inner;    ///< an empty container's inside, or the gap after its last item
-    std::string _leading;  ///< the root's leading whitespace
-    std::string _trailing; ///< the root's trailing whitespace
+    std::string _inner;             ///< an empty container's inside, or the gap after its last item
+    std::string _leading;           ///< the root's leading whitespace
+    std::string _trailing;          ///< the root's trailing whitespace
 };
 
 /// Shortest text that reads back as the same float (the field type of every vector in content).

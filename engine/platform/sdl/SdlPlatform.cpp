@@ -238,8 +238,12 @@ void SdlPlatform::PumpEvents() {
     }
 }
 
-void* SdlPlatform::NativeWindow() const { return _impl->window; }
-void* SdlPlatform::NativeGlContext() const { return _impl->context; }
+void* SdlPlatform::NativeWindow() const {
+    return _impl->window;
+}
+void* SdlPlatform::NativeGlContext() const {
+    return _impl->context;
+}
 
 void SdlPlatform::Present() {
     if (_impl->window) {

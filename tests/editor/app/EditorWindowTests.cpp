@@ -18,7 +18,9 @@ std::pair<uint32_t, uint32_t> PngSize(const fs::path& file) {
     if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') {
         return {0, 0};
     }
-    auto be = [&](int at) { return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3]; };
+    auto be = [&](int at) {
+        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
+    };
     return {be(16), be(20)};
 }
 
@@ -32,9 +34,9 @@ TEST(EditorWindowTest, OpensALevelWithItsPanelsAndFindingsAndTakesAPicture) {
     }
     fs::path out = fs::temp_directory_path() / "clearway-edit-window-test.png";
     fs::remove(out);
-    ProcessResult r = RunProcess(ShellQuote(CLEARWAY_EDIT_PATH) + " Level2 --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
-                                 " --orbit --select RiverBridge --size 1280x800 --frames 12 --screenshot " +
-                                 ShellQuote(out.string()));
+    ProcessResult r = RunProcess(
+        ShellQuote(CLEARWAY_EDIT_PATH) + " Level2 --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
+        " --orbit --select RiverBridge --size 1280x800 --frames 12 --screenshot " + ShellQuote(out.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(PngSize(out), std::make_pair(1280u, 800u)) << r.output;
     // A bare frame of the level compresses far smaller than one with four panels of text over it.
@@ -65,7 +67,8 @@ TEST(EditorWindowTest, TheCheckModeListsWhatTheValidatorFindsInUnsavedText) {
     GTEST_SKIP() << "clearway-edit was not built (no libimgui-dev): run scripts/bootstrap";
 #else
     fs::path text = fs::temp_directory_path() / "clearway-edit-check.scene.json";
-    std::ofstream(text) << R"({"name": "Level1", "objects": [{"name": "A", "components": [{"type": "Spinnr"}]}]})";
+    std::ofstream(text)
+        << R"({"name": "Level1", "objects": [{"name": "A", "components": [{"type": "Spinnr"}]}]})";
     ProcessResult r = RunProcess(ShellQuote(CLEARWAY_EDIT_PATH) + " --check scenes/Level1.scene.json " +
                                  ShellQuote(text.string()) + " " + ShellQuote(CLEARWAY_ASSETS_DIR));
     EXPECT_EQ(r.exitCode, 1);

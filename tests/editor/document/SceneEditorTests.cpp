@@ -121,19 +121,22 @@ TEST(SceneEditorTest, PlaceSetReparentDeleteThenUndoAndRedoEveryStep) {
     std::vector<std::string> roots = editor.ChildrenOf("");
     EXPECT_EQ(editor.NameOf(roots.back()), "HUD");
     EXPECT_EQ(coin, roots[roots.size() - 2]);
-    EXPECT_NE(editor.Document().Text().find(
-                  R"({"prefab": "prefabs/goal/Coin", "name": "Coin2", "transform": {"position": [0, 1, 20]}})"),
-              std::string::npos);
+    EXPECT_NE(
+        editor.Document().Text().find(
+            R"({"prefab": "prefabs/goal/Coin", "name": "Coin2", "transform": {"position": [0, 1, 20]}})"),
+        std::string::npos);
     texts.push_back(editor.Document().Text());
 
     // An instance's field becomes an override in its "set"; a plain object's goes in its component.
     std::string bridge = ObjectNamed(editor, "Bridge");
     editor.SetField(bridge, ":BridgeStateManager._initialState", "\"Open\"");
-    EXPECT_EQ(editor.ObjectAt(bridge).Find("set")->Find(":BridgeStateManager._initialState")->AsString(), "Open");
+    EXPECT_EQ(editor.ObjectAt(bridge).Find("set")->Find(":BridgeStateManager._initialState")->AsString(),
+              "Open");
     texts.push_back(editor.Document().Text());
     std::string path = ObjectNamed(editor, "Path", ObjectNamed(editor, "Road"));
     editor.SetField(path, "SplinePath._points", "[[0, 0, -2], [0, 0, 35], [0, 0, 70]]");
-    EXPECT_NE(editor.Document().Text().find(R"("_points": [[0, 0, -2], [0, 0, 35], [0, 0, 70]])"), std::string::npos);
+    EXPECT_NE(editor.Document().Text().find(R"("_points": [[0, 0, -2], [0, 0, 35], [0, 0, 70]])"),
+              std::string::npos);
     texts.push_back(editor.Document().Text());
 
     // Re-parenting a root under a later root: the later one's pointer moves up as the first leaves.
@@ -163,6 +166,28 @@ TEST(SceneEditorTest, PlaceSetReparentDeleteThenUndoAndRedoEveryStep) {
     EXPECT_FALSE(editor.CanRedo());
 }
 
+TEST(SceneEditorTest, ReferencesFollowARenamedOrMovedObject) {
+    SceneEditor editor = OpenShipped("scenes/Level1.scene.json");
+    std::string road = ObjectNamed(editor, "Road");
+    std::string path = ObjectNamed(editor, "Path", road);
+    editor.Rename(path, "Track");
+    const EditValue& car = editor.ObjectAt(ObjectNamed(editor, "Ambulance"));
+    EXPECT_EQ(car.Find("set")->Find(":PlayerPathFollower._path")->Find("ref")->AsString(), "Road/Track");
+    editor.Rename(ObjectNamed(editor, "Ambulance"), "Van");
+    const EditValue& rig = *editor.ObjectAt(ObjectNamed(editor, "CameraRig")).Find("set");
+    EXPECT_EQ(rig.Find("PlayerCam:VirtualCamera._follow")->Find("ref")->AsString(), "Van");
+    EXPECT_EQ(rig.Find("PlayerCam:VirtualCamera._lookAt")->Find("ref")->AsString(), "Van/LookAt");
+    // Out of its parent to the roots: "Road/Track" becomes "Track".
+    editor.Reparent(ObjectNamed(editor, "Track", ObjectNamed(editor, "Road")), "");
+    EXPECT_EQ(editor.ObjectAt(ObjectNamed(editor, "Van"))
+                  .Find("set")
+                  ->Find(":PlayerPathFollower._path")
+                  ->Find("ref")
+                  ->AsString(),
+              "Track");
+    EXPECT_TRUE(editor.Validate().empty());
+}
+
 TEST(SceneEditorTest, CommandsNameWhatIsWrong) {
     SceneEditor editor = OpenShipped("scenes/Level1.scene.json");
     std::string bridge = ObjectNamed(editor, "Bridge");
@@ -176,9 +201,11 @@ TEST(SceneEditorTest, CommandsNameWhatIsWrong) {
               "unknown component type 'BridgeStateManagr' (closest: BridgeStateManager"},
              {[&] { editor.SetField(bridge, ":BridgeStateManager._initalState", "1"); },
               "unknown field '_initalState' of BridgeStateManager (closest: _initialState"},
-             {[&] { editor.SetField(bridge, "Deck:Transform.pos", "[0, 0, 0]"); }, "Transform has no property 'pos'"},
+             {[&] { editor.SetField(bridge, "Deck:Transform.pos", "[0, 0, 0]"); },
+              "Transform has no property 'pos'"},
              {[&] { editor.SetField(bridge, "BridgeStateManager", "1"); }, "write the field as Type.field"},
-             {[&] { editor.SetField(path, "MeshFilter._size", "[1, 1, 1]"); }, "Path has no MeshFilter component"},
+             {[&] { editor.SetField(path, "MeshFilter._size", "[1, 1, 1]"); },
+              "Path has no MeshFilter component"},
              {[&] { editor.SetField(path, "Deck:SplinePath._closed", "true"); }, "only a prefab instance"},
              {[&] { editor.SetField(path, "SplinePath._closed", "tru"); }, "is not JSON"},
              {[&] { editor.Move("/objects/400", {}); }, "no object at '/objects/400'"},
@@ -287,9 +314,9 @@ TEST(SceneEditorTest, FindingsPointAtTheObjectTheyAreIn) {
              {"", ""}}) {
         EXPECT_EQ(ObjectPointerOf(pointer), object) << pointer;
     }
-    std::vector<Finding> f = ToFindings(
-        {"assets/scenes/L.scene.json:4:5: /objects/2/set/A~1B:T.f: 'X': bad", "assets/prefabs/P.prefab.json:1:1: /: bad"},
-        "assets/scenes/L.scene.json");
+    std::vector<Finding> f = ToFindings({"assets/scenes/L.scene.json:4:5: /objects/2/set/A~1B:T.f: 'X': bad",
+                                         "assets/prefabs/P.prefab.json:1:1: /: bad"},
+                                        "assets/scenes/L.scene.json");
     EXPECT_EQ(f[0].pointer, "/objects/2");
     EXPECT_EQ(f[1].pointer, "");
 }
@@ -299,7 +326,8 @@ TEST(SceneEditorTest, FindingsPointAtTheObjectTheyAreIn) {
 void BuildRiverLevel(SceneEditor& e) {
     std::string managers = e.Place("prefabs/level/Managers", "", {0, 0, 0});
     e.SetField(managers, ":UIManager._usedControls", "[\"PushButton\"]");
-    e.SetField(managers, "Vehicles:VehicleManager._vehicleClassToUse", "{\"asset\": \"data/vehicles/Ambulances\"}");
+    e.SetField(managers, "Vehicles:VehicleManager._vehicleClassToUse",
+               "{\"asset\": \"data/vehicles/Ambulances\"}");
     e.Place("prefabs/level/Environment", "", {0, 0, 0});
     e.Place("prefabs/dashboard/Dashboard3D", "", {0, -100, 0});
     e.Place("prefabs/scenery/Grass", "", {0, -0.6f, 35}, 0, "Ground");
@@ -324,7 +352,8 @@ void BuildRiverLevel(SceneEditor& e) {
     std::string hud = e.Place("prefabs/ui/HUD", "", {0, 0, 0});
     e.SetField(hud, "StartPanel:LevelStartPanel._threeDimensionalDashboard", "{\"ref\": \"Dashboard3D\"}");
     e.SetField(hud, "StartPanel/HintPanel/HintText:HintText._title", "\"Lower the bridge\"");
-    e.SetField(hud, "StartPanel/HintPanel/HintText:HintText._line", "\"Press the button when you stop at the river\"");
+    e.SetField(hud, "StartPanel/HintPanel/HintText:HintText._line",
+               "\"Press the button when you stop at the river\"");
 }
 
 TEST(SceneEditorTest, ALevelBuiltFromAnEmptySceneValidatesAndPlaysItsRecordedSolution) {
@@ -351,7 +380,8 @@ TEST(SceneEditorTest, ALevelBuiltFromAnEmptySceneValidatesAndPlaysItsRecordedSol
     using testing_support::ShellQuote;
     testing_support::ProcessResult run = testing_support::RunProcess(
         ShellQuote(CLEARWAY_APP_PATH) + " --headless --assets " + ShellQuote(copy.Assets()) +
-        " --scene 3 --replay " + ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/level1-solution.replay.json") +
+        " --scene 3 --replay " +
+        ShellQuote(std::string(CLEARWAY_SOURCE_DIR) + "/tests/replays/level1-solution.replay.json") +
         " --prefs-dir " + ShellQuote(prefs.string()) + " --events " + ShellQuote(events.string()));
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::string trace = ReadFile(events);

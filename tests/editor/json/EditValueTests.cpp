@@ -7,10 +7,10 @@ using edit::EditValue;
 namespace {
 
 TEST(EditValueTest, UnchangedTextWritesBackByteForByte) {
-    for (const char* text : {
-             "{}", "[]", " \n{ }\n\n", "[1,2 , 3]", "{\"a\" :1,\"b\": [ ]}",
-             "{\n  \"name\": \"L\",\n  \"objects\": [\n    {\"x\": 1.50, \"y\": -0e3},\n    {}\n  ]\n}\n",
-             "\"caf\\u00e9 \\\"q\\\"\"", "[true, false, null, 1E+2, -0.000]"}) {
+    for (const char* text :
+         {"{}", "[]", " \n{ }\n\n", "[1,2 , 3]", "{\"a\" :1,\"b\": [ ]}",
+          "{\n  \"name\": \"L\",\n  \"objects\": [\n    {\"x\": 1.50, \"y\": -0e3},\n    {}\n  ]\n}\n",
+          "\"caf\\u00e9 \\\"q\\\"\"", "[true, false, null, 1E+2, -0.000]"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(EditValue::Parse(text).Write(), text);
     }
@@ -23,7 +23,8 @@ TEST(EditValueTest, AnEditChangesOnlyTheTextItTouches) {
     v.Set("z", EditValue::Bool(true));
     EXPECT_EQ(v.Write(), "{\n  \"a\": [0, 0, 24.5],\n  \"b\": {\"c\": 1.250},\n  \"z\": true\n}\n");
     v.Find("b")->Set("d", EditValue::String("x"), 0);
-    EXPECT_EQ(v.Write(), "{\n  \"a\": [0, 0, 24.5],\n  \"b\": {\"d\": \"x\", \"c\": 1.250},\n  \"z\": true\n}\n");
+    EXPECT_EQ(v.Write(),
+              "{\n  \"a\": [0, 0, 24.5],\n  \"b\": {\"d\": \"x\", \"c\": 1.250},\n  \"z\": true\n}\n");
     v.Remove("a");
     EXPECT_EQ(v.Write(), "{\n  \"b\": {\"d\": \"x\", \"c\": 1.250},\n  \"z\": true\n}\n");
 }
@@ -53,9 +54,15 @@ TEST(EditValueTest, ListsKeepTheirLayoutAsItemsComeAndGo) {
 }
 
 TEST(EditValueTest, NewNumbersAreTheShortestTextOfTheirFloat) {
-    for (auto [value, text] : std::initializer_list<std::pair<double, const char*>>{
-             {22, "22"}, {-3, "-3"}, {0.0, "0"}, {-0.0, "0"}, {64.653f, "64.653"}, {0.1f, "0.1"},
-             {1.0 / 60.0, "0.016666666666666666"}, {1e-7f, "1e-07"}}) {
+    for (auto [value, text] :
+         std::initializer_list<std::pair<double, const char*>>{{22, "22"},
+                                                               {-3, "-3"},
+                                                               {0.0, "0"},
+                                                               {-0.0, "0"},
+                                                               {64.653f, "64.653"},
+                                                               {0.1f, "0.1"},
+                                                               {1.0 / 60.0, "0.016666666666666666"},
+                                                               {1e-7f, "1e-07"}}) {
         EXPECT_EQ(EditValue::Number(value).Write(), text);
         // Read back as the float field it goes into, it is the same value.
         EXPECT_EQ(static_cast<float>(EditValue::Parse(EditValue::Number(value).Write()).AsNumber()),
@@ -72,8 +79,8 @@ TEST(EditValueTest, BrokenTextIsRefusedWithItsLineAndColumn) {
     for (const Case& c : {Case{"{\"a\": 1,\n \"a\": 2}", "2:2: the key 'a' appears twice"},
                           Case{"[1 2]", "1:4: expected ',' or ']'"}, Case{"{\"a\" 1}", "1:6: expected ':'"},
                           Case{"[01]", "1:3: expected ','"}, Case{"\"\\ud800\"", "lone surrogate"},
-                          Case{"[1,", "the text ends where a value should be"}, Case{"{} x", "after the value"},
-                          Case{"\"a\nb\"", "control character"}}) {
+                          Case{"[1,", "the text ends where a value should be"},
+                          Case{"{} x", "after the value"}, Case{"\"a\nb\"", "control character"}}) {
         SCOPED_TRACE(c.text);
         try {
             EditValue::Parse(c.text);
