@@ -149,6 +149,13 @@ struct EditorApp::Impl {
     glm::vec3 dragValue{0.0f};
     bool dragScale = false;
     int pictures = 0;
+    /// Keys that went down since the last frame: a tap shorter than a frame is a press too.
+    std::vector<int> keysPressed;
+    static constexpr int WITH_CTRL = 1 << 16;
+    bool Pressed(int scancode) const {
+        return std::find(keysPressed.begin(), keysPressed.end(), scancode) != keysPressed.end();
+    }
+    bool PressedCtrl(int scancode) const { return Pressed(scancode | WITH_CTRL); }
     bool pictureWanted = false;
 
     // Play mode.
@@ -811,10 +818,14 @@ struct EditorApp::Impl {
     void Findings() {
         std::lock_guard<std::mutex> lock(findingsMutex);
         if (!openError.empty()) {
-            ImGui::TextColored(ImVec4(1, 0.4f, 0.4f, 1), "%s", openError.c_str());
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.4f, 0.4f, 1));
+            ImGui::TextWrapped("%s", openError.c_str());
+            ImGui::PopStyleColor();
         }
         for (const std::string& s : skipped) {
-            ImGui::TextColored(ImVec4(1, 0.6f, 0.3f, 1), "left out of the view: %s", s.c_str());
+            ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.6f, 0.3f, 1));
+            ImGui::TextWrapped("left out of the view: %s", s.c_str());
+            ImGui::PopStyleColor();
         }
         if (checking) {
             ImGui::TextDisabled("checking...");
@@ -1003,36 +1014,34 @@ struct EditorApp::Impl {
 
     void HandleInput() {
         ImGuiIO& io = ImGui::GetIO();
-        if (ImGui::IsKeyPressed(SDL_SCANCODE_F5, false)) {
+        if (Pressed(SDL_SCANCODE_F5)) {
             Play();
         }
         if (playing) {
-            if (ImGui::IsKeyPressed(SDL_SCANCODE_ESCAPE, false) ||
-                ImGui::IsKeyPressed(SDL_SCANCODE_F6, false)) {
+            if (Pressed(SDL_SCANCODE_ESCAPE) || Pressed(SDL_SCANCODE_F6)) {
                 Stop();
             }
             return;
         }
-        bool ctrl = io.KeyCtrl;
         if (!io.WantTextInput) {
-            if (ctrl && ImGui::IsKeyPressed(SDL_SCANCODE_S, false)) {
+            if (PressedCtrl(SDL_SCANCODE_S)) {
                 Save(false);
             }
-            if (ctrl && ImGui::IsKeyPressed(SDL_SCANCODE_Z, false) && editor->Undo()) {
+            if (PressedCtrl(SDL_SCANCODE_Z) && editor->Undo()) {
                 Rebuild();
                 StartCheck();
             }
-            if (ctrl && ImGui::IsKeyPressed(SDL_SCANCODE_Y, false) && editor->Redo()) {
+            if (PressedCtrl(SDL_SCANCODE_Y) && editor->Redo()) {
                 Rebuild();
                 StartCheck();
             }
-            if (ImGui::IsKeyPressed(SDL_SCANCODE_F12, false)) {
+            if (Pressed(SDL_SCANCODE_F12)) {
                 pictureWanted = true;
             }
-            if (ImGui::IsKeyPressed(SDL_SCANCODE_C, false) && !ctrl) {
+            if (Pressed(SDL_SCANCODE_C)) {
                 ToggleCamera();
             }
-            if (ImGui::IsKeyPressed(SDL_SCANCODE_DELETE, false) && !selected.empty()) {
+            if (Pressed(SDL_SCANCODE_DELETE) && !selected.empty()) {
                 std::string s = selected;
                 selected.clear();
                 Do([&] { editor->Delete(s); });
@@ -1142,8 +1151,16 @@ int EditorApp::Run() {
     platform.SetEventHook([&m](const void* e) {
         const SDL_Event& event = *static_cast<const SDL_Event*>(e);
         ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_KEYDOWN && !event.key.repeat) {
+            m.keysPressed.push_back(event.key.keysym.scancode |
+                                    ((event.key.keysym.mod & KMOD_CTRL) ? Impl::WITH_CTRL : 0));
+        }
         if (m.playing) {
-            return false; // in play the game takes every tap and key
+            // In play the game takes every tap and key but the ones that stop the play.
+            bool stopKey = (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) &&
+                           (event.key.keysym.scancode == SDL_SCANCODE_ESCAPE ||
+                            event.key.keysym.scancode == SDL_SCANCODE_F6);
+            return stopKey;
         }
         // While editing the game's input sees nothing: the frame does not run anyway.
         return true;
@@ -1158,6 +1175,7 @@ int EditorApp::Run() {
         ImGui::NewFrame();
         m.Panels();
         m.HandleInput();
+        m.keysPressed.clear();
         ImGui::Render();
         ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
         if (m.pictureWanted) {
