@@ -37,6 +37,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -156,6 +157,14 @@ struct EditorApp::Impl {
         return std::find(keysPressed.begin(), keysPressed.end(), scancode) != keysPressed.end();
     }
     bool PressedCtrl(int scancode) const { return Pressed(scancode | WITH_CTRL); }
+    /// Key releases held back a frame: Dear ImGui 1.86 reads keys as held or not once a frame,
+    /// so a key that went down and up between two frames would never reach a text field.
+    std::vector<SDL_Event> heldReleases;
+    std::vector<int> downThisFrame;
+    double frameMs = 0.0;
+    ImVec2 mouse{-FLT_MAX, -FLT_MAX};
+    std::string editingPart, editingObject;
+    glm::vec3 editingValue{0.0f};
     bool pictureWanted = false;
 
     // Play mode.
@@ -666,14 +675,21 @@ struct EditorApp::Impl {
     void TransformRow(const char* label, const char* part, glm::vec3 fallback) {
         const EditValue& o = editor->ObjectAt(selected);
         const EditValue* t = o.Find("transform");
-        glm::vec3 v = ReadVec3(t ? t->Find(part) : nullptr, fallback);
-        if (ImGui::DragFloat3(label, &v.x, std::string(part) == "rotation" ? 1.0f : 0.1f)) {
-            // Applied when the drag ends, so one drag is one undo step.
+        // While a field is dragged or typed in, its value lives here; the file takes it when the
+        // field is let go, so one drag is one undo step.
+        bool mine = editingPart == part && editingObject == selected;
+        glm::vec3 v = mine ? editingValue : ReadVec3(t ? t->Find(part) : nullptr, fallback);
+        ImGui::DragFloat3(label, &v.x, std::string(part) == "rotation" ? 1.0f : 0.1f);
+        if (ImGui::IsItemActive()) {
+            editingPart = part;
+            editingObject = selected;
+            editingValue = v;
+        } else if (mine) {
+            editingPart.clear();
         }
         if (ImGui::IsItemDeactivatedAfterEdit()) {
-            glm::vec3 snapped = std::string(part) == "rotation"
-                                    ? glm::vec3(Snap(v.x, 15), Snap(v.y, 15), Snap(v.z, 15))
-                                    : glm::vec3(Snap(v.x, snap), Snap(v.y, snap), Snap(v.z, snap));
+            // What is typed or dragged here is taken as it is; the view's handles snap.
+            glm::vec3 snapped = v;
             std::string s = selected;
             Do([&] {
                 if (std::string(part) == "position") {
@@ -729,6 +745,18 @@ struct EditorApp::Impl {
         TransformRow("position", "position", {0, 0, 0});
         TransformRow("rotation", "rotation", {0, 0, 0});
         TransformRow("scale", "scale", {1, 1, 1});
+        if (o.Find("prefab")) {
+            ImGui::Separator();
+            ImGui::Text("add an override");
+            static char key[256] = ":Type._field";
+            static char value[512] = "";
+            ImGui::InputText("key", key, sizeof key);
+            ImGui::InputText("value", value, sizeof value);
+            if (ImGui::Button("set override")) {
+                std::string s = selected, k = key, v = value;
+                Do([&] { editor->SetField(s, k, v); });
+            }
+        }
         if (const EditValue* set = o.Find("set")) {
             ImGui::Separator();
             ImGui::Text("overrides");
@@ -749,20 +777,6 @@ struct EditorApp::Impl {
                 }
                 ImGui::PopID();
             }
-        }
-        if (o.Find("prefab")) {
-            char buffer[256] = "";
-            ImGui::Separator();
-            ImGui::Text("add an override");
-            static char key[256] = ":Type._field";
-            static char value[512] = "";
-            ImGui::InputText("key", key, sizeof key);
-            ImGui::InputText("value", value, sizeof value);
-            if (ImGui::Button("set override")) {
-                std::string s = selected, k = key, v = value;
-                Do([&] { editor->SetField(s, k, v); });
-            }
-            (void)buffer;
         }
         if (const EditValue* components = o.Find("components")) {
             for (size_t i = 0; i < components->Size(); ++i) {
@@ -882,7 +896,7 @@ struct EditorApp::Impl {
             ToggleCamera();
         }
         ImGui::SameLine();
-        ImGui::Text("%s", playing ? "PLAYING: Esc stops" : "F5 plays");
+        ImGui::Text("%s  frame %.1f ms", playing ? "PLAYING: Esc stops" : "F5 plays", frameMs);
         if (!status.empty()) {
             ImGui::SameLine();
             ImGui::TextColored(ImVec4(1, 0.8f, 0.3f, 1), "%s", status.c_str());
@@ -1150,7 +1164,18 @@ int EditorApp::Run() {
     ImGui_ImplOpenGL3_Init(platform.IsGles() ? "#version 300 es" : "#version 330");
     platform.SetEventHook([&m](const void* e) {
         const SDL_Event& event = *static_cast<const SDL_Event*>(e);
-        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_KEYUP && std::find(m.downThisFrame.begin(), m.downThisFrame.end(),
+                                                 int(event.key.keysym.scancode)) != m.downThisFrame.end()) {
+            m.heldReleases.push_back(event);
+        } else {
+            ImGui_ImplSDL2_ProcessEvent(&event);
+        }
+        if (event.type == SDL_KEYDOWN) {
+            m.downThisFrame.push_back(event.key.keysym.scancode);
+        }
+        if (event.type == SDL_MOUSEMOTION) {
+            m.mouse = ImVec2(float(event.motion.x), float(event.motion.y));
+        }
         if (event.type == SDL_KEYDOWN && !event.key.repeat) {
             m.keysPressed.push_back(event.key.keysym.scancode |
                                     ((event.key.keysym.mod & KMOD_CTRL) ? Impl::WITH_CTRL : 0));
@@ -1172,6 +1197,9 @@ int EditorApp::Run() {
         glViewport(0, 0, size.x, size.y);
         ImGui_ImplOpenGL3_NewFrame();
         ImGui_ImplSDL2_NewFrame();
+        // The pointer as the window's own motion events place it: the backend asks SDL for it only
+        // while the window has the mouse focus, which X takes away while a button is held.
+        ImGui::GetIO().MousePos = m.mouse;
         ImGui::NewFrame();
         m.Panels();
         m.HandleInput();
@@ -1213,12 +1241,18 @@ int EditorApp::Run() {
     }
     auto last = std::chrono::steady_clock::now();
     while (true) {
+        for (SDL_Event& e : m.heldReleases) {
+            ImGui_ImplSDL2_ProcessEvent(&e);
+        }
+        m.heldReleases.clear();
+        m.downThisFrame.clear();
         m.presentation->PumpEvents();
         if (platform.QuitRequested()) {
             break;
         }
         auto now = std::chrono::steady_clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
+        m.frameMs = dt * 1000.0;
         last = now;
         // A scripted run (a picture) waits for the findings so that they show in it.
         if (m.options.frames > 0 && m.frame + 2 >= m.options.frames && m.checking) {

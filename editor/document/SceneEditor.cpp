@@ -343,12 +343,15 @@ std::string SceneEditor::Place(const std::string& prefab, const std::string& par
     EditValue instance = EditValue::Object();
     instance.Set("prefab", EditValue::String(contentPath));
     instance.Set("name", EditValue::String(unique));
-    EditValue transform = EditValue::Object();
-    transform.Set("position", Vec3(position));
-    if (std::fabs(yawDegrees) > 1e-4f) {
-        transform.Set("rotation", Vec3({0.0f, yawDegrees, 0.0f}));
+    // Pieces placed at the origin facing +Z (managers, the HUD) keep the prefab's placement.
+    if (position != glm::vec3(0.0f) || std::fabs(yawDegrees) > 1e-4f) {
+        EditValue transform = EditValue::Object();
+        transform.Set("position", Vec3(position));
+        if (std::fabs(yawDegrees) > 1e-4f) {
+            transform.Set("rotation", Vec3({0.0f, yawDegrees, 0.0f}));
+        }
+        instance.Set("transform", std::move(transform));
     }
-    instance.Set("transform", std::move(transform));
     std::string placed;
     Edit("place " + unique, [&] {
         EditValue& list = ListOf(parent, true);
