@@ -119,7 +119,15 @@ std::string AssetDatabase::DisplayPath(const std::string& relativePath) const {
     return (fs::path(_root) / relativePath).generic_string();
 }
 
+void AssetDatabase::SetUnsavedText(const std::string& relativePath, std::string text) {
+    _unsaved[relativePath] = std::move(text);
+}
+
 bool AssetDatabase::ReadText(const std::string& relativePath, std::string& out, std::string& error) const {
+    if (auto it = _unsaved.find(relativePath); it != _unsaved.end()) {
+        out = it->second;
+        return true;
+    }
     fs::path file = fs::path(_root) / relativePath;
     std::error_code ec;
     if (!fs::exists(file, ec)) {

@@ -31,8 +31,11 @@ public:
     std::optional<std::string> Normalize(std::string_view path, std::string& error) const;
     /// Finds the file a content path names, trying the known extensions; "" when there is none.
     std::string FindFile(std::string_view path, std::string& error) const;
-    /// Reads a file under the folder.
+    /// Reads a file under the folder (or the unsaved text standing in for it).
     bool ReadText(const std::string& relativePath, std::string& out, std::string& error) const;
+    /// Makes ReadText return `text` for that file instead of what is on disk, so a scene an editor
+    /// holds unsaved can be built and checked exactly as the saved file would be.
+    void SetUnsavedText(const std::string& relativePath, std::string text);
 
     /// Loads (or returns the cached) asset or prefab the path names: a DataAsset, or the root
     /// GameObject of a prefab template. Null with `error` set on failure.
@@ -63,6 +66,7 @@ private:
     std::string _root;
     std::map<std::string, std::unique_ptr<Entry>> _cache;
     std::vector<std::string> _loading; // for cycle detection
+    std::map<std::string, std::string> _unsaved;
 };
 
 } // namespace engine

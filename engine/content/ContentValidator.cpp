@@ -89,7 +89,8 @@ std::string PlaceLogged(const std::string& message, const SceneSource* source, c
 }
 
 void CheckScene(const std::string& root, const std::string& file, const std::vector<std::string>& buildList,
-                int sandboxStart, const std::string& prefsDir, ContentValidation& result) {
+                int sandboxStart, const std::string& prefsDir, ContentValidation& result,
+                const std::string* unsavedText = nullptr) {
     ProblemSink sink;
     ScopedLogSink scoped(&sink);
     std::unique_ptr<SceneSource> source;
@@ -101,6 +102,9 @@ void CheckScene(const std::string& root, const std::string& file, const std::vec
         settings.assetsDir = root;
         World world(settings);
         display = world.Assets().DisplayPath(file);
+        if (unsavedText) {
+            world.Assets().SetUnsavedText(file, *unsavedText);
+        }
         EngineSubsystems::AddTo(world);
         if (!prefsDir.empty()) {
             world.AddSubsystem<Preferences>(prefsDir);
@@ -288,6 +292,29 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
         }
     }
     result.problems = std::move(unique);
+    return result;
+}
+
+ContentValidation ValidateSceneText(const std::string& assetsDir, const std::string& scenePath,
+                                    const std::string& text) {
+    ContentValidation result;
+    std::vector<std::string> buildList;
+    int sandboxStart = 0;
+    {
+        ProblemSink sink;
+        ScopedLogSink scoped(&sink);
+        World::Settings settings;
+        settings.assetsDir = assetsDir;
+        World world(settings);
+        if (world.LoadBuildList()) {
+            buildList = world.BuildList();
+            sandboxStart = world.SandboxStartIndex();
+        }
+    }
+    result.buildListSize = buildList.size();
+    ScratchPrefsDir prefs;
+    CheckScene(assetsDir, scenePath, buildList, sandboxStart, prefs.Path(), result, &text);
+    result.scenes = 1;
     return result;
 }
 

@@ -27,6 +27,11 @@ ContentValidation ValidateContent(const std::string& assetsDir);
 /// own world, like ValidateContent.
 ContentValidation ValidateScene(const std::string& assetsDir, const std::string& scenePath);
 
+/// The same for a scene's text not yet saved: built and checked as if `text` were the file at
+/// `scenePath` (which need not exist yet), so an editor can show what saving would find.
+ContentValidation ValidateSceneText(const std::string& assetsDir, const std::string& scenePath,
+                                    const std::string& text);
+
 /// Every SplinePath of one scene (built as the game builds it): its object, its length and, for each
 /// control point, the world point and the distance along the path where the curve passes it — the
 /// distances road sections and triggers are placed by. False with `out` holding the error when the

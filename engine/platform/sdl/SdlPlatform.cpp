@@ -189,6 +189,9 @@ void SdlPlatform::PumpEvents() {
     }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (_eventHook && _eventHook(&e) && e.type != SDL_QUIT && e.type != SDL_WINDOWEVENT) {
+            continue;
+        }
         switch (e.type) {
         case SDL_QUIT:
             _quitRequested = true;
@@ -233,6 +236,13 @@ void SdlPlatform::PumpEvents() {
             break;
         }
     }
+}
+
+void* SdlPlatform::NativeWindow() const {
+    return _impl->window;
+}
+void* SdlPlatform::NativeGlContext() const {
+    return _impl->context;
 }
 
 void SdlPlatform::Present() {

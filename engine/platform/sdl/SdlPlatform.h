@@ -2,6 +2,7 @@
 
 #include "engine/platform/sdl/PlatformInput.h"
 
+#include <functional>
 #include <glm/glm.hpp>
 #include <memory>
 #include <string>
@@ -61,6 +62,13 @@ public:
     /// The GL_VERSION and GL_RENDERER strings of the context.
     const std::string& GlDescription() const { return _glDescription; }
 
+    /// The SDL_Window and SDL_GLContext, for a tool that draws its own panels over the game.
+    void* NativeWindow() const;
+    void* NativeGlContext() const;
+    /// Sees every SDL_Event first (passed as a pointer to it); returning true keeps the event
+    /// from the game's input (a click on a tool's panel is not a tap in the level).
+    void SetEventHook(std::function<bool(const void* sdlEvent)> hook) { _eventHook = std::move(hook); }
+
 private:
     struct Impl;
     void QuerySizes();
@@ -73,6 +81,7 @@ private:
     bool _resized = false;
     bool _gles = false;
     std::string _glDescription;
+    std::function<bool(const void*)> _eventHook;
 };
 
 } // namespace engine

@@ -260,6 +260,9 @@ void SdlPresentation::OnRender() {
         renderer.EndUi();
     }
     renderer.EndFrame(size);
+    if (_afterDraw) {
+        _afterDraw();
+    }
     _renderMs = MillisecondsSince(start);
     _renderCpuMs = ThreadCpuMilliseconds() - cpuStart;
     _impl->platform.Present();

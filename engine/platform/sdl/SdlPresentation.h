@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "engine/core/Subsystem.h"
 #include "engine/platform/sdl/SdlPlatform.h"
 
@@ -77,6 +79,8 @@ public:
     bool OverlayVisible() const { return _overlay; }
     void SetOverlayVisible(bool visible) { _overlay = visible; }
     SdlPlatform& Platform();
+    /// Runs after the game's frame is drawn and before it is shown: a tool's panels go on top.
+    void SetAfterDraw(std::function<void()> draw) { _afterDraw = std::move(draw); }
 
     void OnRender() override;
     void OnScenesUnloaded() override;
@@ -95,6 +99,7 @@ private:
     double _gatherMs = 0.0;
     double _renderMs = 0.0;
     double _renderCpuMs = 0.0;
+    std::function<void()> _afterDraw;
 };
 
 } // namespace engine
