@@ -6,6 +6,7 @@
 #include "engine/content/JsonDocument.h"
 #include "engine/content/SceneChecks.h"
 #include "engine/content/SceneSource.h"
+#include "engine/content/SharedContentCache.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
@@ -213,6 +214,7 @@ bool DescribeScenePaths(const std::string& assetsDir, const std::string& scenePa
 
 ContentValidation ValidateContent(const std::string& assetsDir) {
     ContentValidation result;
+    SharedContentCache shared; // every scene's world reads the same files
     std::vector<std::string> files, scenes, buildList;
     int sandboxStart = -1;
     {
