@@ -1,6 +1,8 @@
 #include "engine/content/ContentValidator.h"
 
 #include "engine/EngineSubsystems.h"
+#include "engine/audio/BakedClips.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/JsonDocument.h"
@@ -15,6 +17,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -147,6 +150,30 @@ void CheckScene(const std::string& root, const std::string& file, const std::vec
     ContentLoader::CaptureSceneSources(nullptr);
 }
 
+/// The clip the build baked from a recipe must be there and hold this very recipe: its header
+/// says so, and the samples are not read (the game plays them; the build wrote them from it).
+void CheckBakedClip(const SoundRecipe& recipe, const std::string& display, ContentValidation& result) {
+    const std::string& folder = BakedClips::Folder();
+    if (folder.empty()) {
+        return;
+    }
+    const std::string file = BakedClips::PathFor(folder, recipe.AssetPath());
+    BakedClips::Header header;
+    std::string error;
+    if (!BakedClips::ReadHeader(file, header, error)) {
+        result.problems.push_back(fmt::format("{}: {} (the build bakes it: build the clearway-sounds target)",
+                                              display, error));
+        return;
+    }
+    if (header.hash != recipe.RecipeHash() || header.sampleRate != recipe.SampleRate() ||
+        std::abs(static_cast<double>(header.count) / header.sampleRate - recipe.Length()) > 1e-9) {
+        result.problems.push_back(fmt::format(
+            "{}: the baked clip {} was made from another version of this recipe (build the clearway-sounds "
+            "target to bake it again)",
+            display, file));
+    }
+}
+
 std::string ObjectPath(const GameObject& object) {
     std::string path = object.Name();
     for (const Transform* t = object.GetTransform().Parent(); t; t = t->Parent()) {
@@ -250,8 +277,11 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
                     continue;
                 }
                 if (EndsWith(file, ".prefab.json") || EndsWith(file, ".asset.json")) {
-                    if (!world.Assets().LoadAsset(file, error)) {
+                    Object* loaded = world.Assets().LoadAsset(file, error);
+                    if (!loaded) {
                         result.problems.push_back(error);
+                    } else if (auto* recipe = dynamic_cast<SoundRecipe*>(loaded)) {
+                        CheckBakedClip(*recipe, world.Assets().DisplayPath(file), result);
                     }
                     ++(EndsWith(file, ".prefab.json") ? result.prefabs : result.assets);
                 } else if (file != "build.json" && file != "project.json") {
