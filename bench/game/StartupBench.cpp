@@ -9,6 +9,7 @@
 #include "engine/content/AssetDatabase.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/input/InputSource.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
 #include "support/BenchGameWorld.h"

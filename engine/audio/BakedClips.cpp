@@ -12,7 +12,8 @@ namespace {
 constexpr char MAGIC[8] = {'C', 'W', 'C', 'L', 'I', 'P', '1', '\n'};
 constexpr size_t HEADER_BYTES = sizeof(MAGIC) + 8 + 4 + 4;
 
-static_assert(std::endian::native == std::endian::little, "clip files are written as the machine stores them");
+static_assert(std::endian::native == std::endian::little,
+              "clip files are written as the machine stores them");
 
 std::string& FolderSetting() {
     static std::string folder;
@@ -75,7 +76,8 @@ bool BakedClips::Write(const std::string& file, const Header& header, std::span<
     out.write(reinterpret_cast<const char*>(&header.hash), 8);
     out.write(reinterpret_cast<const char*>(&header.sampleRate), 4);
     out.write(reinterpret_cast<const char*>(&count), 4);
-    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(samples.size_bytes()));
+    out.write(reinterpret_cast<const char*>(samples.data()),
+              static_cast<std::streamsize>(samples.size_bytes()));
     out.close();
     if (!out) {
         error = fmt::format("{}: cannot write the baked clip", file);
@@ -104,7 +106,8 @@ bool BakedClips::Read(const std::string& file, const Header& expected, std::vect
         return false;
     }
     samples.resize(header.count);
-    if (!in.read(reinterpret_cast<char*>(samples.data()), static_cast<std::streamsize>(samples.size() * sizeof(float)))) {
+    if (!in.read(reinterpret_cast<char*>(samples.data()),
+                 static_cast<std::streamsize>(samples.size() * sizeof(float)))) {
         error = fmt::format("{}: the baked clip could not be read whole", file);
         samples.clear();
         return false;

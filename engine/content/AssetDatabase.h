@@ -62,7 +62,7 @@ private:
     bool InsideRoot(const std::string& relativePath, std::string& error) const;
     struct Entry;
     std::string _root;
-    mutable std::string _canonicalRoot; // the folder with its links resolved, once needed
+    mutable std::string _canonicalRoot;        // the folder with its links resolved, once needed
     mutable std::set<std::string> _insideRoot; // files already found to resolve inside the folder
     std::map<std::string, std::unique_ptr<Entry>> _cache;
     std::vector<std::string> _loading; // for cycle detection

@@ -192,8 +192,8 @@ void CheckBakedClip(const SoundRecipe& recipe, const std::string& display, Conte
     BakedClips::Header header;
     std::string error;
     if (!BakedClips::ReadHeader(file, header, error)) {
-        result.problems.push_back(fmt::format("{}: {} (the build bakes it: build the clearway-sounds target)",
-                                              display, error));
+        result.problems.push_back(
+            fmt::format("{}: {} (the build bakes it: build the clearway-sounds target)", display, error));
         return;
     }
     if (header.hash != recipe.RecipeHash() || header.sampleRate != recipe.SampleRate() ||

@@ -102,8 +102,12 @@ TEST_F(BakedClipsTest, AMissingCorruptOrStaleClipIsNamedAndTheRecipeSynthesizedI
         {"truncated", [&] { fs::resize_file(clip, 30); }, "its header promises"},
         {"not a clip", [&] { std::ofstream(clip) << "RIFF....WAVEfmt and then some more bytes"; },
          "not a baked clip"},
-        {"stale", [&] { assets.Write("audio/Hiss.asset.json", std::string(recipeJson).replace(
-                                                                   recipeJson.find("\"_seed\": 3"), 10, "\"_seed\": 4")); },
+        {"stale",
+         [&] {
+             assets.Write(
+                 "audio/Hiss.asset.json",
+                 std::string(recipeJson).replace(recipeJson.find("\"_seed\": 3"), 10, "\"_seed\": 4"));
+         },
          "another version of its recipe"},
     };
     BakedClips::SetFolder(baked.Path());
@@ -124,7 +128,8 @@ TEST_F(BakedClipsTest, AMissingCorruptOrStaleClipIsNamedAndTheRecipeSynthesizedI
         }
         ASSERT_EQ(warnings.lines.size(), 1u) << c.name;
         EXPECT_NE(warnings.lines[0].find(clip), std::string::npos) << c.name << ": " << warnings.lines[0];
-        EXPECT_NE(warnings.lines[0].find(c.problem), std::string::npos) << c.name << ": " << warnings.lines[0];
+        EXPECT_NE(warnings.lines[0].find(c.problem), std::string::npos)
+            << c.name << ": " << warnings.lines[0];
         EXPECT_EQ(played, recipe->Synthesize()) << c.name << ": synthesized instead";
     }
 }
@@ -142,7 +147,8 @@ TEST_F(BakedClipsTest, TheValidatorNamesAMissingOrStaleClipFromItsHeaderAlone) {
         AssetDatabase db(assets.Path());
         std::string error;
         for (const char* name : {"Beep", "Boop"}) {
-            auto* recipe = dynamic_cast<const SoundRecipe*>(db.LoadDataAsset(std::string("audio/") + name, error));
+            auto* recipe =
+                dynamic_cast<const SoundRecipe*>(db.LoadDataAsset(std::string("audio/") + name, error));
             ASSERT_NE(recipe, nullptr) << error;
             std::vector<float> samples = recipe->Synthesize();
             ASSERT_TRUE(BakedClips::Write(BakedClips::PathFor(baked.Path(), recipe->AssetPath()),
@@ -162,9 +168,11 @@ TEST_F(BakedClipsTest, TheValidatorNamesAMissingOrStaleClipFromItsHeaderAlone) {
         clipProblems += p.find(".clip") != std::string::npos;
     }
     EXPECT_EQ(clipProblems, 2u) << all;
-    EXPECT_NE(all.find("Gone.asset.json: " + baked.Path() + "/audio/Gone.clip: cannot open"), std::string::npos)
+    EXPECT_NE(all.find("Gone.asset.json: " + baked.Path() + "/audio/Gone.clip: cannot open"),
+              std::string::npos)
         << all;
-    EXPECT_NE(all.find("Boop.asset.json: the baked clip " + baked.Path() + "/audio/Boop.clip was made from "
+    EXPECT_NE(all.find("Boop.asset.json: the baked clip " + baked.Path() +
+                       "/audio/Boop.clip was made from "
                        "another version"),
               std::string::npos)
         << all;

@@ -64,7 +64,8 @@ TEST_F(SharedContentCacheTest, AFileThatFailsIsReportedByEveryDatabaseAndNothing
             EXPECT_NE(error.find("bad.png"), std::string::npos) << "database " << i << ": " << error;
             error.clear();
             EXPECT_EQ(db.LoadDataAsset("data/broken", error), nullptr);
-            EXPECT_NE(error.find("broken.asset.json:1:"), std::string::npos) << "database " << i << ": " << error;
+            EXPECT_NE(error.find("broken.asset.json:1:"), std::string::npos)
+                << "database " << i << ": " << error;
         }
     }
     EXPECT_EQ(SharedContentCache::Current(), nullptr);
@@ -81,7 +82,8 @@ TEST_F(SharedContentCacheTest, TheValidatorStillPlacesEachFaultInItsScene) {
     dir.Write("textures/gone.asset.json", R"({"type": "Texture", "_file": "textures/gone.png"})");
     dir.Write("prefabs/Thing.prefab.json", R"({"name": "Thing"})");
     dir.Write("scenes/A.scene.json", R"({"objects": [{"prefab": "prefabs/Thing"}]})");
-    dir.Write("scenes/B.scene.json", R"({"objects": [{"prefab": "prefabs/Thing"}, {"prefab": "prefabs/None"}]})");
+    dir.Write("scenes/B.scene.json",
+              R"({"objects": [{"prefab": "prefabs/Thing"}, {"prefab": "prefabs/None"}]})");
     ContentValidation result = ValidateContent(dir.Path());
     std::string all;
     for (const std::string& p : result.problems) {
