@@ -7,6 +7,7 @@
 #include "ScaledInputSource.h"
 
 #include "engine/EngineSubsystems.h"
+#include "engine/audio/BakedClips.h"
 #include "engine/core/Application.h"
 #include "engine/core/World.h"
 #include "engine/input/InputRecorder.h"
@@ -99,6 +100,13 @@ int Run(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
 
     int exitCode = 0;
+#ifdef CLEARWAY_BAKED_SOUNDS_DIR
+    // The build baked every recipe into a clip; a missing folder (a copied executable) only means
+    // each sound is synthesized the first time it plays, as before.
+    if (std::error_code ec; std::filesystem::is_directory(CLEARWAY_BAKED_SOUNDS_DIR, ec)) {
+        engine::BakedClips::SetFolder(CLEARWAY_BAKED_SOUNDS_DIR);
+    }
+#endif
     {
         engine::World::Settings settings;
         settings.assetsDir = options.assetsDir;

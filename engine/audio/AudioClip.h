@@ -9,10 +9,11 @@
 
 namespace engine {
 
-/// A mono sound held in memory as float samples in [-1, 1]. Clips are not loaded from audio files:
-/// a `SoundRecipe` asset (which is an AudioClip) is checked when it is loaded and synthesizes its
-/// samples the first time they are asked for (Samples, PeakAmplitude, Rms, ToPcm16), so a process
-/// that never plays a sound (headless runs, the validator) never pays for them. An
+/// A mono sound held in memory as float samples in [-1, 1]. Clips are not authored as audio files:
+/// a `SoundRecipe` asset (which is an AudioClip) is checked when it is loaded and makes its samples
+/// (from the clip the build baked, else by synthesis) the first time they are asked for (Samples,
+/// PeakAmplitude, Rms, ToPcm16), so a process that never plays a sound (headless runs, the validator) never
+/// pays for them. An
 /// `{"asset": "audio/Horn"}` reference to a recipe fills a `Ref<AudioClip>` field. Code and tests
 /// can also fill a clip directly with SetSamples.
 ///

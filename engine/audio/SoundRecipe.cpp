@@ -1,7 +1,11 @@
 #include "engine/audio/SoundRecipe.h"
 
+#include "engine/audio/BakedClips.h"
+#include "engine/log/Log.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fmt/format.h>
 #include <numbers>
 
@@ -163,7 +167,55 @@ size_t SoundRecipe::FrameCount() const {
     return static_cast<size_t>(std::lround(static_cast<double>(_sampleRate) * _duration));
 }
 
+uint64_t SoundRecipe::RecipeHash() const {
+    // Raise when the synthesis below changes what a recipe sounds like: every baked clip is then
+    // out of date and is made again by the build.
+    constexpr uint32_t SYNTHESIS_VERSION = 1;
+    uint64_t h = 0xcbf29ce484222325ull;
+    auto mix = [&](const auto& value) {
+        unsigned char bytes[sizeof(value)];
+        std::memcpy(bytes, &value, sizeof(value));
+        for (unsigned char b : bytes) {
+            h = (h ^ b) * 0x100000001b3ull;
+        }
+    };
+    mix(SYNTHESIS_VERSION);
+    mix(_sampleRate);
+    mix(_duration);
+    mix(_masterGain);
+    mix(_seed);
+    mix(static_cast<uint64_t>(_layers.size()));
+    for (const SoundLayer& layer : _layers) {
+        mix(static_cast<int32_t>(layer._oscillator));
+        mix(layer._frequencyStart);
+        mix(layer._frequencyEnd);
+        mix(static_cast<int32_t>(layer._sweep));
+        mix(layer._volume);
+        mix(layer._startOffset);
+        mix(layer._envelope._attack);
+        mix(layer._envelope._decay);
+        mix(layer._envelope._sustain);
+        mix(layer._envelope._release);
+    }
+    return h;
+}
+
 std::vector<float> SoundRecipe::MakeSamples() const {
+    const std::string& folder = BakedClips::Folder();
+    if (!folder.empty() && !AssetPath().empty()) {
+        const std::string file = BakedClips::PathFor(folder, AssetPath());
+        std::vector<float> samples;
+        std::string error;
+        if (BakedClips::Read(file, {RecipeHash(), _sampleRate, static_cast<uint32_t>(FrameCount())}, samples,
+                             error)) {
+            return samples;
+        }
+        Log::Warning(fmt::format("sound recipe '{}': {}; synthesizing it instead", AssetName(), error));
+    }
+    return Synthesize();
+}
+
+std::vector<float> SoundRecipe::Synthesize() const {
     const size_t count = FrameCount();
     std::vector<double> mix(count, 0.0);
     const double rate = _sampleRate;

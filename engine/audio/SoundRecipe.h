@@ -28,6 +28,12 @@ public:
     /// The oscillator layers.
     const std::vector<SoundLayer>& Layers() const { return _layers; }
 
+    /// The samples made from the recipe itself, whatever baked clip there is (what the baker writes).
+    std::vector<float> Synthesize() const;
+    /// A hash of everything that decides the samples (and of the synthesizer's version), which a
+    /// baked clip must carry to stand in for the recipe.
+    uint64_t RecipeHash() const;
+
     /// The longest sound a recipe may describe, in seconds.
     static constexpr float MAX_DURATION = 60.0f;
 
@@ -37,7 +43,7 @@ private:
     bool Validate(std::string& error) const;
     /// The number of samples the recipe describes (rate × duration, rounded).
     size_t FrameCount() const;
-    /// Synthesizes the samples.
+    /// Reads the baked clip when there is a good one, else synthesizes the samples.
     std::vector<float> MakeSamples() const override;
 
     int32_t _sampleRate = 44100;

@@ -95,12 +95,23 @@ std::string AssetDatabase::FindFile(std::string_view path, std::string& error) c
 
 bool AssetDatabase::InsideRoot(const std::string& relativePath, std::string& error) const {
     // A symbolic link (to the file or to a folder on its way) must not lead out of the folder.
-    std::error_code ec;
-    fs::path root = fs::canonical(_root, ec);
-    if (ec) {
-        error = fmt::format("{}: cannot resolve the assets folder: {}", _root, ec.message());
-        return false;
+    // Every asset reference finds its file again, so a path seen inside is remembered: resolving
+    // it link by link each time was most of the validator's system time.
+    if (_insideRoot.count(relativePath)) {
+        return true;
     }
+    std::error_code ec;
+    // The folder itself is resolved once: resolving it for every file read was most of the
+    // validator's system time.
+    if (_canonicalRoot.empty()) {
+        fs::path resolved = fs::canonical(_root, ec);
+        if (ec) {
+            error = fmt::format("{}: cannot resolve the assets folder: {}", _root, ec.message());
+            return false;
+        }
+        _canonicalRoot = resolved.string();
+    }
+    const fs::path root(_canonicalRoot);
     fs::path real = fs::canonical(fs::path(_root) / relativePath, ec);
     if (ec) {
         error = fmt::format("{}: cannot resolve the file: {}", DisplayPath(relativePath), ec.message());
@@ -112,6 +123,7 @@ bool AssetDatabase::InsideRoot(const std::string& relativePath, std::string& err
                             DisplayPath(relativePath), real.generic_string());
         return false;
     }
+    _insideRoot.insert(relativePath);
     return true;
 }
 
@@ -261,6 +273,8 @@ void AssetDatabase::Clear() {
         e->prefab.reset();
     }
     _cache.clear();
+    _insideRoot.clear();
+    _canonicalRoot.clear();
 }
 
 std::vector<std::string> AssetDatabase::ListFiles(std::vector<std::string>* problems) const {

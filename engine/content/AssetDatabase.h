@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -64,6 +65,8 @@ private:
     bool InsideRoot(const std::string& relativePath, std::string& error) const;
     struct Entry;
     std::string _root;
+    mutable std::string _canonicalRoot;        // the folder with its links resolved, once needed
+    mutable std::set<std::string> _insideRoot; // files already found to resolve inside the folder
     std::map<std::string, std::unique_ptr<Entry>> _cache;
     std::vector<std::string> _loading; // for cycle detection
     std::map<std::string, std::string> _unsaved;

@@ -6,6 +6,7 @@
 #include "engine/content/NameSuggestions.h"
 #include "engine/content/ObjectCopier.h"
 #include "engine/content/SceneSource.h"
+#include "engine/content/SharedContentCache.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Layers.h"
 #include "engine/core/ObjectBuilder.h"
@@ -846,12 +847,23 @@ void ValidateTree(LoadContext& ctx, const GameObject& object, const std::string&
     }
 }
 
-JsonDocument ReadDocument(AssetDatabase& db, const std::string& relativePath) {
+std::shared_ptr<const JsonDocument> ReadDocument(AssetDatabase& db, const std::string& relativePath) {
+    SharedContentCache* shared = SharedContentCache::Current();
+    const std::string display = db.DisplayPath(relativePath);
+    if (shared) {
+        if (auto kept = shared->FindDocument(display)) {
+            return kept;
+        }
+    }
     std::string text, error;
     if (!db.ReadText(relativePath, text, error)) {
         throw ContentError(error);
     }
-    return JsonDocument::Parse(db.DisplayPath(relativePath), std::move(text));
+    auto document = std::make_shared<const JsonDocument>(JsonDocument::Parse(display, std::move(text)));
+    if (shared) {
+        shared->KeepDocument(display, document);
+    }
+    return document;
 }
 
 } // namespace
@@ -925,7 +937,8 @@ void ContentLoader::BuildSceneFromText(AssetDatabase& db, const std::string& rel
 }
 
 std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const std::string& relativePath) {
-    JsonDocument doc = ReadDocument(db, relativePath);
+    const std::shared_ptr<const JsonDocument> document = ReadDocument(db, relativePath);
+    const JsonDocument& doc = *document;
     LoadContext ctx{db, doc, {}, {}, {}, {}};
     JsonPath path;
     auto root = BuildObject(ctx, path, doc.Root());
@@ -934,7 +947,8 @@ std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const 
 }
 
 std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, const std::string& relativePath) {
-    JsonDocument doc = ReadDocument(db, relativePath);
+    const std::shared_ptr<const JsonDocument> document = ReadDocument(db, relativePath);
+    const JsonDocument& doc = *document;
     LoadContext ctx{db, doc, {}, {}, {}, {}};
     JsonPath path;
     if (!doc.Root().is_object() || !doc.Root().contains("type") || !doc.Root()["type"].is_string()) {

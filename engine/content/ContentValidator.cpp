@@ -1,19 +1,24 @@
 #include "engine/content/ContentValidator.h"
 
 #include "engine/EngineSubsystems.h"
+#include "engine/audio/BakedClips.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/content/AssetDatabase.h"
 #include "engine/content/ContentLoader.h"
 #include "engine/content/JsonDocument.h"
 #include "engine/content/SceneChecks.h"
 #include "engine/content/SceneSource.h"
+#include "engine/content/SharedContentCache.h"
 #include "engine/core/World.h"
 #include "engine/log/Log.h"
 #include "engine/prefs/Preferences.h"
+#include "engine/prefs/PrefsFileSystem.h"
 #include "engine/spline/SplinePath.h"
 
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <exception>
 #include <filesystem>
@@ -70,6 +75,34 @@ private:
     std::string _path;
 };
 
+/// The real files of the scratch store without their flushes to the device, which nothing needs
+/// from a folder removed at the end of the run: each would make the validator wait on the disk.
+class ScratchPrefsFiles final : public PrefsFileSystem {
+public:
+    ReadResult Read(const std::string& path, size_t maxBytes, std::string& out) override {
+        return _posix->Read(path, maxBytes, out);
+    }
+    bool Exists(const std::string& path) override { return _posix->Exists(path); }
+    bool MakeDirectories(const std::string& path) override { return _posix->MakeDirectories(path); }
+    int Create(const std::string& path) override { return _posix->Create(path); }
+    bool Write(int handle, const std::string& data) override { return _posix->Write(handle, data); }
+    bool Sync(int) override { return true; }
+    void Close(int handle) override { _posix->Close(handle); }
+    bool Rename(const std::string& from, const std::string& to) override { return _posix->Rename(from, to); }
+    bool Remove(const std::string& path) override { return _posix->Remove(path); }
+    bool SyncDirectory(const std::string&) override { return true; }
+    std::vector<std::string> List(const std::string& directory) override { return _posix->List(directory); }
+    bool Lock(const std::string& directory) override {
+        bool ok = _posix->Lock(directory);
+        _problem = _posix->Problem();
+        return ok;
+    }
+    void Unlock() override { _posix->Unlock(); }
+
+private:
+    std::unique_ptr<PrefsFileSystem> _posix = PrefsFileSystem::Posix();
+};
+
 /// Places a logged message: as it is when it names its place, else at the authored object whose
 /// name it quotes, else at the top of the file.
 std::string PlaceLogged(const std::string& message, const SceneSource* source, const std::string& file) {
@@ -88,7 +121,7 @@ std::string PlaceLogged(const std::string& message, const SceneSource* source, c
     return file + ": " + message;
 }
 
-void CheckScene(const std::string& root, const std::string& file, const std::vector<std::string>& buildList,
+void CheckScene(AssetDatabase& assets, const std::string& file, const std::vector<std::string>& buildList,
                 int sandboxStart, const std::string& prefsDir, ContentValidation& result,
                 const std::string* unsavedText = nullptr) {
     ProblemSink sink;
@@ -99,7 +132,8 @@ void CheckScene(const std::string& root, const std::string& file, const std::vec
     std::string display;
     {
         World::Settings settings;
-        settings.assetsDir = root;
+        settings.assetsDir = assets.Root();
+        settings.sharedAssets = &assets;
         World world(settings);
         display = world.Assets().DisplayPath(file);
         if (unsavedText) {
@@ -107,7 +141,8 @@ void CheckScene(const std::string& root, const std::string& file, const std::vec
         }
         EngineSubsystems::AddTo(world);
         if (!prefsDir.empty()) {
-            world.AddSubsystem<Preferences>(prefsDir);
+            // Written in place, with no writer thread to start and join for every scene.
+            world.AddSubsystem<Preferences>(prefsDir, std::make_unique<ScratchPrefsFiles>(), false);
         }
         world.LoadProjectSettings();
         // The real build list keeps build indices (and the scene count) as the game sees them.
@@ -148,6 +183,30 @@ void CheckScene(const std::string& root, const std::string& file, const std::vec
         }
     }
     ContentLoader::CaptureSceneSources(nullptr);
+}
+
+/// The clip the build baked from a recipe must be there and hold this very recipe: its header
+/// says so, and the samples are not read (the game plays them; the build wrote them from it).
+void CheckBakedClip(const SoundRecipe& recipe, const std::string& display, ContentValidation& result) {
+    const std::string& folder = BakedClips::Folder();
+    if (folder.empty()) {
+        return;
+    }
+    const std::string file = BakedClips::PathFor(folder, recipe.AssetPath());
+    BakedClips::Header header;
+    std::string error;
+    if (!BakedClips::ReadHeader(file, header, error)) {
+        result.problems.push_back(
+            fmt::format("{}: {} (the build bakes it: build the clearway-sounds target)", display, error));
+        return;
+    }
+    if (header.hash != recipe.RecipeHash() || header.sampleRate != recipe.SampleRate() ||
+        std::abs(static_cast<double>(header.count) / header.sampleRate - recipe.Length()) > 1e-9) {
+        result.problems.push_back(fmt::format(
+            "{}: the baked clip {} was made from another version of this recipe (build the clearway-sounds "
+            "target to bake it again)",
+            display, file));
+    }
 }
 
 std::string ObjectPath(const GameObject& object) {
@@ -217,6 +276,10 @@ bool DescribeScenePaths(const std::string& assetsDir, const std::string& scenePa
 
 ContentValidation ValidateContent(const std::string& assetsDir) {
     ContentValidation result;
+    SharedContentCache shared;
+    // Every scene is built in a world of its own, all from one database: the prefabs and data
+    // assets are loaded once for the whole run rather than once per scene.
+    AssetDatabase assets(assetsDir);
     std::vector<std::string> files, scenes, buildList;
     int sandboxStart = -1;
     {
@@ -224,6 +287,7 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
         ScopedLogSink scoped(&sink);
         World::Settings settings;
         settings.assetsDir = assetsDir;
+        settings.sharedAssets = &assets;
         World world(settings);
         std::vector<std::string> listProblems;
         files = world.Assets().ListFiles(&listProblems);
@@ -252,8 +316,11 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
                     continue;
                 }
                 if (EndsWith(file, ".prefab.json") || EndsWith(file, ".asset.json")) {
-                    if (!world.Assets().LoadAsset(file, error)) {
+                    Object* loaded = world.Assets().LoadAsset(file, error);
+                    if (!loaded) {
                         result.problems.push_back(error);
+                    } else if (auto* recipe = dynamic_cast<SoundRecipe*>(loaded)) {
+                        CheckBakedClip(*recipe, world.Assets().DisplayPath(file), result);
                     }
                     ++(EndsWith(file, ".prefab.json") ? result.prefabs : result.assets);
                 } else if (file != "build.json" && file != "project.json") {
@@ -281,10 +348,10 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
     }
     ScratchPrefsDir prefs;
     for (const std::string& file : scenes) {
-        CheckScene(assetsDir, file, buildList, sandboxStart, prefs.Path(), result);
+        CheckScene(assets, file, buildList, sandboxStart, prefs.Path(), result);
         ++result.scenes;
     }
-    // A scene loads its assets again in its own world, so their warnings come twice: keep the first.
+    // An asset that fails is tried again by every scene that refers to it: keep its first report.
     std::vector<std::string> unique;
     for (std::string& problem : result.problems) {
         if (std::find(unique.begin(), unique.end(), problem) == unique.end()) {
@@ -313,7 +380,8 @@ ContentValidation ValidateSceneText(const std::string& assetsDir, const std::str
     }
     result.buildListSize = buildList.size();
     ScratchPrefsDir prefs;
-    CheckScene(assetsDir, scenePath, buildList, sandboxStart, prefs.Path(), result, &text);
+    AssetDatabase assets(assetsDir);
+    CheckScene(assets, scenePath, buildList, sandboxStart, prefs.Path(), result, &text);
     result.scenes = 1;
     return result;
 }
@@ -335,7 +403,8 @@ ContentValidation ValidateScene(const std::string& assetsDir, const std::string&
     }
     result.buildListSize = buildList.size();
     ScratchPrefsDir prefs;
-    CheckScene(assetsDir, scenePath, buildList, sandboxStart, prefs.Path(), result);
+    AssetDatabase assets(assetsDir);
+    CheckScene(assets, scenePath, buildList, sandboxStart, prefs.Path(), result);
     result.scenes = 1;
     return result;
 }

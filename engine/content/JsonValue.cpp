@@ -92,7 +92,9 @@ void* JsonTree::Allocate(size_t bytes) {
     bytes = (bytes + 15) & ~size_t(15);
     if (_used + bytes > _capacity) {
         size_t size = std::max<size_t>(bytes, 64 * 1024);
-        _blocks.push_back(std::make_unique<char[]>(size));
+        // Not zeroed: every byte handed out is written before it is read, and clearing a block for a
+        // small file cost more than parsing it.
+        _blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
         _used = 0;
         _capacity = size;
     }

@@ -42,6 +42,10 @@ public:
         std::string assetsDir = "assets";
         double fixedStep = 1.0 / 60.0;
         uint64_t randomSeed = 12345;
+        /// A database of the same assets folder to use instead of a world's own, kept when the
+        /// world goes (it must outlive the world): the validator builds every scene in a world
+        /// of its own, and its templates and data assets are read-only content.
+        AssetDatabase* sharedAssets = nullptr;
     };
 
     explicit World(Settings settings);
@@ -223,7 +227,8 @@ private:
     Settings _settings;
     TimeState _time;
     double _fixedAccumulator = 0.0;
-    std::unique_ptr<AssetDatabase> _assets;
+    std::unique_ptr<AssetDatabase> _ownAssets; // null when the settings share a database
+    AssetDatabase* _assets = nullptr;
     Scheduler _scheduler;
     std::vector<SubsystemEntry> _subsystems;
     std::vector<std::unique_ptr<Scene>> _scenes;

@@ -1,6 +1,7 @@
 #include "engine/render/Texture.h"
 
 #include "engine/content/AssetDatabase.h"
+#include "engine/content/SharedContentCache.h"
 #include "engine/content/TypeRegistry.h"
 
 #include <algorithm>
@@ -161,12 +162,25 @@ bool Texture::OnLoaded(std::string& error) {
         error = fmt::format("texture file: {}", pathError);
         return false;
     }
+    // The validator builds every scene in a world of its own: decode each image file once for all.
+    SharedContentCache* shared = SharedContentCache::Current();
+    const std::string display = db->DisplayPath(*normal);
+    if (shared) {
+        if (const SharedContentCache::Image* kept = shared->FindImage(display)) {
+            return SetPixels(kept->width, kept->height, kept->rgba);
+        }
+    }
     std::string bytes;
     if (!db->ReadText(*normal, bytes, error)) {
         return false;
     }
-    return LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), db->DisplayPath(*normal),
-                     error);
+    if (!LoadImage(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), display, error)) {
+        return false;
+    }
+    if (shared) {
+        shared->KeepImage(display, {_width, _height, _pixels});
+    }
+    return true;
 }
 
 CLEARWAY_REGISTER(Texture);

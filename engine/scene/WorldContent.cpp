@@ -11,7 +11,9 @@
 namespace engine {
 
 World::World(Settings settings)
-    : _settings(std::move(settings)), _assets(std::make_unique<AssetDatabase>(_settings.assetsDir)) {
+    : _settings(std::move(settings)),
+      _ownAssets(_settings.sharedAssets ? nullptr : std::make_unique<AssetDatabase>(_settings.assetsDir)),
+      _assets(_settings.sharedAssets ? _settings.sharedAssets : _ownAssets.get()) {
     _time.fixedStep = _settings.fixedStep;
     if (s_current) {
         Log::Warning("a second World was created; it replaces the current one");
@@ -34,7 +36,9 @@ World::~World() {
     while (!_subsystems.empty()) {
         _subsystems.pop_back();
     }
-    _assets->Clear();
+    if (_ownAssets) {
+        _ownAssets->Clear();
+    }
     if (s_current == this) {
         s_current = nullptr;
     }

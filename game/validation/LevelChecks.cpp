@@ -334,6 +334,21 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     if (boxes.empty() || collectables.empty()) {
         return;
     }
+    // Only the collectables' triggers matter: asking for their layers alone keeps the sweep from
+    // testing the box against every road mesh it rests on, which was most of the validator's time.
+    engine::LayerMask collectableLayers;
+    for (Collectable* c : collectables) {
+        std::vector<engine::Collider*> colliders;
+        c->GetGameObject().GetComponentsInChildren(colliders, true);
+        for (engine::Collider* collider : colliders) {
+            if (collider->IsTrigger()) {
+                collectableLayers.value |= 1u << collider->GetGameObject().Layer();
+            }
+        }
+    }
+    for (VehicleBox& box : boxes) {
+        box.meets.value &= collectableLayers.value;
+    }
     std::vector<bool> reached(collectables.size(), false);
     std::vector<bool> hasBody(collectables.size(), false);
     for (size_t j = 0; j < collectables.size(); ++j) {
@@ -343,6 +358,9 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     // Marks what the vehicle's shapes touch with the vehicle placed at `position`, turned by `rotation`.
     auto touch = [&](const glm::vec3& position, const glm::quat& rotation) {
         for (const VehicleBox& box : boxes) {
+            if (box.meets.value == 0) {
+                continue;
+            }
             int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,
                                         rotation * box.rotation, found, 64, box.meets,
                                         engine::QueryTriggers::Collide);

@@ -8,6 +8,7 @@
 // a level just started, or any other scene (or with --as-authored, a level too) as authored with the
 // looks that show while editing applied, to a PNG (needs a display).
 
+#include "engine/audio/BakedClips.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/TypeReference.h"
 #include "engine/log/Log.h"
@@ -16,6 +17,7 @@
 #include "Preview.h"
 
 #include <exception>
+#include <filesystem>
 #include <fmt/core.h>
 #include <string>
 
@@ -108,6 +110,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     std::string root = argc == 2 ? first : "assets";
+#ifdef CLEARWAY_BAKED_SOUNDS_DIR
+    // With the build's clips at hand, every recipe's clip is checked to be there and current.
+    if (std::error_code ec; std::filesystem::is_directory(CLEARWAY_BAKED_SOUNDS_DIR, ec)) {
+        engine::BakedClips::SetFolder(CLEARWAY_BAKED_SOUNDS_DIR);
+    }
+#endif
     try {
         engine::ContentValidation result = engine::ValidateContent(root);
         for (const std::string& problem : result.problems) {

@@ -136,6 +136,11 @@ void PhysicsWorld::Impl::RemoveAllFromWorld() {
 }
 
 void PhysicsWorld::Impl::Recreate() {
+    // A world that has held nothing and never stepped is as fresh as a new one; building Bullet's
+    // pools again for the first load of every world was a measurable part of a cold start.
+    if (_world && _bodies.empty() && _colliders.empty() && _stepCount == 1) {
+        return;
+    }
     RemoveAllFromWorld();
     for (auto& b : _bodies) {
         b.vehicle.reset();
