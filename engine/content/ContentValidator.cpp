@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <regex>
 #include <system_error>
+#include <unordered_map>
 
 namespace engine {
 
@@ -65,14 +66,13 @@ std::vector<std::string> GroupNestedProblems(std::vector<std::string> problems) 
         std::vector<std::string> users; // one place per using file
     };
     std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> byProblem; // a hostile scene can give many thousands
     auto groupOf = [&](const std::string& problem) -> Group& {
-        for (Group& g : groups) {
-            if (g.problem == problem) {
-                return g;
-            }
+        auto [it, added] = byProblem.emplace(problem, groups.size());
+        if (added) {
+            groups.push_back({problem, {}});
         }
-        groups.push_back({problem, {}});
-        return groups.back();
+        return groups[it->second];
     };
     for (std::string& problem : problems) {
         std::string outer, innermost;

@@ -21,8 +21,10 @@
 #include "game/validation/VehiclePaths.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fmt/core.h>
 #include <glm/gtc/quaternion.hpp>
+#include <limits>
 
 namespace game {
 
@@ -40,6 +42,30 @@ struct VehicleBox {
     glm::vec3 halfExtents;
     engine::LayerMask meets;
 };
+
+/// How far from `from` a collider's shape can reach, in world units; infinite for shapes without a
+/// simple bound (so they are always queried).
+float ShapeReach(const engine::Collider& c, const glm::vec3& from) {
+    const engine::Transform& t = c.GetTransform();
+    const glm::vec3 scale = glm::abs(t.LossyScale());
+    const float largest = std::max({scale.x, scale.y, scale.z});
+    glm::vec3 center{0.0f};
+    float radius = 0.0f;
+    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
+        center = box->Center();
+        radius = glm::length(box->Size() * 0.5f * scale);
+    } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&c)) {
+        center = sphere->Center();
+        radius = sphere->Radius() * largest;
+    } else if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&c)) {
+        center = capsule->Center();
+        radius = std::max(capsule->Radius(), capsule->Height() * 0.5f) * largest;
+    } else {
+        return std::numeric_limits<float>::infinity();
+    }
+    const float reach = glm::distance(t.TransformPoint(center), from) + radius;
+    return std::isfinite(reach) ? reach : std::numeric_limits<float>::infinity();
+}
 
 void CheckCollectablesInReach(SceneCheckContext& ctx) {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
@@ -95,9 +121,43 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     for (size_t j = 0; j < collectables.size(); ++j) {
         hasBody[j] = collectables[j]->GetComponent<engine::Rigidbody>() != nullptr;
     }
+    // A sphere round each collectable's triggers and one round the vehicle's shapes: a pose whose
+    // sphere meets no unreached collectable's needs no physics query, and the sweep of a level is
+    // mostly such poses.
+    float vehicleReach = 0.0f;
+    for (const VehicleBox& box : boxes) {
+        vehicleReach = std::max(vehicleReach, glm::length(box.center) + glm::length(box.halfExtents));
+    }
+    std::vector<glm::vec3> centers(collectables.size());
+    std::vector<float> reach(collectables.size(), 0.0f);
+    for (size_t j = 0; j < collectables.size(); ++j) {
+        const engine::GameObject& object = collectables[j]->GetGameObject();
+        centers[j] = object.GetTransform().Position();
+        std::vector<engine::Collider*> triggers;
+        if (hasBody[j]) {
+            object.GetComponentsInChildren(triggers, true);
+        } else {
+            object.GetComponents(triggers);
+        }
+        for (const engine::Collider* c : triggers) {
+            reach[j] = std::max(reach[j], ShapeReach(*c, centers[j]));
+        }
+    }
+    auto anyNear = [&](const glm::vec3& position) {
+        for (size_t j = 0; j < collectables.size(); ++j) {
+            const float within = vehicleReach + reach[j];
+            if (!reached[j] && !(glm::dot(position - centers[j], position - centers[j]) > within * within)) {
+                return true;
+            }
+        }
+        return false;
+    };
     engine::Collider* found[64];
     // Marks what the vehicle's shapes touch with the vehicle placed at `position`, turned by `rotation`.
     auto touch = [&](const glm::vec3& position, const glm::quat& rotation) {
+        if (!anyNear(position)) {
+            return;
+        }
         for (const VehicleBox& box : boxes) {
             int n = physics->OverlapBox(position + rotation * box.center, box.halfExtents,
                                         rotation * box.rotation, found, 64, box.meets,

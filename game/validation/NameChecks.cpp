@@ -22,7 +22,8 @@ std::string Under(const GameObject* parent) {
     return parent ? fmt::format("under '{}'", parent->Name()) : std::string("at the scene's root");
 }
 
-/// Reports each object the scene file writes that shares its name with an earlier sibling.
+/// Reports each name that siblings share once, at the second of them in file order (a level with a
+/// hundred copies of one name gets one line, not a hundred).
 void CheckSiblings(SceneCheckContext& ctx, const std::vector<GameObject*>& siblings, const GameObject* parent,
                    std::vector<std::pair<std::string_view, size_t>>& scratch) {
     scratch.clear();
@@ -30,25 +31,29 @@ void CheckSiblings(SceneCheckContext& ctx, const std::vector<GameObject*>& sibli
         scratch.emplace_back(siblings[i]->Name(), i);
     }
     std::sort(scratch.begin(), scratch.end());
-    for (size_t i = 1; i < scratch.size(); ++i) {
-        if (scratch[i].first != scratch[i - 1].first) {
-            continue;
+    for (size_t first = 0; first < scratch.size();) {
+        size_t end = first + 1;
+        bool authored = ctx.Source().IsAuthored(*siblings[scratch[first].second]);
+        while (end < scratch.size() && scratch[end].first == scratch[first].first) {
+            authored = authored || ctx.Source().IsAuthored(*siblings[scratch[end].second]);
+            ++end;
         }
-        // The first of the run, in file order, is the one every reference finds.
-        size_t first = i - 1;
-        while (first > 0 && scratch[first - 1].first == scratch[i].first) {
-            --first;
-        }
-        const GameObject& found = *siblings[scratch[first].second];
-        const GameObject& other = *siblings[scratch[i].second];
         // Children a prefab brings are the prefab file's to name; only names the scene writes count.
-        if (!ctx.Source().IsAuthored(other) && !ctx.Source().IsAuthored(found)) {
-            continue;
+        if (end - first > 1 && authored) {
+            const GameObject& found = *siblings[scratch[first].second];
+            // Placed at an object the scene writes, where the rename is made.
+            size_t at = first + 1;
+            while (at + 1 < end && !ctx.Source().IsAuthored(*siblings[scratch[at].second])) {
+                ++at;
+            }
+            const GameObject& second = *siblings[scratch[at].second];
+            ctx.Report(ctx.Source().At(
+                second,
+                fmt::format("'{}': {} objects {} share this name (the first is {}), and a reference by "
+                            "the name finds only that first one; give each object its own name",
+                            second.Name(), end - first, Under(parent), ctx.Source().PointerOf(found))));
         }
-        ctx.Report(ctx.Source().At(
-            other, fmt::format("'{}': another object {} has this name too ({}), and a reference by the name "
-                               "finds only that first one; give each object its own name",
-                               other.Name(), Under(parent), ctx.Source().PointerOf(found))));
+        first = end;
     }
 }
 

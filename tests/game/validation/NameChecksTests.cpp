@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{
             "TwoRootsShareAName",
             {{6, R"({"name": "Road", "transform": {"position": [40, 0, 0]}})"}},
-            {R"(/objects/6: 'Road': another object at the scene's root has this name too \(/objects/0\), )"
+            {R"(/objects/6: 'Road': 2 objects at the scene's root share this name \(the first is /objects/0\), )"
              R"(and a reference by the name finds only that first one; give each object its own name)",
              R"(/objects/1/components/1/_path: reference 'Road/Path' goes through 'Road', a name 2 objects )"
              R"(at the scene's root share; it finds the first \(/objects/0\))"}},
@@ -41,17 +41,24 @@ INSTANTIATE_TEST_SUITE_P(
                        {"name": "Brake", "transform": {"position": [0, 1, -3]}, "components": [
                         {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
                         {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]}]})"}},
-            {R"(/objects/5/children/1: 'Deck': another object under 'Bridge' has this name too )"
-             R"(\(/objects/5/children/0\))",
+            {R"(/objects/5/children/1: 'Deck': 2 objects under 'Bridge' share this name \(the first is )"
+             R"(/objects/5/children/0\))",
              R"(/objects/5/components/0/_leftPart: reference 'Bridge/Deck' goes through 'Deck', a name 2 )"
              R"(objects under 'Bridge' share)",
              R"(/objects/5/components/0/_rightPart: reference 'Bridge/Deck' goes through 'Deck')"}},
         // Two children a prefab brings with one name are the prefab's own affair, not each level's.
         CheckCase{"PrefabChildrenShareAName", {{6, R"({"name": "Pair", "prefab": "prefabs/Twins"})"}}, {}},
-        // A scene's child added to an instance beside the prefab's own child of that name is the scene's.
-        CheckCase{"ChildAddedBesideAPrefabChildOfItsName",
-                  {{6, R"({"name": "Pair", "prefab": "prefabs/Twins", "children": [{"name": "Half"}]})"}},
-                  {R"(/objects/6/children/0: 'Half': another object under 'Pair' has this name too)"}},
+        // However many share it, a name is one problem.
+        CheckCase{
+            "ManyRootsShareAName",
+            {{6, R"({"name": "Post"})"}, {7, R"({"name": "Post"})"}, {8, R"({"name": "Post"})"}},
+            {R"(/objects/7: 'Post': 3 objects at the scene's root share this name \(the first is /objects/6\))"}},
+        // A child the scene adds to an instance beside the prefab's own children of that name is the
+        // scene's to rename.
+        CheckCase{
+            "ChildAddedBesideAPrefabChildOfItsName",
+            {{6, R"({"name": "Pair", "prefab": "prefabs/Twins", "children": [{"name": "Half"}]})"}},
+            {R"(/objects/6/children/0: 'Half': 3 objects under 'Pair' share this name \(the first is /objects/6\))"}},
         CheckCase{"MisspeltReference",
                   {{1, CarOnPath("Road/Pth")}},
                   {R"(/objects/1/components/1/_path: no object 'Road/Pth' for reference 'Road/Pth' )"
