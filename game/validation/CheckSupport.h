@@ -7,9 +7,15 @@
 #include "engine/core/Component.h"
 #include "engine/core/Layers.h"
 
+#include <glm/glm.hpp>
+
 #include <algorithm>
 #include <cmath>
 #include <string>
+
+namespace engine {
+class Collider;
+}
 
 namespace game {
 
@@ -41,5 +47,9 @@ bool InScene(const engine::Component& c, const engine::SceneCheckContext& ctx);
 /// A trigger component hears a vehicle only through a trigger collider on its own object, or on a
 /// child that moves with a Rigidbody on its object.
 bool HasTriggerCollider(const engine::GameObject& object);
+
+/// How far from `from` a collider's shape can reach, in world units; infinite for shapes without a
+/// simple bound (mesh colliders), so that whoever skips work by it never skips them.
+float ShapeReach(const engine::Collider& c, const glm::vec3& from);
 
 } // namespace game

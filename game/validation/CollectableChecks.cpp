@@ -43,30 +43,6 @@ struct VehicleBox {
     engine::LayerMask meets;
 };
 
-/// How far from `from` a collider's shape can reach, in world units; infinite for shapes without a
-/// simple bound (so they are always queried).
-float ShapeReach(const engine::Collider& c, const glm::vec3& from) {
-    const engine::Transform& t = c.GetTransform();
-    const glm::vec3 scale = glm::abs(t.LossyScale());
-    const float largest = std::max({scale.x, scale.y, scale.z});
-    glm::vec3 center{0.0f};
-    float radius = 0.0f;
-    if (const auto* box = dynamic_cast<const engine::BoxCollider*>(&c)) {
-        center = box->Center();
-        radius = glm::length(box->Size() * 0.5f * scale);
-    } else if (const auto* sphere = dynamic_cast<const engine::SphereCollider*>(&c)) {
-        center = sphere->Center();
-        radius = sphere->Radius() * largest;
-    } else if (const auto* capsule = dynamic_cast<const engine::CapsuleCollider*>(&c)) {
-        center = capsule->Center();
-        radius = std::max(capsule->Radius(), capsule->Height() * 0.5f) * largest;
-    } else {
-        return std::numeric_limits<float>::infinity();
-    }
-    const float reach = glm::distance(t.TransformPoint(center), from) + radius;
-    return std::isfinite(reach) ? reach : std::numeric_limits<float>::infinity();
-}
-
 void CheckCollectablesInReach(SceneCheckContext& ctx) {
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Current();
     if (!physics) {

@@ -10,19 +10,27 @@
 #include "game/goal/Collectable.h"
 #include "game/goal/FinishLineEndTrigger.h"
 #include "game/goal/FinishLineStartTrigger.h"
+#include "game/machines/crane/CranePickUpTrigger.h"
 #include "game/machines/drone/DroneEnterTrigger.h"
 #include "game/machines/drone/DroneExitTrigger.h"
 #include "game/machines/drone/DroneRoadTrigger.h"
 #include "game/obstacles/bridge/BridgeStateManager.h"
 #include "game/obstacles/bridge/BridgeTrigger.h"
 #include "game/obstacles/common/PathTrigger.h"
+#include "game/obstacles/gatearm/GateArmTrigger.h"
 #include "game/obstacles/ramp/RampEndTrigger.h"
 #include "game/obstacles/ramp/RampStartTrigger.h"
+#include "game/obstacles/rotatingbridge/RotatingBridgeTrigger.h"
+#include "game/player/PlayerPathFollower.h"
 #include "game/validation/CheckSupport.h"
+#include "game/validation/VehiclePaths.h"
 
 #include <algorithm>
 #include <cmath>
 #include <fmt/core.h>
+#include <limits>
+#include <type_traits>
+#include <vector>
 
 namespace game {
 
@@ -80,6 +88,86 @@ void CheckTriggerVolumes(SceneCheckContext& ctx) {
                         "met; a scale "
                         "near 0 on it or a parent?), so the vehicle passes through it unseen; give it a size",
                         c.Name(), thinnest, MIN_TRIGGER_EXTENT)));
+    });
+}
+
+/// Calls fn(trigger, typeName) for each live trigger component the vehicle itself must drive into.
+template <class F> void ForEachRouteTrigger(SceneCheckContext& ctx, F&& fn) {
+    auto each = [&](auto* tag, const char* typeName) {
+        using T = std::remove_pointer_t<decltype(tag)>;
+        ctx.ForEach<T>([&](T& t) {
+            if (t.GetGameObject().ActiveInHierarchy() && t.Enabled()) {
+                fn(static_cast<engine::Component&>(t), typeName);
+            }
+        });
+    };
+    each(static_cast<PathTrigger*>(nullptr), "PathTrigger");
+    each(static_cast<BridgeTrigger*>(nullptr), "BridgeTrigger");
+    each(static_cast<GateArmTrigger*>(nullptr), "GateArmTrigger");
+    each(static_cast<RotatingBridgeTrigger*>(nullptr), "RotatingBridgeTrigger");
+    each(static_cast<DroneEnterTrigger*>(nullptr), "DroneEnterTrigger");
+    each(static_cast<RampStartTrigger*>(nullptr), "RampStartTrigger");
+    each(static_cast<CranePickUpTrigger*>(nullptr), "CranePickUpTrigger");
+    each(static_cast<FinishLineStartTrigger*>(nullptr), "FinishLineStartTrigger");
+}
+
+/// A trigger the vehicle must drive into has to lie where its body passes: within the reach of its
+/// shapes of some path it drives. (The sweep of the collectables is exact but costly; this bound is
+/// cheap and catches a trigger left beside the road, or one copied with its obstacle elsewhere.)
+void CheckTriggersOnTheRoute(SceneCheckContext& ctx) {
+    float vehicleReach = -1.0f;
+    ctx.ForEach<PlayerPathFollower>([&](PlayerPathFollower& follower) {
+        std::vector<engine::Collider*> colliders;
+        follower.GetGameObject().GetComponentsInChildren(colliders, true);
+        for (const engine::Collider* c : colliders) {
+            if (!c->IsTrigger()) {
+                vehicleReach = std::max(vehicleReach, ShapeReach(*c, follower.GetTransform().Position()));
+            }
+        }
+    });
+    if (!(vehicleReach >= 0.0f) || !std::isfinite(vehicleReach)) {
+        return; // no vehicle with a simple body: nothing to measure against
+    }
+    const std::vector<VehiclePath> paths = VehiclePaths(ctx);
+    if (paths.empty()) {
+        return; // the finish-line check reports a vehicle handed no path
+    }
+    std::vector<engine::Collider*> colliders;
+    ForEachRouteTrigger(ctx, [&](engine::Component& trigger, const char* typeName) {
+        colliders.clear();
+        trigger.GetGameObject().GetComponents(colliders);
+        float nearest = std::numeric_limits<float>::infinity();
+        std::string nearestPath;
+        bool any = false;
+        for (const engine::Collider* c : colliders) {
+            if (!c->IsTrigger()) {
+                continue;
+            }
+            any = true;
+            const glm::vec3 at = c->GetTransform().Position();
+            const float size = ShapeReach(*c, at);
+            for (const VehiclePath& vp : paths) {
+                const float apart = glm::distance(vp.path->GetClosestPointOnPath(at), at) - size;
+                if (apart < nearest) {
+                    nearest = apart;
+                    nearestPath = vp.path->Name();
+                }
+            }
+        }
+        if (!any || nearest <= vehicleReach) {
+            return; // one without a trigger collider is the triggers check's; a NaN place never compares
+        }
+        ctx.Report(ctx.Source().At(
+            trigger, "",
+            std::isfinite(nearest)
+                ? fmt::format(
+                      "'{}': the {} lies {:.1f} beyond its own size from the nearest path the vehicle "
+                      "drives ('{}'), out of the reach of the vehicle's body ({:.1f}), so the vehicle "
+                      "never sets it off; move it onto the road",
+                      trigger.Name(), typeName, nearest, nearestPath, vehicleReach)
+                : fmt::format("'{}': the {} has no finite place or size (NaN or huge coordinates), so the "
+                              "vehicle never sets it off; fix its placement",
+                              trigger.Name(), typeName)));
     });
 }
 
@@ -148,5 +236,6 @@ void CheckTriggers(SceneCheckContext& ctx) {
 
 CLEARWAY_SCENE_CHECK("triggers", CheckTriggers);
 CLEARWAY_SCENE_CHECK("trigger volumes", CheckTriggerVolumes);
+CLEARWAY_SCENE_CHECK("triggers on the route", CheckTriggersOnTheRoute);
 
 } // namespace game

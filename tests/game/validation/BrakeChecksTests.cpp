@@ -30,7 +30,9 @@ INSTANTIATE_TEST_SUITE_P(
              {6, R"({"name": "Brake", "transform": {"position": [-99999, 1, -99999]}, "components": [
              {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
              {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]})"}},
-            {R"(/objects/6/components/1: 'Brake': the BridgeTrigger stands 28283\d\.\d from its _bridge 'Bridge')"}}),
+            {R"(/objects/6/components/1: 'Brake': the BridgeTrigger stands 28283\d\.\d from its _bridge 'Bridge')",
+             R"(/objects/6/components/1: 'Brake': the BridgeTrigger lies 14141\d\.\d beyond its own size from the )"
+             R"(nearest path the vehicle drives)"}}),
     CaseName);
 
 } // namespace

@@ -25,10 +25,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The drone carries the vehicle from where its enter trigger stops it along the whole flight:
         // a coin on the flight is collected, one beside the carried vehicle is not.
         CheckCase{"CollectableOnTheDronesFlight",
-                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 0]", "FlightCoin")}},
+                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[14, 1, 0]", "FlightCoin")}},
                   {}},
         CheckCase{"CollectableBesideTheDronesFlight",
-                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[24, 1, 4]", "FlightCoin")}},
+                  {{6, DRONE_FLYING_EAST}, {7, FLIGHT_EAST}, {8, CoinAt("[14, 1, 4]", "FlightCoin")}},
                   {R"(/objects/8: 'FlightCoin': out of the vehicle's reach)"}},
         // Carried by the crane the vehicle meets a coin on the circle its claw swings, across the road
         // as well as behind the crane; one inside that circle it never meets.

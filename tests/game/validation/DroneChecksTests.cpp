@@ -18,7 +18,7 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"DroneMarkUnderTheFlight",
                   {{6, DRONE_FLYING_EAST},
                    {7, FLIGHT_EAST},
-                   {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
+                   {8, R"({"name": "Mark", "transform": {"position": [15, 0.5, 0]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
                        {"type": "DroneRoadTrigger", "_targetDistance": 15}]})"}},
                   {}},
@@ -26,7 +26,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DroneMarkBesideTheFlight",
             {{6, DRONE_FLYING_EAST},
              {7, FLIGHT_EAST},
-             {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 6]}, "components": [
+             {8, R"({"name": "Mark", "transform": {"position": [15, 0.5, 6]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
                        {"type": "DroneRoadTrigger", "_targetDistance": 15}]})"}},
             {R"(/objects/8/components/1/_targetDistance: 'Mark': at _targetDistance 15\.0 along the flight )"
@@ -36,7 +36,7 @@ INSTANTIATE_TEST_SUITE_P(
             "DroneMarkPastTheFlightsEnd",
             {{6, DRONE_FLYING_EAST},
              {7, FLIGHT_EAST},
-             {8, R"({"name": "Mark", "transform": {"position": [25, 0.5, 0]}, "components": [
+             {8, R"({"name": "Mark", "transform": {"position": [15, 0.5, 0]}, "components": [
                        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 1, 4]},
                        {"type": "DroneRoadTrigger", "_targetDistance": 40}]})"}},
             {R"(/objects/8/components/1/_targetDistance: 'Mark': DroneRoadTrigger\._targetDistance 40\.0 )"

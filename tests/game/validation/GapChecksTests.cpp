@@ -12,9 +12,9 @@ TEST_P(GapChecksTest, ReportsEachMistakeAtItsPlace) {
     ExpectProblems(GetParam());
 }
 
-// A drone beside the road whose flight passes over the gap at 18.
+// A flight from the drone at the road's start up over the gap at 18.
 const char* FLIGHT_OVER_THE_GAP =
-    R"({"name": "Flight", "components": [{"type": "SplinePath", "_points": [[10, 0, 0], [0, 3, 18], [0, 0, 24]]}]})";
+    R"({"name": "Flight", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 3, 18], [0, 0, 24]]}]})";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GapChecksTest,
@@ -65,6 +65,42 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "RoadGap", "_size": [4, 4, 2]}]})"}},
                   {}}),
     CaseName);
+
+// Geometry no level should have — a path of no length, a lane and a gap at the map's far corners,
+// a trigger flattened to nothing — is reported where it is written, never a crash or a hang.
+class DegenerateGeometryTest : public LevelChecksTest {};
+
+TEST_F(DegenerateGeometryTest, EveryProblemIsPlacedAndTheRunEnds) {
+    CheckCase c{
+        "Degenerate",
+        {{0, R"({"name": "Road", "children": [
+                       {"name": "Path", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [0, 0, 0], [0, 0, 0]]}]},
+                       {"name": "Gap", "transform": {"position": [-99999, 0, 99999], "scale": [10000, 0, 10000]},
+                        "components": [{"type": "RoadGap", "_size": [100000, 100000, 100000]}]}]})"},
+         {6, R"({"name": "Light", "transform": {"position": [99999, 99999, -99999]}, "components": [
+                       {"type": "MeshFilter", "_primitive": "Box"}, {"type": "MeshRenderer", "_materials": [null]},
+                       {"type": "TrafficLightStateManager", "_trafficLightRenderer": {"ref": "Light"},
+                        "_trafficLightTrigger": {"ref": "Light/Stop"}}],
+                      "children": [
+                       {"name": "Stop", "tag": "TrafficLight", "layer": "Traffic", "transform": {"scale": [0, 0, 0]},
+                        "components": [{"type": "BoxCollider", "_isTrigger": true}]},
+                       {"name": "Spawner", "transform": {"rotation": [90, 0, 0]}, "components": [{"type": "TrafficCarSpawner",
+                        "_trafficLight": {"ref": "Light"}, "_trafficCars": [{"asset": "prefabs/MovingCar"}]}]}]})"},
+         {7,
+          R"({"name": "Turn", "transform": {"position": [0, 1, 0], "scale": [0.001, 0.001, 0.001]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "PathTrigger", "_path": {"ref": "Road/Path"}}]})"}},
+        {}};
+    ContentValidation result = Validate(c);
+    std::string all;
+    for (const std::string& p : result.problems) {
+        all += p + "\n";
+        EXPECT_TRUE(std::regex_search(p, std::regex(R"(Level\.scene\.json:\d+:\d+: /objects/\d)"))) << p;
+    }
+    // The spawner facing straight down, and the flattened turn, are named.
+    EXPECT_NE(all.find("'Spawner': the spawner faces straight up or down"), std::string::npos) << all;
+    EXPECT_NE(all.find("'Turn': the trigger collider is 0.0010 thick"), std::string::npos) << all;
+}
 
 } // namespace
 } // namespace level_checks

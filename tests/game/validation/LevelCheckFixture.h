@@ -157,10 +157,10 @@ inline const char* CAR_ON_ROAD_WITH_DETOUR_TRIGGER =
      {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
      {"type": "PathTrigger", "_path": {"ref": "Detour"}}]})";
 
-// A drone beside the road whose flight runs east, away from it; its enter trigger stops the vehicle
-// with its centre over the drone.
+// A drone at the road's start whose flight runs east, off across the land; its enter trigger, on the
+// road, stops the vehicle with its centre over the drone.
 inline const char* DRONE_FLYING_EAST =
-    R"({"name": "Drone", "transform": {"position": [10, 0, 0]}, "components": [
+    R"({"name": "Drone", "transform": {"position": [0, 0, 0]}, "components": [
      {"type": "DronePathFollower", "_path": {"ref": "Flight"}},
      {"type": "DroneStateManager", "_enteringRoadBar": {"ref": "Drone/Deck"}, "_exitingRoadBar": {"ref": "Drone/Deck"},
       "_roadPart": {"ref": "Drone/Deck"}, "_path": {"ref": "Road/Path"}, "_driveOffPath": {"ref": "Road/Path"}}],
@@ -170,7 +170,7 @@ inline const char* DRONE_FLYING_EAST =
        {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 0.4]},
        {"type": "DroneEnterTrigger", "_drone": {"ref": "Drone"}}]}]})";
 inline const char* FLIGHT_EAST =
-    R"({"name": "Flight", "components": [{"type": "SplinePath", "_points": [[10, 0, 0], [30, 0, 0]]}]})";
+    R"({"name": "Flight", "components": [{"type": "SplinePath", "_points": [[0, 0, 0], [20, 0, 0]]}]})";
 
 // A vehicle a crane can pick (it hangs 2 below the claw), and a crane beside the road at x 8 whose
 // claw hangs 6 out along its arm, over z 16 before it swings.

@@ -61,7 +61,32 @@ INSTANTIATE_TEST_SUITE_P(
                        {"type": "FinishLineEndTrigger", "_establishmentObject": {"ref": "Shop"},
                         "_confettiPrefab": {"asset": "prefabs/Confetti"}}]})"}},
             {R"(/objects/4: BoxCollider on 'Finish' left out of the physics world: size \(4, 2, 1\) at scale )"
-             R"(\(1, 0, 1\) must be finite and positive)"}}),
+             R"(\(1, 0, 1\) must be finite and positive)"}},
+        // A turn left beside the road when the road was moved: the vehicle drives past it.
+        CheckCase{
+            "PathTriggerBesideTheRoad",
+            {{6, R"({"name": "Turn", "transform": {"position": [9, 1, 5]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "PathTrigger", "_path": {"ref": "Road/Path"}}]})"}},
+            {R"(/objects/6/components/1: 'Turn': the PathTrigger lies 6\.8 beyond its own size from the nearest )"
+             R"(path the vehicle drives \('Path'\), out of the reach of the vehicle's body \(3\.2\), so the )"
+             R"(vehicle never sets it off; move it onto the road)"}},
+        // Within reach of its bridge, but 8 off the road the vehicle drives.
+        CheckCase{
+            "BrakeBesideTheRoad",
+            {{5, R"({"name": "Bridge", "transform": {"position": [0, 0, 12]}, "components": [
+                       {"type": "BridgeStateManager", "_leftPart": {"ref": "Bridge"}, "_rightPart": {"ref": "Bridge"}}],
+                      "children": [{"name": "Brake", "transform": {"position": [8, 1, -3]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "BridgeTrigger", "_bridge": {"ref": "Bridge"}}]}]})"}},
+            {R"(/objects/5/children/0/components/1: 'Brake': the BridgeTrigger lies 5\.8 beyond its own size)"}},
+        // A switched-off turn is never met, and that is meant.
+        CheckCase{
+            "InactivePathTriggerBesideTheRoad",
+            {{6, R"({"name": "Turn", "active": false, "transform": {"position": [9, 1, 5]}, "components": [
+                       {"type": "BoxCollider", "_isTrigger": true, "_size": [4, 2, 1]},
+                       {"type": "PathTrigger", "_path": {"ref": "Road/Path"}}]})"}},
+            {}}),
     CaseName);
 
 } // namespace
