@@ -39,6 +39,8 @@ struct LoadContext {
     /// Where each component written in this file was authored, and each overridden field.
     std::vector<std::pair<const Component*, std::string>> componentPointers;
     std::vector<std::pair<std::pair<const Object*, std::string>, std::string>> overridePointers;
+    /// The prefab each instance written in this file copies.
+    std::vector<std::pair<const GameObject*, std::string>> instances;
 };
 
 std::function<void(std::unique_ptr<SceneSource>)>& SourceSink() {
@@ -703,6 +705,7 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
             ctx.doc.Fail(path.Pointer("prefab"), error);
         }
         object = CopyObjectTree(*prefab);
+        ctx.instances.emplace_back(object.get(), p.Str());
     } else {
         object = std::make_unique<GameObject>("GameObject");
     }
@@ -741,6 +744,33 @@ std::unique_ptr<GameObject> BuildObject(LoadContext& ctx, JsonPath& path, const 
     return object;
 }
 
+/// The object paths closest to a missing one, for its error: an object moved under another parent
+/// keeps its own name, so paths that end in the same name come first, else the nearest by spelling.
+std::string ClosestObjectPaths(const std::string& wanted, const std::vector<GameObject*>& roots,
+                               bool relativeToFirstRoot) {
+    std::vector<std::string> paths;
+    if (relativeToFirstRoot) {
+        CollectPaths(*roots.front(), "", paths);
+    } else {
+        for (const GameObject* root : roots) {
+            paths.push_back(root->Name());
+            CollectPaths(*root, root->Name(), paths);
+        }
+    }
+    auto lastName = [](const std::string& path) {
+        size_t slash = path.rfind('/');
+        return slash == std::string::npos ? path : path.substr(slash + 1);
+    };
+    const std::string name = lastName(wanted);
+    std::vector<std::string> sameName;
+    for (const std::string& path : paths) {
+        if (path != wanted && lastName(path) == name) {
+            sameName.push_back(path);
+        }
+    }
+    return ClosestNames(wanted, sameName.empty() ? paths : sameName);
+}
+
 /// Finds the target of a reference path: "Root/Child" or "Root/Child:Component".
 Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& roots,
                     bool relativeToFirstRoot, std::string& error) {
@@ -769,7 +799,10 @@ Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& 
         }
     }
     if (!object) {
-        error = fmt::format("no object '{}' for reference '{}'", objectPath, refPath);
+        std::string closest = ClosestObjectPaths(objectPath, roots, relativeToFirstRoot);
+        error = closest.empty() ? fmt::format("no object '{}' for reference '{}'", objectPath, refPath)
+                                : fmt::format("no object '{}' for reference '{}' (closest: {})", objectPath,
+                                              refPath, closest);
         return nullptr;
     }
     if (typeName.empty()) {
@@ -885,7 +918,7 @@ void ContentLoader::BuildSceneFromText(AssetDatabase& db, const std::string& rel
     auto document =
         std::make_shared<JsonDocument>(JsonDocument::Parse(db.DisplayPath(relativePath), std::move(text)));
     const JsonDocument& doc = *document;
-    LoadContext ctx{db, doc, {}, {}, {}, {}};
+    LoadContext ctx{db, doc, {}, {}, {}, {}, {}};
     JsonPath path;
     if (!doc.Root().is_object()) {
         doc.Fail("", "a scene file must be an object with an \"objects\" list");
@@ -914,6 +947,14 @@ void ContentLoader::BuildSceneFromText(AssetDatabase& db, const std::string& rel
     for (auto& b : built) {
         roots.push_back(b.get());
     }
+    // Kept for the checks of the built scene (resolving empties the list).
+    std::vector<SceneSource::Reference> references;
+    if (SourceSink()) {
+        references.reserve(ctx.refs.size());
+        for (const PendingRef& ref : ctx.refs) {
+            references.push_back({ref.pointer, ref.path});
+        }
+    }
     if (!roots.empty()) {
         ResolveRefs(ctx, roots, false);
     } else if (!ctx.refs.empty()) {
@@ -930,16 +971,18 @@ void ContentLoader::BuildSceneFromText(AssetDatabase& db, const std::string& rel
         ObjectBuilder::AddRoot(scene, std::move(b));
     }
     if (SourceSink()) {
-        SourceSink()(std::make_unique<SceneSource>(std::move(document), std::move(ctx.objectPointers),
-                                                   std::move(ctx.componentPointers),
-                                                   std::move(ctx.overridePointers)));
+        auto source =
+            std::make_unique<SceneSource>(std::move(document), std::move(ctx.objectPointers),
+                                          std::move(ctx.componentPointers), std::move(ctx.overridePointers));
+        source->SetAuthoringDetail(std::move(references), std::move(ctx.instances));
+        SourceSink()(std::move(source));
     }
 }
 
 std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const std::string& relativePath) {
     const std::shared_ptr<const JsonDocument> document = ReadDocument(db, relativePath);
     const JsonDocument& doc = *document;
-    LoadContext ctx{db, doc, {}, {}, {}, {}};
+    LoadContext ctx{db, doc, {}, {}, {}, {}, {}};
     JsonPath path;
     auto root = BuildObject(ctx, path, doc.Root());
     ResolveRefs(ctx, {root.get()}, true);
@@ -949,7 +992,7 @@ std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const 
 std::unique_ptr<DataAsset> ContentLoader::BuildDataAsset(AssetDatabase& db, const std::string& relativePath) {
     const std::shared_ptr<const JsonDocument> document = ReadDocument(db, relativePath);
     const JsonDocument& doc = *document;
-    LoadContext ctx{db, doc, {}, {}, {}, {}};
+    LoadContext ctx{db, doc, {}, {}, {}, {}, {}};
     JsonPath path;
     if (!doc.Root().is_object() || !doc.Root().contains("type") || !doc.Root()["type"].is_string()) {
         doc.Fail("", "a data asset must be an object with a \"type\" string");

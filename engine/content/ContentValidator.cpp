@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <regex>
 #include <system_error>
+#include <unordered_map>
 
 namespace engine {
 
@@ -37,6 +38,83 @@ bool EndsWith(const std::string& s, const std::string& suffix) {
 bool IsLocated(const std::string& message) {
     static const std::regex located(R"(^[^\s:][^:]*:\d+:\d+: )");
     return std::regex_search(message, located);
+}
+
+/// When a located message wraps another one (`file:line:column: [/pointer: ]file:line:column: ...`),
+/// its own place and the wrapped message.
+bool SplitNested(const std::string& message, std::string& place, std::string& inner) {
+    static const std::regex located(R"(^([^\s:][^:]*:\d+:\d+): )");
+    std::smatch m;
+    if (!std::regex_search(message, m, located)) {
+        return false;
+    }
+    place = m[1].str();
+    std::string rest = message.substr(static_cast<size_t>(m.length(0)));
+    if (!IsLocated(rest) && !rest.empty() && rest.front() == '/') {
+        size_t colon = rest.find(": ");
+        rest = colon == std::string::npos ? std::string() : rest.substr(colon + 2);
+    }
+    if (!IsLocated(rest)) {
+        return false;
+    }
+    inner = std::move(rest);
+    return true;
+}
+
+/// A problem of a file that another file uses (a prefab a scene instances) reaches the validator once
+/// from the file itself and again, wrapped, from every file that uses it. Each wrapped copy becomes a
+/// place in one "used by" line under the problem at the file's own line; exact repeats (an asset's
+/// warning logged again by each scene's world) are dropped.
+std::vector<std::string> GroupNestedProblems(std::vector<std::string> problems) {
+    struct Group {
+        std::string problem;
+        std::vector<std::string> users; // one place per using file
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string, size_t> byProblem; // a hostile scene can give many thousands
+    auto groupOf = [&](const std::string& problem) -> Group& {
+        auto [it, added] = byProblem.emplace(problem, groups.size());
+        if (added) {
+            groups.push_back({problem, {}});
+        }
+        return groups[it->second];
+    };
+    for (std::string& problem : problems) {
+        std::string outer, innermost;
+        const bool nested = SplitNested(problem, outer, innermost);
+        if (!nested) {
+            innermost = problem;
+        }
+        for (std::string place, inner; SplitNested(innermost, place, inner);) {
+            innermost = std::move(inner);
+        }
+        Group& g = groupOf(innermost);
+        if (!nested) {
+            continue;
+        }
+        const std::string file = outer.substr(0, outer.rfind(':', outer.rfind(':') - 1));
+        bool listed = false;
+        for (const std::string& user : g.users) {
+            listed = listed || user.compare(0, file.size() + 1, file + ":") == 0;
+        }
+        if (!listed) {
+            g.users.push_back(outer);
+        }
+    }
+    std::vector<std::string> out;
+    out.reserve(groups.size());
+    for (Group& g : groups) {
+        if (!g.users.empty()) {
+            std::string list;
+            for (const std::string& user : g.users) {
+                list += (list.empty() ? "" : ", ") + user;
+            }
+            g.problem += fmt::format("\n    used by {} file{}: {}", g.users.size(),
+                                     g.users.size() == 1 ? "" : "s", list);
+        }
+        out.push_back(std::move(g.problem));
+    }
+    return out;
 }
 
 /// Keeps the warnings and errors logged while one file is checked.
@@ -351,14 +429,7 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
         CheckScene(assets, file, buildList, sandboxStart, prefs.Path(), result);
         ++result.scenes;
     }
-    // An asset that fails is tried again by every scene that refers to it: keep its first report.
-    std::vector<std::string> unique;
-    for (std::string& problem : result.problems) {
-        if (std::find(unique.begin(), unique.end(), problem) == unique.end()) {
-            unique.push_back(std::move(problem));
-        }
-    }
-    result.problems = std::move(unique);
+    result.problems = GroupNestedProblems(std::move(result.problems));
     return result;
 }
 
@@ -383,6 +454,7 @@ ContentValidation ValidateSceneText(const std::string& assetsDir, const std::str
     AssetDatabase assets(assetsDir);
     CheckScene(assets, scenePath, buildList, sandboxStart, prefs.Path(), result, &text);
     result.scenes = 1;
+    result.problems = GroupNestedProblems(std::move(result.problems));
     return result;
 }
 
@@ -406,6 +478,7 @@ ContentValidation ValidateScene(const std::string& assetsDir, const std::string&
     AssetDatabase assets(assetsDir);
     CheckScene(assets, scenePath, buildList, sandboxStart, prefs.Path(), result);
     result.scenes = 1;
+    result.problems = GroupNestedProblems(std::move(result.problems));
     return result;
 }
 

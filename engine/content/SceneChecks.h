@@ -64,6 +64,16 @@ public:
     static const std::vector<SceneCheck>& All();
     /// Runs every check; a check that throws is reported as a problem of the scene, not a crash.
     static void RunAll(SceneCheckContext& context);
+
+    /// The time each check has taken in RunAll since the last reset, in registration order, so the
+    /// checks' own cost can be told apart from building the scenes they look at.
+    struct Timing {
+        const char* name;
+        double seconds;
+        size_t runs;
+    };
+    static std::vector<Timing> Timings();
+    static void ResetTimings();
 };
 
 namespace detail {

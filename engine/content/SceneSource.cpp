@@ -78,4 +78,14 @@ const GameObject* SceneSource::FindAuthored(std::string_view name) const {
     return nullptr;
 }
 
+bool SceneSource::IsAuthored(const GameObject& object) const {
+    return Lookup(_objects, &object) != nullptr;
+}
+
+void SceneSource::SetAuthoringDetail(std::vector<Reference> references,
+                                     std::vector<std::pair<const GameObject*, std::string>> instances) {
+    _references = std::move(references);
+    _instances = std::move(instances);
+}
+
 } // namespace engine

@@ -37,6 +37,21 @@ public:
     std::string PointerOf(const GameObject& object) const;
     /// The authored object with that name (the first in file order), or null.
     const GameObject* FindAuthored(std::string_view name) const;
+    /// True when the scene file writes the object itself (not a child a prefab instance brings).
+    bool IsAuthored(const GameObject& object) const;
+
+    /// A `{"ref": ...}` the scene file writes: where, and the object path it names.
+    struct Reference {
+        std::string pointer;
+        std::string path;
+    };
+    /// The scene's own references, in file order (a prefab's references are its own file's).
+    const std::vector<Reference>& References() const { return _references; }
+    /// Each prefab instance the scene writes, with the prefab path it copies.
+    const std::vector<std::pair<const GameObject*, std::string>>& Instances() const { return _instances; }
+    /// Set by the loader after the scene's references are resolved.
+    void SetAuthoringDetail(std::vector<Reference> references,
+                            std::vector<std::pair<const GameObject*, std::string>> instances);
 
 private:
     std::shared_ptr<const JsonDocument> _document;
@@ -44,6 +59,8 @@ private:
     std::vector<std::pair<const Component*, std::string>> _components; // sorted by component
     std::vector<std::pair<std::pair<const Object*, std::string>, std::string>> _overrides;
     std::vector<std::pair<const GameObject*, std::string>> _fileOrder;
+    std::vector<Reference> _references;
+    std::vector<std::pair<const GameObject*, std::string>> _instances;
 };
 
 } // namespace engine

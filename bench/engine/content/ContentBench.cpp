@@ -8,6 +8,7 @@
 #include "engine/content/ContentValidator.h"
 #include "engine/content/JsonDocument.h"
 #include "engine/content/JsonValue.h"
+#include "engine/content/SceneChecks.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -118,6 +119,28 @@ void BM_ValidatorOnShippedAssets(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ValidatorOnShippedAssets)->Unit(benchmark::kMillisecond);
+
+void BM_LevelChecksOnShippedAssets(benchmark::State& state) {
+    // The level checks' own share of a validator run (building the scenes they look at is not
+    // counted): a counter per check, in milliseconds per run, and their sum.
+    Log::SetConsoleEnabled(false);
+    SceneChecks::ResetTimings();
+    for (auto _ : state) {
+        ContentValidation result = ValidateContent(CLEARWAY_ASSETS_DIR);
+        if (!result.problems.empty()) {
+            state.SkipWithError(result.problems.front().c_str());
+            return;
+        }
+    }
+    double total = 0.0;
+    const double runs = static_cast<double>(state.iterations());
+    for (const SceneChecks::Timing& t : SceneChecks::Timings()) {
+        state.counters[t.name] = t.seconds * 1000.0 / runs;
+        total += t.seconds;
+    }
+    state.counters["checks_ms"] = total * 1000.0 / runs;
+}
+BENCHMARK(BM_LevelChecksOnShippedAssets)->Unit(benchmark::kMillisecond);
 
 void BM_ValidateLargeSceneTree(benchmark::State& state) {
     Log::SetConsoleEnabled(false);
