@@ -1066,4 +1066,26 @@ TEST(SandboxReplayTest, TheWheelCarDrivesRoundItsLoopingPathOnItsWheels) {
     EXPECT_GE(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"GateNorth")"), 3u);
 }
 
+TEST(LevelReplayTest, TheMapReplaysLevelTwoAndComesBackWithTheCampaignWhereItWas) {
+    // A player at level 3 with level 2 finished: MAP on the start panel, level 2's node, the
+    // recorded solution, NEXT back to the map, and PLAY to the campaign's level 3 again.
+    ReplayRun run = Play("map-replay-level2.replay.json",
+                         "--scene 5 --pref FirstTimePlaying=1 --pref LastPlayedSceneIndex=5 "
+                         "--pref InGameLevelCount=3 --pref LevelStarsLevel2=1");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnClick","sender":"HUD/StartPanel/HintPanel/MapButton")")) << run.trace;
+    constexpr int MAP = 27;
+    size_t at = 0;
+    for (int index : {5, MAP, 4, MAP, 5}) {
+        at = run.trace.find(SceneLoad(index), at);
+        ASSERT_NE(at, std::string::npos) << "scene " << index << " in order:\n" << run.trace;
+        at += 1;
+    }
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 5)")) << "the campaign stays at level 3: " << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 3)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("LevelStarsLevel2": 3)")) << "the replay's better stars are kept: " << run.prefs;
+}
+
 } // namespace
