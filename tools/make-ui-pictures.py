@@ -121,6 +121,27 @@ def knob(u, v):
         if abs(u - x) < 0.025 and abs(v - 0.5) < 0.22: return (0.55, 0.55, 0.55, 1)
     return (1, 1, 1, 1)
 
+def star(u, v):
+    # A five-pointed star, white so that the complete panel tints it (gold earned, slate not yet),
+    # with a soft dark rim that keeps it readable on any sky.
+    x, y = u - 0.5, 0.53 - v
+    a = math.atan2(y, x) - math.pi / 2
+    r = math.hypot(x, y)
+    k = 2 * math.pi / 5
+    a = ((a + k / 2) % k) - k / 2
+    outer, inner = 0.47, 0.2
+    # distance to the edge between an outer point (angle 0) and an inner corner (angle k/2)
+    px, py = r * math.cos(a), r * abs(math.sin(a))
+    ax, ay = outer, 0.0
+    bx, by = inner * math.cos(k / 2), inner * math.sin(k / 2)
+    ex, ey = bx - ax, by - ay
+    side = (px - ax) * ey - (py - ay) * ex
+    d = side / math.hypot(ex, ey)
+    if d > 0.025: return (0, 0, 0, 0)
+    if d > 0.0: return (0.1, 0.1, 0.15, 0.8 * (1 - d / 0.025))
+    shade = 1.0 - 0.15 * max(0.0, min(1.0, (y + 0.3) / 0.8))
+    return (shade, shade, shade, 1)
+
 out = sys.argv[1]
 png(out + '/Coin.png', 64, 64, render(64, 64, coin))
 png(out + '/Hand.png', 128, 128, render(128, 128, hand, 3))
@@ -131,3 +152,4 @@ png(out + '/Wheel.png', 192, 192, render(192, 192, wheel, 3))
 png(out + '/Panel.png', 128, 128, render(128, 128, panel, 3))
 png(out + '/ButtonCap.png', 128, 128, render(128, 128, cap, 3))
 png(out + '/LeverKnob.png', 128, 128, render(128, 128, knob, 3))
+png(out + '/Star.png', 128, 128, render(128, 128, star, 3))

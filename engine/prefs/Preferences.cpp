@@ -209,6 +209,19 @@ int Preferences::GetInt(std::string_view key, int defaultValue) const {
     return defaultValue;
 }
 
+bool Preferences::HoldsString(std::string_view key) const {
+    auto it = _values.find(key);
+    return it != _values.end() && std::holds_alternative<std::string>(it->second);
+}
+
+std::vector<std::string> Preferences::KeysWithPrefix(std::string_view prefix) const {
+    std::vector<std::string> keys;
+    for (auto it = _values.lower_bound(prefix); it != _values.end() && it->first.starts_with(prefix); ++it) {
+        keys.push_back(it->first);
+    }
+    return keys;
+}
+
 std::string Preferences::GetString(std::string_view key, std::string_view defaultValue) const {
     auto it = _values.find(key);
     if (it == _values.end()) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -58,6 +59,11 @@ public:
     void SetInt(std::string_view key, int value);
     void SetString(std::string_view key, std::string_view value);
     bool HasKey(std::string_view key) const;
+    /// True when `key` holds a string (GetInt reads it as its default): lets a caller that checks
+    /// its values say once what is wrong instead of a warning at every read.
+    bool HoldsString(std::string_view key) const;
+    /// Every stored key that starts with `prefix`, in key order (for records kept one key per item).
+    std::vector<std::string> KeysWithPrefix(std::string_view prefix) const;
     void DeleteKey(std::string_view key);
     /// Clears every key (the file on disk becomes an empty store at the end of the frame; the
     /// previous file stays as the backup).

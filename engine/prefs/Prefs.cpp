@@ -39,6 +39,14 @@ bool Prefs::HasKey(std::string_view key) {
     Preferences* p = Store();
     return p && p->HasKey(key);
 }
+bool Prefs::HoldsString(std::string_view key) {
+    Preferences* p = Store();
+    return p && p->HoldsString(key);
+}
+std::vector<std::string> Prefs::KeysWithPrefix(std::string_view prefix) {
+    Preferences* p = Store();
+    return p ? p->KeysWithPrefix(prefix) : std::vector<std::string>{};
+}
 void Prefs::DeleteKey(std::string_view key) {
     if (Preferences* p = Store()) {
         p->DeleteKey(key);

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -14,6 +15,10 @@ public:
     static void SetInt(std::string_view key, int value);
     static void SetString(std::string_view key, std::string_view value);
     static bool HasKey(std::string_view key);
+    /// True when `key` holds a string rather than an int.
+    static bool HoldsString(std::string_view key);
+    /// Every stored key that starts with `prefix`, in key order.
+    static std::vector<std::string> KeysWithPrefix(std::string_view prefix);
     static void DeleteKey(std::string_view key);
 };
 

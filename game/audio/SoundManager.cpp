@@ -264,6 +264,10 @@ void SoundManager::PlayCoin(const glm::vec3& where) {
     PlaySound(_audioClipRefsSO->coin.Get(), where, COIN);
 }
 
+void SoundManager::PlayStar(float screenX) {
+    PlayPanned(_audioClipRefsSO->coin.Get(), STAR, PanForScreenX(screenX));
+}
+
 void SoundManager::PlayRoadLost(const glm::vec3& where) {
     PlaySound(_audioClipRefsSO->roadLost.Get(), where, ROAD_LOST);
 }

@@ -57,6 +57,7 @@ public:
     static constexpr float FAIL_STING = 1.0f;
     static constexpr float ROAD_LOST = 1.0f;
     static constexpr float COIN = 0.6f;
+    static constexpr float STAR = 0.7f;
     /// How far to the side an interface sound at the screen's edge is panned (0..1).
     static constexpr float SCREEN_PAN = 0.7f;
 
@@ -70,6 +71,9 @@ public:
     void PlayDenied(float screenX = -1.0f);
     /// A coin picked up at `where`.
     void PlayCoin(const glm::vec3& where);
+    /// A star lighting up on the complete panel: the coin's chime on the channel, panned to the
+    /// star at `screenX` (pixels; < 0 = centre).
+    void PlayStar(float screenX = -1.0f);
     /// The vehicle leaving the road at `where` (played as it tips over the edge, before the fail).
     void PlayRoadLost(const glm::vec3& where);
     /// The fail panel coming up (played by the manager when the UI shows it).

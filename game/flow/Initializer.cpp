@@ -6,6 +6,7 @@
 #include "foundation/scene/SceneUtils.h"
 #include "game/flow/ConstUtils.h"
 #include "game/flow/SceneIndex.h"
+#include "game/progress/LevelRecords.h"
 
 #include <fmt/format.h>
 
@@ -38,6 +39,8 @@ void Initializer::OnCreate() {
     int sceneCount = world ? world->SandboxStartIndex() : 0;
     engine::Prefs::SetInt(ConstUtils::TOTAL_SCENE_COUNT, sceneCount);
     engine::Prefs::SetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX, _firstLevelSceneIndex);
+    // A broken or foreign record is named once at start, not when the map first draws it.
+    LevelRecords::CheckStore();
     if (engine::Prefs::GetInt(ConstUtils::FIRST_TIME_PLAYING, 0) != 0) {
         const int stored = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
                                                  ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);

@@ -3,6 +3,8 @@
 #include "engine/core/World.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/ConstUtils.h"
+#include "game/progress/LevelPlay.h"
+#include "game/progress/LevelRecords.h"
 
 #include <cstdint>
 #include <limits>
@@ -17,16 +19,32 @@ void LevelManager::OnAwake() {
                                                   ConstUtils::DEFAULT_FIRST_LEVEL_SCENE_INDEX);
 }
 
+LevelManager::Position LevelManager::CampaignPosition() {
+    Position at;
+    at.sceneIndex = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
+                                          ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
+    at.levelNumber =
+        engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
+    const engine::World* world = engine::World::Current();
+    const int active = world ? world->ActiveSceneIndex() : -1;
+    if (!engine::Prefs::HasKey(ConstUtils::LAST_PLAYED_SCENE_INDEX) &&
+        !engine::Prefs::HasKey(ConstUtils::IN_GAME_LEVEL_COUNT) && LevelRecords::IsLevel(active) &&
+        !LevelPlay::IsMapReplay()) {
+        at.sceneIndex = active;
+        at.levelNumber = active - LevelRecords::FirstLevelSceneIndex() + 1;
+    }
+    return at;
+}
+
 int LevelManager::GetNextSceneIndex() {
     // A sandbox is a test drive, not part of the campaign: it starts over and the progress stays.
     engine::World* world = engine::World::Current();
     if (world && world->IsSandbox(world->ActiveSceneIndex())) {
         return world->ActiveSceneIndex();
     }
-    int last = engine::Prefs::GetInt(ConstUtils::LAST_PLAYED_SCENE_INDEX,
-                                     ConstUtils::DEFAULT_LAST_PLAYED_SCENE_INDEX);
-    int count =
-        engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
+    const Position at = CampaignPosition();
+    int last = at.sceneIndex;
+    int count = at.levelNumber;
     // A stored level outside the level range (a hand-edited store, or one from another build) wraps
     // to the first level like one past the last, so NEXT never asks for a scene the build lacks.
     // The arithmetic is wide because every operand comes from the store.

@@ -11,6 +11,16 @@ public:
     /// "InGameLevelCount", so it is called once per completed level.
     int GetNextSceneIndex();
 
+    /// Where the campaign stands: the stored last-played level and level number. On fresh
+    /// preferences (neither key stored) a level opened directly (`--scene N`) is the campaign's
+    /// level, numbered by its build index, so its label and NEXT follow it; a fresh boot at the first
+    /// level reads the same as the defaults.
+    struct Position {
+        int sceneIndex = 3;
+        int levelNumber = 1;
+    };
+    static Position CampaignPosition();
+
     int TotalSceneCount() const { return _totalSceneCount; }
     int FirstLevelSceneIndex() const { return _firstLevelSceneIndex; }
 

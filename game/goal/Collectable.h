@@ -16,6 +16,9 @@ public:
     /// FloatingScore in the copy is given the value.
     engine::Ref<engine::GameObject> _pickUpEffectPrefab;
 
+    /// Taken by a scorer (it is vanishing, then gone).
+    bool Collected() const { return _collected; }
+
     void OnTriggerEnter(engine::Collider& other) override;
     void OnDestroy() override;
     static void Reflect(engine::TypeBuilder<Collectable>& t);

@@ -4,6 +4,7 @@
 #include "engine/log/Log.h"
 #include "foundation/scene/SceneUtils.h"
 #include "game/progress/LevelRecords.h"
+#include "game/progress/LevelVisit.h"
 
 #include <fmt/format.h>
 
@@ -17,8 +18,16 @@ bool LevelPlay::OpenMap() {
             "LevelPlay: this build has no level map (build.json's \"menus\" has no \"map\")");
         return false;
     }
+    // Whatever level was left for the map, coming back to it is a new try at its stars.
+    LevelVisit::End();
     tools::SceneUtils::LoadSpecificScene(map);
     return true;
+}
+
+void LevelPlay::BackToCampaign() {
+    EndMapReplay();
+    LevelVisit::End();
+    tools::SceneUtils::LoadSpecificScene(LevelRecords::CampaignSceneIndex());
 }
 
 bool LevelPlay::PlayFromMap(int buildIndex) {
@@ -29,6 +38,7 @@ bool LevelPlay::PlayFromMap(int buildIndex) {
     }
     // The campaign's own level is played as the campaign, so finishing it moves the campaign on.
     s_mapReplay = buildIndex != LevelRecords::CampaignSceneIndex();
+    LevelVisit::End();
     tools::SceneUtils::LoadSpecificScene(buildIndex);
     return true;
 }

@@ -15,6 +15,8 @@ public:
     static bool IsMapReplay();
     /// Back to campaign play (the map replay ended, or a campaign level was opened).
     static void EndMapReplay();
+    /// Ends a map replay and opens the campaign's own level (a "play on" from the map or a replay).
+    static void BackToCampaign();
 
 private:
     static inline bool s_mapReplay = false;

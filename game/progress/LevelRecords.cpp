@@ -1,10 +1,13 @@
 #include "game/progress/LevelRecords.h"
 
 #include "engine/core/World.h"
+#include "engine/log/Log.h"
 #include "engine/prefs/Prefs.h"
 #include "game/flow/ConstUtils.h"
 
 #include <algorithm>
+#include <fmt/format.h>
+#include <set>
 
 namespace game {
 
@@ -22,7 +25,39 @@ std::string StemOf(const std::string& path) {
     return name;
 }
 
+/// Keys already warned about in this run: a value read every frame by the map is named once.
+std::set<std::string>& Warned() {
+    static std::set<std::string> warned;
+    return warned;
+}
+
 } // namespace
+
+void LevelRecords::WarnOnce(const std::string& key, const std::string& problem) {
+    if (Warned().insert(key).second) {
+        engine::Log::Warning(fmt::format("LevelRecords: the stored '{}' {}; it is ignored", key, problem));
+    }
+}
+
+void LevelRecords::ForgetWarnings() {
+    Warned().clear();
+}
+
+std::optional<int> LevelRecords::ReadChecked(const std::string& key, int lo, int hi) {
+    if (!engine::Prefs::HasKey(key)) {
+        return std::nullopt;
+    }
+    if (engine::Prefs::HoldsString(key)) {
+        WarnOnce(key, "holds a string, not a number");
+        return std::nullopt;
+    }
+    const int value = engine::Prefs::GetInt(key, 0);
+    if (value < lo || value > hi) {
+        WarnOnce(key, fmt::format("is {}, outside {}..{}", value, lo, hi));
+        return std::nullopt;
+    }
+    return value;
+}
 
 int LevelRecords::FirstLevelSceneIndex() {
     return engine::Prefs::GetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX,
@@ -55,11 +90,13 @@ LevelRecord LevelRecords::Get(int buildIndex) {
         return {};
     }
     LevelRecord record;
-    const int stars = engine::Prefs::GetInt(STARS_KEY + name, 0);
-    const int score = engine::Prefs::GetInt(BEST_SCORE_KEY + name, 0);
-    if (stars >= 1 && stars <= MAX_STARS) {
-        record.stars = stars;
-        record.bestScore = std::max(0, score);
+    const std::optional<int> stars = ReadChecked(STARS_KEY + name, 1, MAX_STARS);
+    const std::optional<int> score = ReadChecked(BEST_SCORE_KEY + name, 0, MAX_BEST_SCORE);
+    if (stars) {
+        record.stars = *stars;
+        record.bestScore = score.value_or(0);
+    } else if (score) {
+        WarnOnce(BEST_SCORE_KEY + name, "has no stars beside it (the level reads as never finished)");
     }
     return record;
 }
@@ -74,8 +111,33 @@ void LevelRecords::Record(int buildIndex, int stars, int score) {
     if (newStars > old.stars) {
         engine::Prefs::SetInt(STARS_KEY + name, newStars);
     }
-    if (score > old.bestScore || old.stars == 0) {
-        engine::Prefs::SetInt(BEST_SCORE_KEY + name, std::max(old.stars == 0 ? 0 : old.bestScore, score));
+    // A first record replaces whatever was stored (an ignored, broken value included).
+    const int newScore = std::clamp(score, 0, MAX_BEST_SCORE);
+    if (newScore > old.bestScore || old.stars == 0) {
+        engine::Prefs::SetInt(BEST_SCORE_KEY + name, std::max(old.stars == 0 ? 0 : old.bestScore, newScore));
+    }
+}
+
+void LevelRecords::CheckStore() {
+    const engine::World* world = engine::World::Current();
+    if (!world) {
+        return;
+    }
+    std::set<std::string> levels;
+    for (int i = FirstLevelSceneIndex(); i < world->SandboxStartIndex(); ++i) {
+        levels.insert(SceneName(i));
+    }
+    // "LevelStars" is no prefix of "LevelBestScore" (nor the other way): each key is looked at once.
+    for (const char* prefix : {STARS_KEY, BEST_SCORE_KEY}) {
+        for (const std::string& key : engine::Prefs::KeysWithPrefix(prefix)) {
+            const std::string scene = key.substr(std::char_traits<char>::length(prefix));
+            if (!levels.count(scene)) {
+                WarnOnce(key, "names a scene that is not a level of this build");
+            }
+        }
+    }
+    for (int i = 0; i < LevelCount(); ++i) {
+        Get(FirstLevelSceneIndex() + i);
     }
 }
 

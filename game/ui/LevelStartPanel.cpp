@@ -3,15 +3,16 @@
 
 #include "engine/core/World.h"
 #include "engine/event/MethodRegistry.h"
-#include "engine/prefs/Prefs.h"
 #include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UITweens.h"
 #include "foundation/extensions/ComponentExtensions.h"
 #include "game/effects/CMFlyOver.h"
-#include "game/flow/ConstUtils.h"
 #include "game/flow/GameManager.h"
+#include "game/flow/LevelManager.h"
+#include "game/progress/LevelPlay.h"
+#include "game/progress/LevelRecords.h"
 #include "game/ui/UIManager.h"
 
 namespace game {
@@ -53,11 +54,32 @@ void LevelStartPanel::OnTick() {
     }
 }
 
+int LevelStartPanel::LevelNumber() {
+    const engine::World* world = engine::World::Current();
+    const int active = world ? world->ActiveSceneIndex() : -1;
+    if (LevelPlay::IsMapReplay() && LevelRecords::IsLevel(active)) {
+        return active - LevelRecords::FirstLevelSceneIndex() + 1;
+    }
+    return LevelManager::CampaignPosition().levelNumber;
+}
+
+int LevelStartPanel::Round() {
+    const int levels = LevelRecords::LevelCount();
+    const int number = LevelNumber();
+    if (LevelPlay::IsMapReplay() || levels <= 0 || number <= 0) {
+        return 1;
+    }
+    return 1 + (number - 1) / levels;
+}
+
 void LevelStartPanel::OnFirstFrame() {
     if (auto* text = _levelNoText.Get()) {
-        int level =
-            engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
-        text->SetText("Level - " + std::to_string(level));
+        text->SetText("Level - " + std::to_string(LevelNumber()));
+    }
+    if (auto* round = _roundText.Get()) {
+        const int n = Round();
+        round->SetText("Round " + std::to_string(n));
+        round->GetGameObject().SetActive(n >= 2);
     }
 }
 
@@ -68,6 +90,9 @@ void LevelStartPanel::LevelStart() {
     SetActive(_hintPanel, false);
     if (auto* text = _levelNoText.Get()) {
         text->GetGameObject().SetActive(false);
+    }
+    if (auto* round = _roundText.Get()) {
+        round->GetGameObject().SetActive(false);
     }
     if (UIManager* ui = UIManager::Instance()) {
         if (ui->TypeOfUI() == UIType::ThreeDimensional) {
@@ -81,6 +106,7 @@ void LevelStartPanel::LevelStart() {
 void LevelStartPanel::Reflect(engine::TypeBuilder<LevelStartPanel>& t) {
     t.Field("_hintPanel", &LevelStartPanel::_hintPanel).Required();
     t.Field("_levelNoText", &LevelStartPanel::_levelNoText).Required();
+    t.Field("_roundText", &LevelStartPanel::_roundText);
     t.Field("_twoDimensionalDashboard", &LevelStartPanel::_twoDimensionalDashboard).Required();
     t.Field("_threeDimensionalDashboard", &LevelStartPanel::_threeDimensionalDashboard).Required();
     t.Field("_vehicleSelectionMenuUI", &LevelStartPanel::_vehicleSelectionMenuUI);

@@ -28,12 +28,21 @@ public:
 
     engine::Ref<engine::GameObject> _hintPanel;
     engine::Ref<engine::Text> _levelNoText;
+    /// Beside the level number from the second time round the campaign on ("Round 2"); hidden in
+    /// the first round and while a level is replayed from the map (optional).
+    engine::Ref<engine::Text> _roundText;
     engine::Ref<engine::GameObject> _twoDimensionalDashboard;
     engine::Ref<engine::GameObject> _threeDimensionalDashboard;
     engine::Ref<engine::GameObject> _vehicleSelectionMenuUI;
 
     /// Bound to the start control.
     void LevelStart();
+
+    /// The level number the label shows: the replayed level's own during a map replay, else the
+    /// campaign's count (which goes on past the last level: 21 is level 1 again, round 2).
+    static int LevelNumber();
+    /// 1 in the first pass of the campaign, 2 after the first wrap, ...; 1 during a map replay.
+    static int Round();
 
     /// The start control takes taps now.
     bool AcceptsStart() const { return _accepting; }

@@ -70,6 +70,9 @@ TEST(LevelReplayTest, TheRecordedSolutionCompletesLevelOneAndGoesOn) {
     EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 110)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 2)")) << run.prefs;
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 4)")) << run.prefs;
+    // Every coin and no fail: all three stars, and the level's earnings as its best score.
+    EXPECT_TRUE(Has(run.prefs, R"("LevelStarsLevel1": 3)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("LevelBestScoreLevel1": 110)")) << run.prefs;
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":3)"), 1u);
     EXPECT_EQ(Count(run.trace, R"("kind":"scene","index":4)"), 1u) << "level 2 follows";
     EXPECT_EQ(Play("level1-solution.replay.json").hash, run.hash) << "the same input gives the same run";
@@ -810,6 +813,27 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
+TEST(LevelReplayTest, TheLastLevelEndsInTheEndingWhoseContinueStartsTheSecondRound) {
+    // A returning player at level 20: the boot resumes there, the solution finishes it, NEXT opens
+    // the ending, CONTINUE the first level with the counters wrapped as before.
+    ReplayRun run =
+        Play("ending-after-the-last-level.replay.json",
+             "--pref FirstTimePlaying=1 --pref LastPlayedSceneIndex=22 --pref InGameLevelCount=20");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
+    EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+    size_t at = 0;
+    for (int index : {22, 28, 3}) {
+        at = run.trace.find(SceneLoad(index), at);
+        ASSERT_NE(at, std::string::npos) << "scene " << index << " in order:\n" << run.trace;
+    }
+    EXPECT_TRUE(Has(run.trace, R"("name":"OnClick","sender":"Canvas/ContinueButton")")) << run.trace;
+    EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 21)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 3)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("LevelStarsLevel20": 3)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("TotalScore": 190)")) << run.prefs;
+}
+
 TEST(LevelReplayTest, TheWholeCampaignFromAFreshInstallWrapsBackToTheFirstLevel) {
     ReplayRun run = Play("campaign-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
@@ -869,6 +893,29 @@ std::vector<std::string> Lines(const std::string& trace, const std::string& kind
     return out;
 }
 
+TEST(LevelReplayTest, LevelOneSolvedAfterAFailEarnsTheStarForNotFailingNoMore) {
+    // The bridge raised under the ambulance, then the recorded solution in the reloaded level.
+    ReplayRun run = Play("level1-solved-after-a-fail.replay.json");
+    ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+    EXPECT_EQ(Count(run.trace,
+                    R"("name":"OnLevelFail","sender":"Managers","position":[0.0,0.0,0.0],"args":{"cause")"),
+              1u);
+    EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
+    EXPECT_TRUE(Has(run.prefs, R"("LevelStarsLevel1": 2)")) << "the coin, not the fail: " << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("LevelBestScoreLevel1": 110)")) << run.prefs;
+    EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 4)")) << "the campaign goes on: " << run.prefs;
+    std::vector<std::string> chimes;
+    for (const std::string& line : Lines(run.trace, "sound")) {
+        if (Has(line, R"("clip":"Coin")") && Has(line, R"("channel":"interface")")) {
+            chimes.push_back(line);
+        }
+    }
+    ASSERT_EQ(chimes.size(), 2u) << "two stars light up";
+    // The finish on the left and the coin in the middle; the one on the right, for not failing, stays dark.
+    EXPECT_TRUE(Has(chimes[0], R"("pan":-0.4)") && !Has(chimes[1], R"("pan")")) << chimes[0] << "\n"
+                                                                                << chimes[1];
+}
+
 TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
     ReplayRun run = Play("level1-solution.replay.json");
     ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
@@ -881,6 +928,10 @@ TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
         {R"("clip":"Button")", R"("volume":0.5)", R"("channel":"interface")"},
         {R"("clip":"EngineStart")"},
         {R"("clip":"Victory")", R"("volume":1.0)", R"("channel":"interface")"},
+        // The complete panel's three stars, each with the coin's chime, left to right.
+        {R"("clip":"Coin")", R"("channel":"interface")", R"("pan":-0.4)"},
+        {R"("clip":"Coin")", R"("channel":"interface")"},
+        {R"("clip":"Coin")", R"("channel":"interface")", R"("pan":0.4)"},
     };
     size_t at = 0;
     for (const auto& pieces : expected) {
@@ -895,11 +946,11 @@ TEST(LevelReplayTest, TheSolutionSoundsAndVibratesAtItsMoments) {
     }
     EXPECT_TRUE(Has(run.trace, R"("clip":"EngineLoop")")) << "the running engine";
     EXPECT_TRUE(Has(run.trace, R"("clip":"Music")"));
-    // The vehicle stops at the bridge and at the finish (medium), the button is touched (light), and
-    // the level is completed (heavy).
-    EXPECT_EQ(Lines(run.trace, "haptic").size(), 4u);
-    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 2u);
-    EXPECT_EQ(Count(run.trace, R"("impact":"Light")"), 1u);
+    // The vehicle stops at the bridge and at the finish (medium), the button is touched (light), the
+    // level is completed (heavy), and the stars light up (light, the last one medium).
+    EXPECT_EQ(Lines(run.trace, "haptic").size(), 7u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Medium")"), 3u);
+    EXPECT_EQ(Count(run.trace, R"("impact":"Light")"), 3u);
     EXPECT_EQ(Count(run.trace, R"("impact":"Heavy")"), 1u);
 }
 

@@ -211,6 +211,23 @@ TEST_F(PreferencesTest, WrongTypeReadsAsDefaultWithWarning) {
     EXPECT_TRUE(logs.Contains("'TotalScore' holds a string", LogLevel::Warning));
 }
 
+TEST_F(PreferencesTest, AKeysTypeAndTheKeysOfAPrefixAreReadWithoutAWarning) {
+    Preferences prefs(dir.Path());
+    prefs.SetString("LevelStarsLevel2", "three");
+    prefs.SetInt("LevelStarsLevel10", 2);
+    prefs.SetInt("LevelStars", 1);
+    prefs.SetInt("LevelBestScoreLevel2", 50);
+    prefs.SetInt("Level", 0);
+    EXPECT_TRUE(prefs.HoldsString("LevelStarsLevel2"));
+    EXPECT_FALSE(prefs.HoldsString("LevelStarsLevel10"));
+    EXPECT_FALSE(prefs.HoldsString("Absent"));
+    EXPECT_EQ(prefs.KeysWithPrefix("LevelStars"),
+              (std::vector<std::string>{"LevelStars", "LevelStarsLevel10", "LevelStarsLevel2"}));
+    EXPECT_TRUE(prefs.KeysWithPrefix("Nothing").empty());
+    EXPECT_EQ(prefs.KeysWithPrefix("").size(), 5u);
+    EXPECT_TRUE(logs.lines.empty()) << logs.lines.front().message;
+}
+
 TEST_F(PreferencesTest, CorruptFilesRecoverFromBackupAndAreKeptAside) {
     struct Case {
         const char* name;

@@ -127,7 +127,7 @@ TEST_F(ModalPanelsTest, TheCompletePanelShowsWhatTheLevelEarnedAndTheNewTotal) {
     GameManager::Instance()->LevelComplete();
     StepSeconds(1.2);
     ASSERT_TRUE(Shown("HUD/CompletePanel/Panel"));
-    EXPECT_EQ(TextOf("HUD/CompletePanel/Panel/Caption"), "EARNED");
+    EXPECT_EQ(TextOf("HUD/CompletePanel/Panel/Caption"), "EARNED   NEW BEST!") << "the level's first finish";
     EXPECT_EQ(TextOf("HUD/CompletePanel/Panel/Score"), "+180");
     EXPECT_EQ(TextOf("HUD/CompletePanel/Panel/Fee"), "Fee  +150");
     EXPECT_EQ(TextOf("HUD/CompletePanel/Panel/Coins"), "Coins  3 \u00d7 10 = +30");

@@ -502,6 +502,21 @@ TEST_F(ScreenShapeTest, EveryScreenOfALevelIsReadableAndNothingOverlapsOnEverySh
     }
 }
 
+TEST_F(ScreenShapeTest, TheSecondRoundsLabelAndTheEndingFitEveryShape) {
+    for (Shape s : SHAPES) {
+        prefs->SetInt("LastPlayedSceneIndex", 3);
+        prefs->SetInt("InGameLevelCount", 21);
+        Open(s, game::UIType::ThreeDimensional);
+        ASSERT_TRUE(world->ActiveScene()->Find("HUD/StartPanel/Round")->ActiveInHierarchy());
+        ExpectReadableAndApart("start, second round");
+
+        ASSERT_TRUE(world->LoadSceneImmediate(world->MenuSceneIndex("ending"))) << world->LastLoadError();
+        StepSeconds(2.5); // every line has come up
+        ASSERT_TRUE(world->ActiveScene()->Find("Canvas/ContinueButton")->ActiveInHierarchy());
+        ExpectReadableAndApart("ending");
+    }
+}
+
 TEST_F(ScreenShapeTest, TheTotalGrowsAwayFromItsCoinAndStaysClearOfTheCornerButtons) {
     if (!fontRead) {
         GTEST_SKIP() << "the UI font is not on this machine";
