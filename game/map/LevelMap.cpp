@@ -260,7 +260,7 @@ void LevelMap::Refused(MapNode& node, const glm::vec2& screen) {
 }
 
 void LevelMap::PlayCampaign() {
-    LevelPlay::PlayFromMap(LevelRecords::CampaignSceneIndex());
+    LevelPlay::BackToCampaign();
 }
 
 void LevelMap::Reflect(engine::TypeBuilder<LevelMap>& t) {

@@ -1118,8 +1118,8 @@ TEST(SandboxReplayTest, TheWheelCarDrivesRoundItsLoopingPathOnItsWheels) {
 }
 
 TEST(LevelReplayTest, TheMapReplaysLevelTwoAndComesBackWithTheCampaignWhereItWas) {
-    // A player at level 3 with level 2 finished: MAP on the start panel, level 2's node, the
-    // recorded solution, NEXT back to the map, and PLAY to the campaign's level 3 again.
+    // A player at level 3 with level 2 finished: MAP on the start panel, a tap on locked level 4,
+    // level 2's node, the recorded solution, NEXT back to the map, and PLAY to level 3 again.
     ReplayRun run = Play("map-replay-level2.replay.json",
                          "--scene 5 --pref FirstTimePlaying=1 --pref LastPlayedSceneIndex=5 "
                          "--pref InGameLevelCount=3 --pref LevelStarsLevel2=1");
@@ -1132,6 +1132,14 @@ TEST(LevelReplayTest, TheMapReplaysLevelTwoAndComesBackWithTheCampaignWhereItWas
         ASSERT_NE(at, std::string::npos) << "scene " << index << " in order:\n" << run.trace;
         at += 1;
     }
+    // On the map: the locked level's buzz and denied sound, then level 2's click.
+    const size_t map = run.trace.find(SceneLoad(MAP));
+    const size_t level2 = run.trace.find(SceneLoad(4), map);
+    const std::string onMap = run.trace.substr(map, level2 - map);
+    const size_t denied = onMap.find(R"("clip":"Denied")");
+    EXPECT_NE(denied, std::string::npos) << onMap;
+    EXPECT_TRUE(Has(onMap, R"("kind":"haptic","impact":"Medium")")) << onMap;
+    EXPECT_NE(onMap.find(R"("clip":"Click")", denied), std::string::npos) << onMap;
     EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
     EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
     EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 5)")) << "the campaign stays at level 3: " << run.prefs;
