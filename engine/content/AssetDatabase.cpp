@@ -215,9 +215,9 @@ Object* AssetDatabase::LoadAsset(std::string_view path, std::string& error) {
     return result;
 }
 
-std::vector<std::unique_ptr<GameObject>> AssetDatabase::BuildSceneRoots(std::string_view path,
-                                                                       std::span<const std::string_view> names,
-                                                                       std::string& error) {
+std::vector<std::unique_ptr<GameObject>>
+AssetDatabase::BuildSceneRoots(std::string_view path, std::span<const std::string_view> names,
+                               std::string& error) {
     const std::string file = FindFile(path, error);
     if (file.empty()) {
         return {};

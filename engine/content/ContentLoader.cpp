@@ -930,9 +930,9 @@ void ContentLoader::BuildSceneFromText(AssetDatabase& db, const std::string& rel
     }
 }
 
-std::vector<std::unique_ptr<GameObject>> ContentLoader::BuildSceneRoots(AssetDatabase& db,
-                                                                       const std::string& relativePath,
-                                                                       std::span<const std::string_view> names) {
+std::vector<std::unique_ptr<GameObject>>
+ContentLoader::BuildSceneRoots(AssetDatabase& db, const std::string& relativePath,
+                               std::span<const std::string_view> names) {
     JsonDocument doc = ReadDocument(db, relativePath);
     LoadContext ctx{db, doc, {}, {}, {}, {}};
     JsonPath path;

@@ -86,7 +86,8 @@ void LevelMap::Build() {
     const int count = LevelRecords::LevelCount();
     const int first = LevelRecords::FirstLevelSceneIndex();
     const int current = LevelRecords::CampaignSceneIndex();
-    content->SetSizeDelta({content->SizeDelta().x, 2.0f * _margin + static_cast<float>(std::max(0, count - 1)) * _spacing});
+    content->SetSizeDelta(
+        {content->SizeDelta().x, 2.0f * _margin + static_cast<float>(std::max(0, count - 1)) * _spacing});
 
     std::vector<LevelTheme> themes(static_cast<size_t>(count));
     std::string error;

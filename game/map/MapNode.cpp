@@ -16,8 +16,8 @@ glm::vec4 Shaded(const glm::vec4& c, float k) {
 }
 } // namespace
 
-void MapNode::Show(LevelMap* map, int buildIndex, int levelNumber, const LevelTheme& theme, MapNodeState state,
-                   int stars) {
+void MapNode::Show(LevelMap* map, int buildIndex, int levelNumber, const LevelTheme& theme,
+                   MapNodeState state, int stars) {
     _map = map;
     _buildIndex = buildIndex;
     _state = state;

@@ -121,7 +121,8 @@ TEST_F(LevelMapTest, ANodePerLevelOfTheBuildShowsItsStarsItsLockAndTheCampaignsL
         EXPECT_EQ(shown, c.state == MapNodeState::Finished ? 3 : 0);
     }
     EXPECT_EQ(Node(7)->_number->GetText(), "7");
-    EXPECT_EQ(world->ActiveScene()->Find("Canvas/TopBar/Stars/Count")->GetComponent<Text>()->GetText(), "4 / 60");
+    EXPECT_EQ(world->ActiveScene()->Find("Canvas/TopBar/Stars/Count")->GetComponent<Text>()->GetText(),
+              "4 / 60");
     // Opened at the campaign's level: its node is inside the view.
     const auto* view = Map()->GetComponent<RectTransform>();
     const glm::vec2 at = Middle(*Node(3));
