@@ -83,8 +83,15 @@ void LevelMap::Build() {
     if (!world || !content || !nodeTemplate) {
         return;
     }
-    const int count = LevelRecords::LevelCount();
+    int count = LevelRecords::LevelCount();
     const int first = LevelRecords::FirstLevelSceneIndex();
+    if (first < 0 || first + count > static_cast<int>(world->BuildList().size())) {
+        // The first level's index comes from the store: one this build cannot have draws no road.
+        engine::Log::Warning(
+            fmt::format("LevelMap: the stored first level ({}) is not in this build's {} scenes", first,
+                        world->BuildList().size()));
+        count = 0;
+    }
     const int current = LevelRecords::CampaignSceneIndex();
     content->SetSizeDelta(
         {content->SizeDelta().x, 2.0f * _margin + static_cast<float>(std::max(0, count - 1)) * _spacing});
@@ -150,7 +157,8 @@ void LevelMap::Build() {
         _nodes.emplace_back(node);
     }
     if (engine::Text* total = _totalStarsText.Get()) {
-        total->SetText(fmt::format("{} / {}", LevelRecords::TotalStars(), count * LevelRecords::MAX_STARS));
+        const int stars = count > 0 ? LevelRecords::TotalStars() : 0;
+        total->SetText(fmt::format("{} / {}", stars, count * LevelRecords::MAX_STARS));
     }
 }
 

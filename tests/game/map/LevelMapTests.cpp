@@ -173,6 +173,18 @@ TEST_F(LevelMapTest, AThemeThatCannotBeReadKeepsTheDefaultColours) {
     EXPECT_EQ(theme.ground, defaults.ground);
 }
 
+TEST_F(LevelMapTest, AStoredFirstLevelThisBuildCannotHaveDrawsAnEmptyMapWithAWarning) {
+    for (int first : {-5, 400}) {
+        SCOPED_TRACE(first);
+        prefs->SetInt("FirstLevelSceneIndex", first);
+        OpenMap();
+        EXPECT_TRUE(Map()->Nodes().empty());
+        EXPECT_EQ(world->ActiveScene()->Find("Canvas/TopBar/Stars/Count")->GetComponent<Text>()->GetText(),
+                  "0 / 0");
+    }
+    EXPECT_TRUE(logs.Contains("is not in this build's", LogLevel::Warning));
+}
+
 TEST_F(LevelMapTest, AFinishedLevelPlaysFromTheMapTheCurrentPlaysTheCampaignALockedOneIsRefused) {
     prefs->SetInt("LevelStarsLevel1", 2);
     prefs->SetInt("LevelStarsLevel2", 3);
