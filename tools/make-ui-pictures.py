@@ -58,6 +58,28 @@ def hand(u, v):
     if d < 0.02: return (0.25, 0.15, 0.1, 0.5 * (1 - d / 0.02))
     return (0, 0, 0, 0)
 
+def disc(u, v):
+    # A flat round plate for the level map's nodes and road, white so that the Image colour tints it.
+    d = math.hypot(u - 0.5, v - 0.5)
+    return (1, 1, 1, 1) if d <= 0.48 else (0, 0, 0, 0)
+
+def ring(u, v):
+    # The glow round the level the campaign is at.
+    d = math.hypot(u - 0.5, v - 0.5)
+    if d > 0.49 or d < 0.38: return (0, 0, 0, 0)
+    return (1, 1, 1, 1 - abs(d - 0.435) / 0.055)
+
+def lock(u, v):
+    # A padlock for a level not open yet: a shackle over a body with a keyhole.
+    body = rbox(u, v, 0.5, 0.66, 0.3, 0.24, 0.06)
+    keyhole = min(math.hypot(u - 0.5, v - 0.62) - 0.06, rbox(u, v, 0.5, 0.72, 0.025, 0.08, 0.0))
+    shackle = abs(math.hypot(u - 0.5, v - 0.34) - 0.17) - 0.05
+    if body < 0:
+        if keyhole < 0: return (0.2, 0.2, 0.24, 1)
+        return (0.95, 0.95, 0.97, 1) if body < -0.03 else (0.25, 0.25, 0.3, 1)
+    if shackle < 0 and v < 0.44: return (0.85, 0.86, 0.9, 1) if shackle < -0.015 else (0.25, 0.25, 0.3, 1)
+    return (0, 0, 0, 0)
+
 def wheel(u, v):
     # A steering wheel seen from the driver's seat: rim, hub, three spokes and a red mark at the
     # top, so that a turn of the flat wheel reads at a glance.
@@ -123,6 +145,9 @@ def star(u, v):
 out = sys.argv[1]
 png(out + '/Coin.png', 64, 64, render(64, 64, coin))
 png(out + '/Hand.png', 128, 128, render(128, 128, hand, 3))
+png(out + '/Disc.png', 128, 128, render(128, 128, disc, 3))
+png(out + '/Ring.png', 128, 128, render(128, 128, ring, 3))
+png(out + '/Lock.png', 96, 96, render(96, 96, lock, 3))
 png(out + '/Wheel.png', 192, 192, render(192, 192, wheel, 3))
 png(out + '/Panel.png', 128, 128, render(128, 128, panel, 3))
 png(out + '/ButtonCap.png', 128, 128, render(128, 128, cap, 3))

@@ -235,6 +235,21 @@ Object* AssetDatabase::LoadAsset(std::string_view path, std::string& error) {
     return result;
 }
 
+std::vector<std::unique_ptr<GameObject>>
+AssetDatabase::BuildSceneRoots(std::string_view path, std::span<const std::string_view> names,
+                               std::string& error) {
+    const std::string file = FindFile(path, error);
+    if (file.empty()) {
+        return {};
+    }
+    try {
+        return ContentLoader::BuildSceneRoots(*this, file, names);
+    } catch (const ContentError& e) {
+        error = e.what();
+        return {};
+    }
+}
+
 GameObject* AssetDatabase::LoadPrefab(std::string_view path, std::string& error) {
     Object* o = LoadAsset(path, error);
     if (!o) {

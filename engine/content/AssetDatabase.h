@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,11 @@ public:
     template <class T> T* Load(std::string_view path);
     DataAsset* LoadDataAsset(std::string_view path, std::string& error);
 
+    /// Builds the root objects of a scene file that have one of these names as templates
+    /// outside any world (nothing of theirs runs; references to other objects read as empty), to
+    /// read what the scene authored without loading it. Empty with `error` set on failure.
+    std::vector<std::unique_ptr<GameObject>>
+    BuildSceneRoots(std::string_view path, std::span<const std::string_view> names, std::string& error);
     /// Adds an asset built in code under a path (tests).
     void AddAsset(std::string path, std::unique_ptr<DataAsset> asset);
     /// Forgets every cached asset and template.

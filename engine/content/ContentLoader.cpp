@@ -818,10 +818,16 @@ Object* ResolvePath(const std::string& refPath, const std::vector<GameObject*>& 
     return nullptr;
 }
 
-void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& roots, bool relativeToFirstRoot) {
+/// `partial`: only some of the file's roots were built, so a reference to one that was not stays
+/// empty instead of failing the build.
+void ResolveRefs(LoadContext& ctx, const std::vector<GameObject*>& roots, bool relativeToFirstRoot,
+                 bool partial = false) {
     for (auto& ref : ctx.refs) {
         std::string error;
         Object* target = ResolvePath(ref.path, roots, relativeToFirstRoot, error);
+        if (!target && partial) {
+            continue;
+        }
         if (!target) {
             ctx.doc.Fail(ref.pointer, error);
         }
@@ -977,6 +983,39 @@ void ContentLoader::BuildSceneFromText(AssetDatabase& db, const std::string& rel
         source->SetAuthoringDetail(std::move(references), std::move(ctx.instances));
         SourceSink()(std::move(source));
     }
+}
+
+std::vector<std::unique_ptr<GameObject>>
+ContentLoader::BuildSceneRoots(AssetDatabase& db, const std::string& relativePath,
+                               std::span<const std::string_view> names) {
+    const std::shared_ptr<const JsonDocument> document = ReadDocument(db, relativePath);
+    const JsonDocument& doc = *document;
+    LoadContext ctx{db, doc, {}, {}, {}, {}, {}};
+    JsonPath path;
+    std::vector<std::unique_ptr<GameObject>> built;
+    const JsonValue* list = doc.Root().is_object() ? doc.Root().Find("objects") : nullptr;
+    if (!list || !list->is_array()) {
+        doc.Fail("", "a scene file must be an object with an \"objects\" list");
+    }
+    path.Push("objects");
+    for (size_t i = 0; i < list->size(); ++i) {
+        const JsonValue& node = (*list)[i];
+        const JsonValue* name = node.is_object() ? node.Find("name") : nullptr;
+        if (!name || !name->is_string() ||
+            std::find(names.begin(), names.end(), name->String()) == names.end()) {
+            continue;
+        }
+        path.Push(i);
+        built.push_back(BuildObject(ctx, path, node));
+        path.Pop();
+    }
+    path.Pop();
+    std::vector<GameObject*> roots;
+    for (auto& b : built) {
+        roots.push_back(b.get());
+    }
+    ResolveRefs(ctx, roots, false, true);
+    return built;
 }
 
 std::unique_ptr<GameObject> ContentLoader::BuildPrefab(AssetDatabase& db, const std::string& relativePath) {

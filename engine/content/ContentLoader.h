@@ -4,7 +4,10 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -23,6 +26,12 @@ public:
     /// The same from text already in memory; `relativePath` names it in messages.
     static void BuildSceneFromText(AssetDatabase& db, const std::string& relativePath, std::string text,
                                    Scene& scene);
+    /// Builds only the root objects of a scene file that have one of these names, as template trees
+    /// outside any scene (no lifecycle runs, no checks of required fields): a cheap look at what a
+    /// scene authors without building it. A reference to an object left out reads as empty.
+    static std::vector<std::unique_ptr<GameObject>> BuildSceneRoots(AssetDatabase& db,
+                                                                    const std::string& relativePath,
+                                                                    std::span<const std::string_view> names);
     /// Builds the template tree of a `*.prefab.json` file.
     static std::unique_ptr<GameObject> BuildPrefab(AssetDatabase& db, const std::string& relativePath);
     /// Builds a data asset from a `*.asset.json` file.

@@ -8,7 +8,6 @@
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "foundation/extensions/ComponentExtensions.h"
 #include "game/audio/SoundSettings.h"
 #include "game/controls/UILever.h"
 #include "game/controls/UILeverOld.h"
@@ -140,8 +139,8 @@ void SoundManager::OnFirstFrame() {
         }));
     _subscriptions.push_back(RockCollision::OnHit.Subscribe(
         [this](RockCollision* sender, const engine::EventArgs&) { RockCollision_OnHit(sender); }));
-    GameManager* gameManager = GameManager::Instance();
-    if (tools::ComponentExtensions::IsNotNull(gameManager, "GameManager")) {
+    // A menu scene (the level map) has sound but no level to complete.
+    if (GameManager* gameManager = GameManager::Instance()) {
         _subscriptions.push_back(gameManager->OnLevelComplete.Subscribe(
             [this](GameManager*, const engine::EventArgs&) { GameManager_OnLevelComplete(); }));
     }

@@ -60,8 +60,17 @@ std::optional<int> LevelRecords::ReadChecked(const std::string& key, int lo, int
 }
 
 int LevelRecords::FirstLevelSceneIndex() {
-    return engine::Prefs::GetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX,
-                                 ConstUtils::DEFAULT_FIRST_LEVEL_SCENE_INDEX);
+    const int stored = engine::Prefs::GetInt(ConstUtils::FIRST_LEVEL_SCENE_INDEX,
+                                             ConstUtils::DEFAULT_FIRST_LEVEL_SCENE_INDEX);
+    // The boot writes it; a hand-edited store could hold anything, and it indexes the build list.
+    const engine::World* world = engine::World::Current();
+    const int end = world ? world->SandboxStartIndex() : 0;
+    if (stored >= 0 && stored < end) {
+        return stored;
+    }
+    WarnOnce(ConstUtils::FIRST_LEVEL_SCENE_INDEX, fmt::format("is {}, not a scene of this build's {}", stored,
+                                                              world ? world->BuildList().size() : 0));
+    return ConstUtils::DEFAULT_FIRST_LEVEL_SCENE_INDEX;
 }
 
 int LevelRecords::LevelCount() {
@@ -157,7 +166,13 @@ int LevelRecords::CampaignSceneIndex() {
 }
 
 bool LevelRecords::IsUnlocked(int buildIndex) {
-    return IsLevel(buildIndex) && (Get(buildIndex).Finished() || buildIndex == CampaignSceneIndex());
+    if (!IsLevel(buildIndex)) {
+        return false;
+    }
+    const int played =
+        engine::Prefs::GetInt(ConstUtils::IN_GAME_LEVEL_COUNT, ConstUtils::DEFAULT_IN_GAME_LEVEL_COUNT);
+    const bool wrapped = played > LevelCount();
+    return Get(buildIndex).Finished() || buildIndex <= CampaignSceneIndex() || wrapped;
 }
 
 } // namespace game

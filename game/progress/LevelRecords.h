@@ -53,6 +53,8 @@ public:
     /// stored one is not a level of this build).
     static int CampaignSceneIndex();
     /// A level can be played from the map once it was finished, and the campaign's own level always.
+    /// The campaign has passed every level before its own, and all of them once it has wrapped, so
+    /// those are open too even without stars (a store from before stars were kept has none).
     static bool IsUnlocked(int buildIndex);
     /// The scene name the keys use for that build index ("" when it is not a level).
     static std::string SceneName(int buildIndex);

@@ -1117,4 +1117,48 @@ TEST(SandboxReplayTest, TheWheelCarDrivesRoundItsLoopingPathOnItsWheels) {
     EXPECT_GE(Count(run.trace, R"("name":"OnCheckpointPassed","sender":"GateNorth")"), 3u);
 }
 
+TEST(LevelReplayTest, TheMapReplaysLevelTwoAndComesBackWithTheCampaignWhereItWas) {
+    // A player at level 3 with level 2 finished: MAP on the start panel, level 2's node, the
+    // recorded solution, NEXT back to the map, and PLAY to level 3 again. The first recording taps
+    // locked level 4 on the way; the second was played in a 540x960 window, the map dragged and
+    // flung to the later levels and back before level 2 was picked.
+    struct Case {
+        const char* replay;
+        bool tapsALockedLevel;
+    };
+    for (const Case& c :
+         {Case{"map-replay-level2.replay.json", true}, Case{"map-played-in-a-window.replay.json", false}}) {
+        SCOPED_TRACE(c.replay);
+        ReplayRun run =
+            Play(c.replay, "--scene 5 --pref FirstTimePlaying=1 --pref LastPlayedSceneIndex=5 "
+                           "--pref InGameLevelCount=3 --pref LevelStarsLevel1=3 --pref LevelStarsLevel2=1");
+        ASSERT_EQ(run.process.exitCode, 0) << run.process.output;
+        EXPECT_TRUE(Has(run.trace, R"("name":"OnClick","sender":"HUD/StartPanel/HintPanel/MapButton")"))
+            << run.trace;
+        constexpr int MAP = 27;
+        size_t at = 0;
+        for (int index : {5, MAP, 4, MAP, 5}) {
+            at = run.trace.find(SceneLoad(index), at);
+            ASSERT_NE(at, std::string::npos) << "scene " << index << " in order:\n" << run.trace;
+            at += 1;
+        }
+        // On the map: a locked level's buzz and denied sound, then level 2's click.
+        const size_t map = run.trace.find(SceneLoad(MAP));
+        const size_t level2 = run.trace.find(SceneLoad(4), map);
+        const std::string onMap = run.trace.substr(map, level2 - map);
+        const size_t denied = onMap.find(R"("clip":"Denied")");
+        EXPECT_EQ(denied != std::string::npos, c.tapsALockedLevel) << onMap;
+        EXPECT_EQ(Has(onMap, R"("kind":"haptic","impact":"Medium")"), c.tapsALockedLevel) << onMap;
+        EXPECT_NE(onMap.find(R"("clip":"Click")", c.tapsALockedLevel ? denied : 0), std::string::npos)
+            << onMap;
+        EXPECT_EQ(Count(run.trace, R"("name":"OnLevelComplete")"), 1u);
+        EXPECT_FALSE(Has(run.trace, R"("name":"OnLevelFail")"));
+        EXPECT_TRUE(Has(run.prefs, R"("LastPlayedSceneIndex": 5)"))
+            << "the campaign stays at level 3: " << run.prefs;
+        EXPECT_TRUE(Has(run.prefs, R"("InGameLevelCount": 3)")) << run.prefs;
+        EXPECT_TRUE(Has(run.prefs, R"("LevelStarsLevel2": 3)"))
+            << "the replay's better stars are kept: " << run.prefs;
+    }
+}
+
 } // namespace

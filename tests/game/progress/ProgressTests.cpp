@@ -316,4 +316,26 @@ TEST_F(BrokenRecordsTest, ValuesTheGameCouldNotHaveWrittenAreIgnoredWithOneWarni
     EXPECT_EQ(prefs->GetInt("LevelStarsLevel99"), 3) << "a foreign level's key is left alone";
 }
 
+TEST_F(ProgressTest, TheMapOpensWhatTheCampaignHasPassedEvenWithoutStars) {
+    Open(0);
+    // A store from before stars were kept: the campaign at level 4, no records.
+    prefs->SetInt("LastPlayedSceneIndex", FIRST_LEVEL + 3);
+    prefs->SetInt("InGameLevelCount", 4);
+    struct Case {
+        int level; // 1-based
+        bool open;
+    };
+    for (const Case c : {Case{1, true}, Case{3, true}, Case{4, true}, Case{5, false}, Case{20, false}}) {
+        EXPECT_EQ(LevelRecords::IsUnlocked(FIRST_LEVEL + c.level - 1), c.open) << "level " << c.level;
+    }
+    prefs->SetInt("LevelStarsLevel9", 1);
+    EXPECT_TRUE(LevelRecords::IsUnlocked(FIRST_LEVEL + 8))
+        << "finished ahead of the campaign (an older round)";
+    // Once the campaign has wrapped, every level was played.
+    prefs->SetInt("InGameLevelCount", 22);
+    prefs->SetInt("LastPlayedSceneIndex", FIRST_LEVEL + 1);
+    EXPECT_TRUE(LevelRecords::IsUnlocked(FIRST_LEVEL + 19));
+    EXPECT_FALSE(LevelRecords::IsUnlocked(FIRST_LEVEL + 20)) << "past the levels";
+}
+
 } // namespace
