@@ -12,6 +12,7 @@
 #include "game/audio/SoundManager.h"
 #include "game/flow/GameManager.h"
 #include "game/goal/PlayerScore.h"
+#include "game/progress/LevelPlay.h"
 #include "game/progress/StarRule.h"
 #include "game/ui/UIManager.h"
 
@@ -124,6 +125,12 @@ void LevelCompletePanel::OnFirstFrame() {
                     coins->SetText(fmt::format("Coins  {} \u00d7 {} = +{}", collected,
                                                collected ? coinsValue / collected : 0, Grouped(coinsValue)));
                 }
+                if (LevelPlay::IsMapReplay()) {
+                    if (auto* label = _nextLabel.Get()) {
+                        label->SetText(_backToMapLabel);
+                    }
+                    SetActive(_mapButton, false);
+                }
                 SetActive(_uiPanel, true);
                 OnLoadScene = e.OnLoadScene;
                 if (const GameManager* gm = GameManager::Instance()) {
@@ -169,6 +176,9 @@ void LevelCompletePanel::Reflect(engine::TypeBuilder<LevelCompletePanel>& t) {
     t.Field("_bestText", &LevelCompletePanel::_bestText);
     t.Field("_stars", &LevelCompletePanel::_stars);
     t.Field("_starRules", &LevelCompletePanel::_starRules);
+    t.Field("_nextLabel", &LevelCompletePanel::_nextLabel);
+    t.Field("_mapButton", &LevelCompletePanel::_mapButton);
+    t.Field("_backToMapLabel", &LevelCompletePanel::_backToMapLabel);
     t.Field("_earnedColor", &LevelCompletePanel::_earnedColor);
     t.Field("_unearnedColor", &LevelCompletePanel::_unearnedColor);
     t.Field("_earnedRuleColor", &LevelCompletePanel::_earnedRuleColor);

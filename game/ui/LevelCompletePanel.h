@@ -42,6 +42,11 @@ public:
     std::vector<engine::Ref<engine::Image>> _stars;
     /// The rule under each star, in the same order (optional): set from StarRule::LINES.
     std::vector<engine::Ref<engine::Text>> _starRules;
+    /// The next control's label and the panel's MAP button (optional): a level replayed from the
+    /// map goes back to it, so the label says so and the MAP button, which would do the same, goes.
+    engine::Ref<engine::Text> _nextLabel;
+    engine::Ref<engine::GameObject> _mapButton;
+    std::string _backToMapLabel = "BACK TO MAP";
     glm::vec4 _earnedColor{1.0f, 0.82f, 0.2f, 1.0f};
     glm::vec4 _unearnedColor{0.2f, 0.26f, 0.36f, 0.9f};
     glm::vec4 _earnedRuleColor{1.0f, 0.92f, 0.45f, 1.0f};

@@ -200,6 +200,8 @@ TEST_F(ProgressTest, AReplayFromTheMapLeavesTheCampaignWhereItWas) {
     EXPECT_EQ(prefs->GetInt("LevelStarsLevel2"), 2);
     EXPECT_EQ(prefs->GetInt("LevelBestScoreLevel2"), 180);
     EXPECT_FALSE(prefs->Dirty()) << "on disk before the panel";
+    EXPECT_EQ(TextOf("HUD/CompletePanel/Panel/NextButton/Label"), "BACK TO MAP") << "says where it goes";
+    EXPECT_FALSE(Shown("HUD/CompletePanel/Panel/MapButton")) << "a second way to the same place";
     PressNext();
     EXPECT_EQ(world->ActiveSceneIndex(), world->MenuSceneIndex("map")) << "back to the map";
     EXPECT_FALSE(LevelPlay::IsMapReplay());
