@@ -222,6 +222,7 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     _shadow->Use();
+    ++_stats.stateChanges;
     SetMat4(*_shadow, GlUniform::ViewProj, _lightViewProj);
     Frustum frustum(_lightViewProj);
     for (const DrawItem& item : items) {
@@ -234,6 +235,7 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
             continue;
         }
         SetMat4(*_shadow, GlUniform::Model, item.model);
+        ++_stats.stateChanges; // its vertex array
         int calls = item.mesh->Draw(item.subMesh);
         _stats.drawCalls += calls;
         _stats.shadowDrawCalls += calls;
@@ -268,6 +270,7 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
         if (shader != current) {
             current = shader;
             shader->Use();
+            ++_stats.stateChanges;
             SetMat4(*shader, GlUniform::ViewProj, viewProj);
             SetMat4(*shader, GlUniform::LightViewProj, _lightViewProj);
             SetVec3(*shader, GlUniform::LightDir, SafeDirection(_lighting.direction));
@@ -294,6 +297,7 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
             glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(normal));
         }
         ApplyMaterial(*shader, item.material, view);
+        _stats.stateChanges += 3; // material values, texture, vertex array
         _stats.drawCalls += item.mesh->Draw(item.subMesh);
     }
 }
@@ -415,6 +419,7 @@ void GlRenderer::RenderParticles(const CameraView& view, std::span<const Billboa
     UploadDynamic(_scratchVertices, _scratchIndices);
     UseUnlit(view, glm::mat4(1.0f), true);
     _particleTexture.Bind(0);
+    _stats.stateChanges += 3; // program, texture, vertex array
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -541,6 +546,7 @@ void GlRenderer::EndUi() {
     glViewport(0, 0, size.x, size.y);
     UploadDynamic(_uiVertices, _uiIndices);
     _ui->Use();
+    _stats.stateChanges += 2; // program, vertex array
     SetMat4(*_ui, GlUniform::ViewProj, glm::ortho(0.0f, float(size.x), 0.0f, float(size.y), -1.0f, 1.0f));
     SetVec4(*_ui, GlUniform::BaseColor, glm::vec4(1.0f));
     glDisable(GL_DEPTH_TEST);
@@ -553,6 +559,7 @@ void GlRenderer::EndUi() {
         SetVec4(*_ui, GlUniform::Fill, c.fill);
         SetFloat(*_ui, GlUniform::Progress, c.progress);
         SetFloat(*_ui, GlUniform::Dissolve, c.dissolve);
+        ++_stats.stateChanges; // its texture and effect values
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
         ++_stats.drawCalls;
@@ -573,6 +580,7 @@ void GlRenderer::RenderWorldText(const CameraView& view, const GlFont& font,
     UseUnlit(view, model, true);
     SetFloat(*_unlit, GlUniform::TextMode, 1.0f);
     font.Atlas().Bind(0);
+    _stats.stateChanges += 3; // program, texture, vertex array
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

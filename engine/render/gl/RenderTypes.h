@@ -98,6 +98,9 @@ struct RenderStats {
     int drawCalls = 0;       ///< every draw call, the shadow pass included
     int shadowDrawCalls = 0; ///< of which in the shadow pass
     int culled = 0;          ///< sub-meshes skipped by frustum culling
+    /// Program, vertex array, texture and material-value switches between draws: what a driver
+    /// validates again before the next draw.
+    int stateChanges = 0;
     int triangles = 0;
 };
 
