@@ -67,7 +67,7 @@ void BM_GlRenderLevel(benchmark::State& state) {
         world.Frame(1.0 / 60.0);
     }
     double gather = 0.0, cpu = 0.0;
-    int maxDraws = 0, maxShadow = 0, maxChanges = 0;
+    int maxDraws = 0, maxShadow = 0, maxChanges = 0, triangles = 0, shadowTriangles = 0;
     uint64_t allocations = 0;
     const int scene = world.ActiveSceneIndex();
     for (auto _ : state) {
@@ -81,6 +81,8 @@ void BM_GlRenderLevel(benchmark::State& state) {
         maxDraws = std::max(maxDraws, s.drawCalls);
         maxShadow = std::max(maxShadow, s.shadowDrawCalls);
         maxChanges = std::max(maxChanges, s.stateChanges);
+        triangles = std::max(triangles, s.triangles);
+        shadowTriangles = std::max(shadowTriangles, s.shadowTriangles);
         if (world.ActiveSceneIndex() != scene) {
             state.SkipWithError("the level ended while being measured");
             break;
@@ -91,6 +93,8 @@ void BM_GlRenderLevel(benchmark::State& state) {
     state.counters["draw_calls"] = maxDraws;
     state.counters["shadow_draws"] = maxShadow;
     state.counters["state_changes"] = maxChanges;
+    state.counters["triangles"] = triangles;
+    state.counters["shadow_triangles"] = shadowTriangles;
     state.counters["gather_ms"] = gather / n;
     state.counters["render_thread_cpu_ms"] = cpu / n;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;

@@ -80,3 +80,38 @@ int GlMesh::Draw(size_t subMesh) const {
 }
 
 } // namespace engine
+
+namespace engine {
+
+int GlMesh::DrawInstanced(size_t subMesh, unsigned instanceBuffer, size_t first, int count,
+                          bool placementOnly) const {
+    if (count <= 0 || subMesh >= _subMeshes.size() || _subMeshes[subMesh].indexCount == 0) {
+        return 0;
+    }
+    const GlSubMesh& s = _subMeshes[subMesh];
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(GlInstance);
+    const uintptr_t base = first * sizeof(GlInstance);
+    auto attribute = [&](GLuint location, GLint size, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column) {
+        attribute(4 + column, 4, offsetof(GlInstance, model) + column * sizeof(glm::vec4));
+    }
+    if (!placementOnly) {
+        for (GLuint column = 0; column < 3; ++column) {
+            attribute(8 + column, 3, offsetof(GlInstance, normal) + column * sizeof(glm::vec3));
+        }
+        attribute(11, 4, offsetof(GlInstance, baseColor));
+        attribute(12, 4, offsetof(GlInstance, emission));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * sizeof(uint32_t)),
+                            count);
+    return 1;
+}
+
+} // namespace engine

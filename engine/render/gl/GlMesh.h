@@ -15,6 +15,16 @@ struct GlVertex {
     glm::vec4 color{1.0f};
 };
 
+/// One copy of a mesh in an instanced draw: its placement, the normal matrix (the inverse transpose
+/// of the placement's 3×3 part, as three columns) and its lit material colours. The shadow pass reads
+/// only the placement.
+struct GlInstance {
+    glm::mat4 model{1.0f};
+    glm::vec3 normal[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    glm::vec4 baseColor{1.0f};
+    glm::vec4 emission{0.0f};
+};
+
 /// A range of indices drawn with one material slot.
 struct GlSubMesh {
     uint32_t firstIndex = 0;
@@ -36,7 +46,18 @@ public:
                 std::span<const GlSubMesh> subMeshes = {});
     /// Draws one sub-mesh (nothing when out of range). Returns the number of draw calls made.
     int Draw(size_t subMesh) const;
+    /// Draws `count` copies of one sub-mesh, the copies' GlInstance records read from
+    /// `instanceBuffer` starting at record `first` (GL 3.3 and ES 3.0 have no base instance, so the
+    /// attributes are pointed there). `placementOnly` sets up only the placement (the shadow pass).
+    /// Returns the number of draw calls made.
+    int DrawInstanced(size_t subMesh, unsigned instanceBuffer, size_t first, int count, bool placementOnly) const;
+    /// A name for sorting draws by mesh, the same from run to run.
+    unsigned SortId() const { return _vao; }
     size_t SubMeshCount() const { return _subMeshes.size(); }
+    /// Triangles in one sub-mesh (0 when out of range).
+    int Triangles(size_t subMesh) const {
+        return subMesh < _subMeshes.size() ? static_cast<int>(_subMeshes[subMesh].indexCount / 3) : 0;
+    }
     /// Bounding sphere in mesh space.
     glm::vec3 BoundsCenter() const { return _boundsCenter; }
     float BoundsRadius() const { return _boundsRadius; }

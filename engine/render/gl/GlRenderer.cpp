@@ -73,6 +73,26 @@ void SetFloat(const GlShader& s, GlUniform u, float v) {
     }
 }
 
+/// Copies of one mesh that may share an instanced draw: the lit shader, the same sub-mesh, texture
+/// and shadow receiving (their placements and colours travel per instance).
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.material.kind == GlShaderKind::Lit && b.material.kind == GlShaderKind::Lit && a.mesh == b.mesh &&
+           a.subMesh == b.subMesh && a.material.albedo == b.material.albedo &&
+           a.receiveShadows == b.receiveShadows;
+}
+
+void FillInstance(GlInstance& out, const DrawItem& item) {
+    out.model = item.model;
+    out.baseColor = item.material.baseColor;
+    out.emission = item.material.emission;
+    if (item.material.kind == GlShaderKind::Lit) {
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        out.normal[0] = normal[0];
+        out.normal[1] = normal[1];
+        out.normal[2] = normal[2];
+    }
+}
+
 glm::vec3 SafeDirection(glm::vec3 d) {
     float len = glm::length(d);
     if (!(len > 1e-6f) || !std::isfinite(len)) {
@@ -89,6 +109,9 @@ GlRenderer::~GlRenderer() {
     if (_shadowFbo) {
         glDeleteFramebuffers(1, &_shadowFbo);
         glDeleteTextures(1, &_shadowTex);
+    }
+    if (_instanceVbo) {
+        glDeleteBuffers(1, &_instanceVbo);
     }
     if (_dynVao) {
         glDeleteBuffers(1, &_dynVbo);
@@ -108,7 +131,7 @@ bool GlRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::string
         const char* fs;
     };
     Program programs[] = {
-        {_lit, "Lit", gl_sources::MESH_VERTEX, gl_sources::LIT_FRAGMENT},
+        {_lit, "Lit", gl_sources::LIT_INSTANCED_VERTEX, gl_sources::LIT_FRAGMENT},
         {_unlit, "Unlit", gl_sources::MESH_VERTEX, gl_sources::UNLIT_FRAGMENT},
         {_scroll, "ScrollingTexture", gl_sources::MESH_VERTEX, gl_sources::SCROLL_FRAGMENT},
         {_fog, "VerticalFog", gl_sources::MESH_VERTEX, gl_sources::VERTICAL_FOG_FRAGMENT},
@@ -166,6 +189,7 @@ bool GlRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::string
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_dynVao);
     glGenBuffers(1, &_dynVbo);
     glGenBuffers(1, &_dynIbo);
@@ -224,8 +248,12 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
     _shadow->Use();
     ++_stats.stateChanges;
     SetMat4(*_shadow, GlUniform::ViewProj, _lightViewProj);
+    // Only casters inside the light's box over the shadowed stretch in front of the camera are drawn,
+    // grouped by mesh: depth alone is written, so their order cannot change the map.
     Frustum frustum(_lightViewProj);
-    for (const DrawItem& item : items) {
+    _casters.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         if (!item.mesh || !item.castShadows || item.material.transparent ||
             !(mainView.cullingMask & (1u << (item.layer & 31)))) {
             continue;
@@ -234,12 +262,39 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
         if (!frustum.Sees(c, item.mesh->BoundsRadius() * MaxScale(item.model))) {
             continue;
         }
-        SetMat4(*_shadow, GlUniform::Model, item.model);
+        _casters.push_back({0.0f, i});
+    }
+    std::sort(_casters.begin(), _casters.end(), [&](const Sorted& a, const Sorted& b) {
+        const DrawItem& x = items[a.index];
+        const DrawItem& y = items[b.index];
+        if (x.mesh != y.mesh) {
+            return x.mesh->SortId() < y.mesh->SortId();
+        }
+        return x.subMesh != y.subMesh ? x.subMesh < y.subMesh : a.index < b.index;
+    });
+    _instances.resize(_casters.size());
+    for (size_t k = 0; k < _casters.size(); ++k) {
+        _instances[k].model = items[_casters[k].index].model;
+    }
+    UploadInstances();
+    for (size_t k = 0; k < _casters.size();) {
+        const DrawItem& item = items[_casters[k].index];
+        size_t end = k + 1;
+        while (end < _casters.size() && items[_casters[end].index].mesh == item.mesh &&
+               items[_casters[end].index].subMesh == item.subMesh) {
+            ++end;
+        }
         ++_stats.stateChanges; // its vertex array
-        int calls = item.mesh->Draw(item.subMesh);
+        int calls = item.mesh->DrawInstanced(item.subMesh, _instanceVbo, k, static_cast<int>(end - k), true);
         _stats.drawCalls += calls;
         _stats.shadowDrawCalls += calls;
+        _stats.instances += static_cast<int>(end - k);
+        const int triangles = item.mesh->Triangles(item.subMesh) * static_cast<int>(end - k);
+        _stats.triangles += triangles;
+        _stats.shadowTriangles += triangles;
+        k = end;
     }
+    glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     _target.BindForDrawing();
     _shadowsDrawn = true;
@@ -253,16 +308,38 @@ void GlRenderer::ApplyMaterial(const GlShader& s, const DrawMaterial& m, const C
     SetVec2(s, GlUniform::Speed, m.speed);
     SetFloat(s, GlUniform::BaseAlpha, m.baseAlpha);
     SetFloat(s, GlUniform::FogHeight, m.fogHeight);
-    (m.albedo ? m.albedo : &_white)->Bind(0);
+    BindTexture(m.albedo);
+}
+
+void GlRenderer::BindTexture(const GlTexture* texture) {
+    const GlTexture& t = texture ? *texture : _white;
+    if (t.Id() != _boundTexture) {
+        t.Bind(0);
+        _boundTexture = t.Id();
+        ++_stats.stateChanges;
+    }
+}
+
+void GlRenderer::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+    size_t bytes = std::max<size_t>(_instances.size(), 1) * sizeof(GlInstance);
+    if (bytes > _instanceVboBytes) {
+        _instanceVboBytes = std::max(bytes, _instanceVboBytes * 2);
+    }
+    // Orphan and refill, as the dynamic buffer does: the last pass's draws keep their storage.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceVboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_instances.size() * sizeof(GlInstance)),
+                    _instances.data());
 }
 
 void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> items,
-                           std::span<const Sorted> order) {
+                           std::span<const Sorted> order, size_t instanceBase) {
     glm::mat4 viewProj = view.projection * view.view;
     const GlShader* current = nullptr;
+    const GlMesh* boundMesh = nullptr;
     int receiving = -1;
-    for (const Sorted& entry : order) {
-        const DrawItem& item = items[entry.index];
+    for (size_t k = 0; k < order.size();) {
+        const DrawItem& item = items[order[k].index];
         const GlShader* shader = item.material.kind == GlShaderKind::Unlit         ? _unlit.get()
                                  : item.material.kind == GlShaderKind::Scroll      ? _scroll.get()
                                  : item.material.kind == GlShaderKind::VerticalFog ? _fog.get()
@@ -287,9 +364,27 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
         int receives = item.receiveShadows && _shadowsDrawn ? 1 : 0;
         if (receives != receiving) {
             receiving = receives;
+            ++_stats.stateChanges;
             SetVec3(*shader, GlUniform::ShadowParams,
                     glm::vec3(receives ? _lighting.shadowStrength : 0.0f,
                               1.0f / static_cast<float>(_shadowSize), 0.0006f));
+        }
+        if (item.mesh != boundMesh) {
+            boundMesh = item.mesh;
+            ++_stats.stateChanges;
+        }
+        if (item.material.kind == GlShaderKind::Lit) {
+            size_t end = k + 1;
+            while (end < order.size() && SameBatch(item, items[order[end].index])) {
+                ++end;
+            }
+            BindTexture(item.material.albedo);
+            const int count = static_cast<int>(end - k);
+            _stats.drawCalls += item.mesh->DrawInstanced(item.subMesh, _instanceVbo, instanceBase + k, count, false);
+            _stats.instances += count;
+            _stats.triangles += item.mesh->Triangles(item.subMesh) * count;
+            k = end;
+            continue;
         }
         SetMat4(*shader, GlUniform::Model, item.model);
         if (int loc = shader->Location(GlUniform::NormalMatrix); loc >= 0) {
@@ -297,8 +392,11 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
             glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(normal));
         }
         ApplyMaterial(*shader, item.material, view);
-        _stats.stateChanges += 3; // material values, texture, vertex array
+        ++_stats.stateChanges; // its material values
         _stats.drawCalls += item.mesh->Draw(item.subMesh);
+        ++_stats.instances;
+        _stats.triangles += item.mesh->Triangles(item.subMesh);
+        ++k;
     }
 }
 
@@ -343,11 +441,42 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
         float depth = (view.view * glm::vec4(c, 1.0f)).z;
         (item.material.transparent ? _transparent : _opaque).push_back({depth, i});
     }
-    // Opaque front to back (early depth rejection), transparent back to front (correct blending).
-    std::sort(_opaque.begin(), _opaque.end(),
-              [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
-    std::sort(_transparent.begin(), _transparent.end(),
-              [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+    // Opaque by state first (so copies of a mesh become one draw), then front to back within it for
+    // early depth rejection; transparent back to front (correct blending), ties in list order.
+    std::sort(_opaque.begin(), _opaque.end(), [&](const Sorted& a, const Sorted& b) {
+        const DrawItem& x = items[a.index];
+        const DrawItem& y = items[b.index];
+        if (x.material.kind != y.material.kind) {
+            return x.material.kind < y.material.kind;
+        }
+        const unsigned tx = (x.material.albedo ? x.material.albedo : &_white)->Id();
+        const unsigned ty = (y.material.albedo ? y.material.albedo : &_white)->Id();
+        if (tx != ty) {
+            return tx < ty;
+        }
+        if (x.mesh != y.mesh) {
+            return x.mesh->SortId() < y.mesh->SortId();
+        }
+        if (x.subMesh != y.subMesh) {
+            return x.subMesh < y.subMesh;
+        }
+        if (x.receiveShadows != y.receiveShadows) {
+            return x.receiveShadows < y.receiveShadows;
+        }
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+    });
+    std::sort(_transparent.begin(), _transparent.end(), [](const Sorted& a, const Sorted& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+    });
+    _instances.resize(_opaque.size() + _transparent.size());
+    for (size_t k = 0; k < _opaque.size(); ++k) {
+        FillInstance(_instances[k], items[_opaque[k].index]);
+    }
+    for (size_t k = 0; k < _transparent.size(); ++k) {
+        FillInstance(_instances[_opaque.size() + k], items[_transparent[k].index]);
+    }
+    UploadInstances();
+    _boundTexture = 0;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -360,12 +489,13 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    DrawItems(view, items, _opaque);
+    DrawItems(view, items, _opaque, 0);
     glDisable(GL_CULL_FACE); // effects are often single quads seen from either side
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(view, items, _transparent);
+    DrawItems(view, items, _transparent, _opaque.size());
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -57,6 +57,15 @@ glm::vec4 ColorOr(const MeshRenderer& r, int slot, int id, const glm::vec4& fall
     return p && Finite(p->value) ? p->value : fallback;
 }
 
+/// 64-bit FNV-1a over raw bytes, continued from `h`.
+uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    }
+    return h;
+}
+
 float FloatOr(const MeshRenderer& r, int slot, int id, float fallback) {
     const ShaderProperty* p = r.ResolveProperty(slot, id);
     return p && std::isfinite(p->value.x) ? p->value.x : fallback;
@@ -87,11 +96,9 @@ const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
     if (!mesh->Validate(error)) {
         return nullptr; // a broken mesh is not drawn (its builder already reported it)
     }
+    const bool firstSight = !e.gpu;
     e.mesh = mesh;
     e.revision = mesh->Revision();
-    if (!e.gpu) {
-        e.gpu = std::make_unique<GlMesh>();
-    }
     const auto& pos = mesh->Vertices();
     const auto& nrm = mesh->Normals();
     const auto& uvs = mesh->Uvs();
@@ -111,7 +118,35 @@ const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         _subMeshes.push_back({static_cast<uint32_t>(_indices.size()), static_cast<uint32_t>(idx.size())});
         _indices.insert(_indices.end(), idx.begin(), idx.end());
     }
+    uint64_t content = 0;
+    if (firstSight) {
+        content = HashBytes(0xcbf29ce484222325ull, _vertices.data(), _vertices.size() * sizeof(GlVertex));
+        content = HashBytes(content, _indices.data(), _indices.size() * sizeof(uint32_t));
+        content = HashBytes(content, _subMeshes.data(), _subMeshes.size() * sizeof(GlSubMesh));
+        if (auto it = _meshesByContent.find(content); it != _meshesByContent.end()) {
+            if (std::shared_ptr<GlMesh> same = it->second.lock()) {
+                e.gpu = std::move(same);
+                return e.gpu.get();
+            }
+        }
+    }
+    if (e.listed) {
+        // Its content changes: no later mesh may be given this copy for the old content.
+        if (auto it = _meshesByContent.find(e.content); it != _meshesByContent.end() && it->second.lock() == e.gpu) {
+            _meshesByContent.erase(it);
+        }
+        e.listed = false;
+    }
+    if (!e.gpu || e.gpu.use_count() > 1) {
+        // A copy shared with other meshes stays theirs when this one changes.
+        e.gpu = std::make_shared<GlMesh>();
+    }
     e.gpu->Upload(_vertices, _indices, _subMeshes);
+    if (firstSight) {
+        _meshesByContent[content] = e.gpu;
+        e.content = content;
+        e.listed = true;
+    }
     return e.gpu.get();
 }
 
@@ -143,6 +178,9 @@ void GlSceneRenderer::ReleaseUnused(bool textures) {
     }
     for (auto it = _meshes.begin(); it != _meshes.end();) {
         it = it->second.mesh.use_count() <= 1 ? _meshes.erase(it) : std::next(it);
+    }
+    for (auto it = _meshesByContent.begin(); it != _meshesByContent.end();) {
+        it = it->second.expired() ? _meshesByContent.erase(it) : std::next(it);
     }
 }
 

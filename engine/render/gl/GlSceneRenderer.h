@@ -23,7 +23,9 @@ class WorldText;
 /// Turns a world's components into the renderer's draw lists: every MeshFilter + MeshRenderer
 /// (one item per sub-mesh and material slot, with property blocks resolved), the directional
 /// Light, the active GlLighting, and ParticleSystem particles. Meshes and textures are uploaded
-/// once and again only when their revision changes. Steady-state frames allocate nothing.
+/// once and again only when their revision changes. Meshes with the same vertices and indices
+/// (primitives of one size built by each filter, a prefab's copies) share one GPU mesh, so the
+/// renderer can draw them as instances of it. Steady-state frames allocate nothing.
 class GlSceneRenderer {
 public:
     GlSceneRenderer();
@@ -75,7 +77,9 @@ public:
 
     /// The GPU copy of a texture asset (uploaded on first use and when it changes), or null.
     const GlTexture* TextureFor(const Texture* texture);
-    /// Uploads the mesh if needed and returns its GPU copy, or null for an empty mesh.
+    /// Uploads the mesh if needed and returns its GPU copy, or null for an empty mesh. A mesh seen
+    /// for the first time with the same content as one already uploaded gets that one's copy; a mesh
+    /// that changes afterwards gets its own.
     const GlMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
     /// Forgets textures (assets may be released with the scenes) and meshes nobody else holds.
     void ReleaseUnused(bool textures);
@@ -89,7 +93,9 @@ private:
     struct MeshEntry {
         std::shared_ptr<Mesh> mesh; // held so that its address cannot be reused while cached
         uint32_t revision = 0;
-        std::unique_ptr<GlMesh> gpu;
+        std::shared_ptr<GlMesh> gpu;
+        uint64_t content = 0;    ///< the hash `gpu` is listed under for sharing
+        bool listed = false;
     };
     struct TextureEntry {
         uint32_t revision = 0;
@@ -107,6 +113,8 @@ private:
     GlRenderer _renderer;
     GlFont _font;
     std::unordered_map<const Mesh*, MeshEntry> _meshes;
+    /// Uploaded meshes by a hash of their vertices, indices and sub-meshes.
+    std::unordered_map<uint64_t, std::weak_ptr<GlMesh>> _meshesByContent;
     std::unordered_map<const Texture*, TextureEntry> _textures;
     std::vector<DrawItem> _items;
     std::vector<BillboardParticle> _particles;

@@ -97,11 +97,13 @@ struct UiQuad {
 struct RenderStats {
     int drawCalls = 0;       ///< every draw call, the shadow pass included
     int shadowDrawCalls = 0; ///< of which in the shadow pass
+    int instances = 0;       ///< mesh copies those draws drew (a shadow caster counts again)
     int culled = 0;          ///< sub-meshes skipped by frustum culling
     /// Program, vertex array, texture and material-value switches between draws: what a driver
     /// validates again before the next draw.
     int stateChanges = 0;
-    int triangles = 0;
+    int triangles = 0;       ///< triangles submitted, every copy and the shadow pass included
+    int shadowTriangles = 0; ///< of which in the shadow pass
 };
 
 } // namespace engine
