@@ -66,6 +66,7 @@ void GlMesh::Upload(std::span<const GlVertex> vertices, std::span<const uint32_t
     }
     _boundsCenter = (lo + hi) * 0.5f;
     _boundsRadius = glm::length(hi - lo) * 0.5f;
+    _boundsHalfExtents = (hi - lo) * 0.5f;
 }
 
 int GlMesh::Draw(size_t subMesh) const {
@@ -101,6 +102,8 @@ int GlMesh::DrawInstanced(size_t subMesh, unsigned instanceBuffer, size_t first,
     for (GLuint column = 0; column < 4; ++column) {
         attribute(4 + column, 4, offsetof(GlInstance, model) + column * sizeof(glm::vec4));
     }
+    attribute(13, 3, offsetof(GlInstance, placeScale));
+    attribute(14, 3, offsetof(GlInstance, placeOffset));
     if (!placementOnly) {
         for (GLuint column = 0; column < 3; ++column) {
             attribute(8 + column, 3, offsetof(GlInstance, normal) + column * sizeof(glm::vec3));

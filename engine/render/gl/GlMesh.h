@@ -15,11 +15,13 @@ struct GlVertex {
     glm::vec4 color{1.0f};
 };
 
-/// One copy of a mesh in an instanced draw: its placement, the normal matrix (the inverse transpose
-/// of the placement's 3×3 part, as three columns) and its lit material colours. The shadow pass reads
-/// only the placement.
+/// One copy of a mesh in an instanced draw: its placement (the unit form's scale and offset, then the
+/// model matrix), the normal matrix (the inverse transpose of the whole placement's 3×3 part, as
+/// three columns) and its lit material colours. The shadow pass reads only the placement.
 struct GlInstance {
     glm::mat4 model{1.0f};
+    glm::vec3 placeScale{1.0f};
+    glm::vec3 placeOffset{0.0f};
     glm::vec3 normal[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     glm::vec4 baseColor{1.0f};
     glm::vec4 emission{0.0f};
@@ -61,6 +63,8 @@ public:
     /// Bounding sphere in mesh space.
     glm::vec3 BoundsCenter() const { return _boundsCenter; }
     float BoundsRadius() const { return _boundsRadius; }
+    /// Half the size of the mesh-space bounding box.
+    glm::vec3 BoundsHalfExtents() const { return _boundsHalfExtents; }
 
     /// Sets up the attribute layout of GlVertex on the bound vertex array and buffer.
     static void SetVertexLayout();
@@ -72,6 +76,7 @@ private:
     std::vector<GlSubMesh> _subMeshes;
     glm::vec3 _boundsCenter{0.0f};
     float _boundsRadius = 0.0f;
+    glm::vec3 _boundsHalfExtents{0.0f};
 };
 
 } // namespace engine

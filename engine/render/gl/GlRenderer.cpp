@@ -47,6 +47,24 @@ float MaxScale(const glm::mat4& m) {
                   glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
 }
 
+/// The bounding sphere of an item in the world (a mesh shared in unit form is stretched back first).
+void WorldBounds(const DrawItem& item, glm::vec3& center, float& radius) {
+    const MeshPlacement& p = item.placement;
+    const glm::vec3 local = item.mesh->BoundsCenter() * p.scale + p.offset;
+    center = glm::vec3(item.model * glm::vec4(local, 1.0f));
+    const float own = p.scale == glm::vec3(1.0f) ? item.mesh->BoundsRadius()
+                                                 : glm::length(item.mesh->BoundsHalfExtents() * p.scale);
+    radius = own * MaxScale(item.model);
+}
+
+/// The model matrix of an item drawn without instancing, its unit form's stretch included.
+glm::mat4 PlacedModel(const DrawItem& item) {
+    if (item.placement.scale == glm::vec3(1.0f) && item.placement.offset == glm::vec3(0.0f)) {
+        return item.model;
+    }
+    return glm::scale(glm::translate(item.model, item.placement.offset), item.placement.scale);
+}
+
 void SetMat4(const GlShader& s, GlUniform u, const glm::mat4& m) {
     if (int loc = s.Location(u); loc >= 0) {
         glUniformMatrix4fv(loc, 1, GL_FALSE, glm::value_ptr(m));
@@ -83,6 +101,8 @@ bool SameBatch(const DrawItem& a, const DrawItem& b) {
 
 void FillInstance(GlInstance& out, const DrawItem& item) {
     out.model = item.model;
+    out.placeScale = item.placement.scale;
+    out.placeOffset = item.placement.offset;
     out.baseColor = item.material.baseColor;
     out.emission = item.material.emission;
     if (item.material.kind == GlShaderKind::Lit) {
@@ -258,8 +278,10 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
             !(mainView.cullingMask & (1u << (item.layer & 31)))) {
             continue;
         }
-        glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
-        if (!frustum.Sees(c, item.mesh->BoundsRadius() * MaxScale(item.model))) {
+        glm::vec3 c;
+        float radius;
+        WorldBounds(item, c, radius);
+        if (!frustum.Sees(c, radius)) {
             continue;
         }
         _casters.push_back({0.0f, i});
@@ -274,7 +296,10 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
     });
     _instances.resize(_casters.size());
     for (size_t k = 0; k < _casters.size(); ++k) {
-        _instances[k].model = items[_casters[k].index].model;
+        const DrawItem& item = items[_casters[k].index];
+        _instances[k].model = item.model;
+        _instances[k].placeScale = item.placement.scale;
+        _instances[k].placeOffset = item.placement.offset;
     }
     UploadInstances();
     for (size_t k = 0; k < _casters.size();) {
@@ -386,7 +411,7 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
             k = end;
             continue;
         }
-        SetMat4(*shader, GlUniform::Model, item.model);
+        SetMat4(*shader, GlUniform::Model, PlacedModel(item));
         if (int loc = shader->Location(GlUniform::NormalMatrix); loc >= 0) {
             glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
             glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(normal));
@@ -433,8 +458,10 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
         if (!item.mesh || !(view.cullingMask & (1u << (item.layer & 31)))) {
             continue;
         }
-        glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
-        if (!frustum.Sees(c, item.mesh->BoundsRadius() * MaxScale(item.model))) {
+        glm::vec3 c;
+        float radius;
+        WorldBounds(item, c, radius);
+        if (!frustum.Sees(c, radius)) {
             ++_stats.culled;
             continue;
         }
@@ -465,6 +492,29 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
         }
         return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
     });
+    // Runs of one mesh are drawn after the meshes drawn alone (each kept in depth order): a small
+    // repeated piece laid flush on a big one of its own (a ramp's deck on the road) stays on top, as it
+    // did when the far one was drawn last.
+    _runs.clear();
+    for (size_t k = 0; k < _opaque.size();) {
+        size_t end = k + 1;
+        while (end < _opaque.size() && SameBatch(items[_opaque[k].index], items[_opaque[end].index])) {
+            ++end;
+        }
+        _runs.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(end - k), _opaque[k].depth});
+        k = end;
+    }
+    std::sort(_runs.begin(), _runs.end(), [](const Run& a, const Run& b) {
+        if ((a.count > 1) != (b.count > 1)) {
+            return a.count == 1;
+        }
+        return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
+    });
+    _runOrder.clear();
+    for (const Run& run : _runs) {
+        _runOrder.insert(_runOrder.end(), _opaque.begin() + run.first, _opaque.begin() + run.first + run.count);
+    }
+    _opaque.swap(_runOrder);
     std::sort(_transparent.begin(), _transparent.end(), [](const Sorted& a, const Sorted& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
     });

@@ -118,6 +118,13 @@ private:
     size_t _instanceVboBytes = 0;
     std::vector<GlInstance> _instances;
     std::vector<Sorted> _casters;
+    struct Run {
+        uint32_t first;
+        uint32_t count;
+        float depth; ///< of its nearest member
+    };
+    std::vector<Run> _runs;
+    std::vector<Sorted> _runOrder;
     unsigned _boundTexture = 0; ///< on unit 0 during a mesh pass (0: unknown)
 
     unsigned _dynVao = 0, _dynVbo = 0, _dynIbo = 0;

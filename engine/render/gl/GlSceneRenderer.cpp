@@ -84,12 +84,18 @@ bool GlSceneRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::s
     return _font.Load(GlFont::DEFAULT_PATH, 48.0f, error);
 }
 
-const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh, const MeshPlacement** placement) {
+    if (placement) {
+        *placement = nullptr;
+    }
     if (!mesh || mesh->Vertices().empty()) {
         return nullptr;
     }
     MeshEntry& e = _meshes[mesh.get()];
     if (e.gpu && e.revision == mesh->Revision()) {
+        if (placement && e.placed) {
+            *placement = &e.placement;
+        }
         return e.gpu.get();
     }
     std::string error;
@@ -119,13 +125,24 @@ const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         _indices.insert(_indices.end(), idx.begin(), idx.end());
     }
     uint64_t content = 0;
+    e.placed = false;
     if (firstSight) {
-        content = HashBytes(0xcbf29ce484222325ull, _vertices.data(), _vertices.size() * sizeof(GlVertex));
+        e.placed = ToUnitShape(e.placement);
+        content = HashBytes(e.placed ? 0x84222325cbf29ce4ull : 0xcbf29ce484222325ull, nullptr, 0);
+        for (const GlVertex& v : _vertices) {
+            content = HashBytes(content, &v.position, sizeof v.position);
+            content = HashBytes(content, &v.normal, sizeof v.normal);
+            content = HashBytes(content, &v.uv, sizeof v.uv);
+            content = HashBytes(content, &v.color, sizeof v.color);
+        }
         content = HashBytes(content, _indices.data(), _indices.size() * sizeof(uint32_t));
         content = HashBytes(content, _subMeshes.data(), _subMeshes.size() * sizeof(GlSubMesh));
         if (auto it = _meshesByContent.find(content); it != _meshesByContent.end()) {
             if (std::shared_ptr<GlMesh> same = it->second.lock()) {
                 e.gpu = std::move(same);
+                if (placement && e.placed) {
+                    *placement = &e.placement;
+                }
                 return e.gpu.get();
             }
         }
@@ -147,7 +164,63 @@ const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         e.content = content;
         e.listed = true;
     }
+    if (placement && e.placed) {
+        *placement = &e.placement;
+    }
     return e.gpu.get();
+}
+
+bool GlSceneRenderer::ToUnitShape(MeshPlacement& placement) {
+    if (_vertices.empty()) {
+        return false;
+    }
+    glm::vec3 lo = _vertices[0].position, hi = lo;
+    for (const GlVertex& v : _vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    const glm::vec3 center = (lo + hi) * 0.5f;
+    glm::vec3 extent = hi - lo;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(extent[axis]) || !std::isfinite(center[axis])) {
+            return false;
+        }
+        if (!(extent[axis] > 1e-6f)) {
+            extent[axis] = 1.0f; // a flat axis keeps its place and is not scaled
+        }
+    }
+    // Stretching the unit shape back turns its normals by the inverse scale: only a normal that lies
+    // in axes stretched alike (a box's faces, a round cylinder's sides) keeps its direction, so a
+    // mesh with any other normal (a cone's sides, a squashed sphere) keeps its own vertices.
+    auto same = [](float a, float b) { return std::abs(a - b) <= 1e-6f * std::max(a, b); };
+    for (const GlVertex& v : _vertices) {
+        float ratio = -1.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(v.normal[axis]) > 1e-6f) {
+                if (ratio >= 0.0f && !same(ratio, extent[axis])) {
+                    return false;
+                }
+                ratio = extent[axis];
+            }
+        }
+    }
+    // The unit form must give back every vertex bit for bit (with or without a fused multiply-add),
+    // so that surfaces laid exactly on one another keep their depth order.
+    for (const GlVertex& v : _vertices) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float p = v.position[axis];
+            const float q = (p - center[axis]) / extent[axis];
+            if (q * extent[axis] + center[axis] != p || std::fma(q, extent[axis], center[axis]) != p) {
+                return false;
+            }
+        }
+    }
+    for (GlVertex& v : _vertices) {
+        v.position = (v.position - center) / extent;
+    }
+    placement.scale = extent;
+    placement.offset = center;
+    return true;
 }
 
 const GlTexture* GlSceneRenderer::TextureFor(const Texture* texture) {
@@ -184,7 +257,8 @@ void GlSceneRenderer::ReleaseUnused(bool textures) {
     }
 }
 
-void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm::mat4& model, int layer) {
+void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm::mat4& model, int layer,
+                                  const MeshPlacement* placement) {
     const PropertyIds& ids = Ids();
     size_t slots = std::min(mesh.SubMeshCount(), static_cast<size_t>(std::max(r.MaterialCount(), 1)));
     for (size_t s = 0; s < slots; ++s) {
@@ -194,6 +268,9 @@ void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm
         item.mesh = &mesh;
         item.subMesh = static_cast<uint32_t>(s);
         item.model = model;
+        if (placement) {
+            item.placement = *placement;
+        }
         item.layer = layer;
         item.castShadows = r.CastShadows();
         item.receiveShadows = r.ReceiveShadows();
@@ -281,8 +358,10 @@ void GlSceneRenderer::Gather(World& world) {
             }
         }
         if (filter && renderer) {
-            if (const GlMesh* mesh = MeshFor(filter->SharedMesh())) {
-                AddRenderer(*renderer, *mesh, object.GetTransform().LocalToWorldMatrix(), object.Layer());
+            const MeshPlacement* placement = nullptr;
+            if (const GlMesh* mesh = MeshFor(filter->SharedMesh(), &placement)) {
+                AddRenderer(*renderer, *mesh, object.GetTransform().LocalToWorldMatrix(), object.Layer(),
+                            placement);
             }
         }
     });

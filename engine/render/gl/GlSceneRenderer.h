@@ -79,8 +79,12 @@ public:
     const GlTexture* TextureFor(const Texture* texture);
     /// Uploads the mesh if needed and returns its GPU copy, or null for an empty mesh. A mesh seen
     /// for the first time with the same content as one already uploaded gets that one's copy; a mesh
-    /// that changes afterwards gets its own.
-    const GlMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
+    /// that changes afterwards gets its own. A shape that is the same as another but for a stretch
+    /// along the axes (boxes, planes and round cylinders of any size) is uploaded in its unit form
+    /// and shared; `placement` (when given) is then set to the stretch and offset that place the
+    /// unit form exactly where the mesh's own vertices are (null: the GPU copy has the mesh's
+    /// vertices).
+    const GlMesh* MeshFor(const std::shared_ptr<Mesh>& mesh, const MeshPlacement** placement = nullptr);
     /// Forgets textures (assets may be released with the scenes) and meshes nobody else holds.
     void ReleaseUnused(bool textures);
 
@@ -96,6 +100,8 @@ private:
         std::shared_ptr<GlMesh> gpu;
         uint64_t content = 0;    ///< the hash `gpu` is listed under for sharing
         bool listed = false;
+        bool placed = false;         ///< `gpu` holds the unit form, placed by `placement`
+        MeshPlacement placement;
     };
     struct TextureEntry {
         uint32_t revision = 0;
@@ -106,7 +112,11 @@ private:
         size_t count;
         int layer;
     };
-    void AddRenderer(MeshRenderer& renderer, const GlMesh& mesh, const glm::mat4& model, int layer);
+    /// Turns the vertices being uploaded into their unit form (centred, each axis 1 long) when the
+    /// mesh can be drawn from it by a scale and an offset; false leaves them as they are.
+    bool ToUnitShape(MeshPlacement& placement);
+    void AddRenderer(MeshRenderer& renderer, const GlMesh& mesh, const glm::mat4& model, int layer,
+                     const MeshPlacement* placement);
     void DrawCanvas(World& world, Canvas& canvas);
     void DrawWorldText(const CameraView& view, const WorldText& text);
 

@@ -28,8 +28,10 @@ void main() {
 )";
 
 // Lit meshes are drawn instanced: each instance brings its placement, its normal matrix and its
-// material colours as attributes (locations 4–12), so every copy of a mesh with the same texture
-// goes in one draw whatever its colour. `flat` keeps the colours exactly as given.
+// material colours as attributes (locations 4–14), so every copy of a mesh with the same texture
+// goes in one draw whatever its colour and size. A mesh shared in its unit form is stretched back
+// by aPlaceScale and aPlaceOffset first (giving its own vertices exactly). `flat` keeps the colours
+// exactly as given.
 const char* const LIT_INSTANCED_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -44,6 +46,8 @@ layout(location = 9) in vec3 aNormal1;
 layout(location = 10) in vec3 aNormal2;
 layout(location = 11) in vec4 aBaseColor;
 layout(location = 12) in vec4 aEmission;
+layout(location = 13) in vec3 aPlaceScale;
+layout(location = 14) in vec3 aPlaceOffset;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vWorldPos;
@@ -55,7 +59,7 @@ flat out vec4 vBaseColor;
 flat out vec4 vEmission;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    vec4 world = model * vec4(aPosition, 1.0);
+    vec4 world = model * vec4(aPosition * aPlaceScale + aPlaceOffset, 1.0);
     vWorldPos = world.xyz;
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vUv = aUv;
@@ -208,10 +212,12 @@ layout(location = 4) in vec4 aModel0;
 layout(location = 5) in vec4 aModel1;
 layout(location = 6) in vec4 aModel2;
 layout(location = 7) in vec4 aModel3;
+layout(location = 13) in vec3 aPlaceScale;
+layout(location = 14) in vec3 aPlaceOffset;
 uniform mat4 uViewProj;
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
-    gl_Position = uViewProj * (model * vec4(aPosition, 1.0));
+    gl_Position = uViewProj * (model * vec4(aPosition * aPlaceScale + aPlaceOffset, 1.0));
 }
 )";
 

@@ -30,12 +30,20 @@ struct DrawMaterial {
     bool transparent = false;          ///< drawn in the sorted, blended pass
 };
 
+/// Where a mesh uploaded in its unit form puts its vertices: each one at `scale` × it + `offset`
+/// (then `model` places the result), which gives back the mesh's own vertices exactly.
+struct MeshPlacement {
+    glm::vec3 scale{1.0f};
+    glm::vec3 offset{0.0f};
+};
+
 /// One sub-mesh of a visible renderer with its material.
 struct DrawItem {
     const GlMesh* mesh = nullptr;
     uint32_t subMesh = 0;
     DrawMaterial material;
     glm::mat4 model{1.0f};
+    MeshPlacement placement; ///< of the mesh's vertices (the identity unless it is shared in unit form)
     int layer = 0; ///< 0–31, tested against the camera's culling mask
     bool castShadows = true;
     bool receiveShadows = true;
