@@ -31,6 +31,16 @@ struct Frustum {
             p /= len > 0.0f ? len : 1.0f;
         }
     }
+    /// Whether a sphere moved any distance along `direction` ever touches the frustum: a shadow caster
+    /// outside it can darken nothing the camera sees.
+    bool SeesSwept(const glm::vec3& center, float radius, const glm::vec3& direction) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius && glm::dot(glm::vec3(p), direction) <= 0.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
     bool Sees(const glm::vec3& center, float radius) const {
         for (const glm::vec4& p : planes) {
             if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
@@ -271,6 +281,7 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
     // Only casters inside the light's box over the shadowed stretch in front of the camera are drawn,
     // grouped by mesh: depth alone is written, so their order cannot change the map.
     Frustum frustum(_lightViewProj);
+    Frustum camera(mainView.projection * mainView.view);
     _casters.clear();
     for (uint32_t i = 0; i < items.size(); ++i) {
         const DrawItem& item = items[i];
@@ -282,6 +293,10 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
         float radius;
         WorldBounds(item, c, radius);
         if (!frustum.Sees(c, radius)) {
+            continue;
+        }
+        if (!camera.SeesSwept(c, radius, dir)) {
+            ++_stats.shadowCulled;
             continue;
         }
         _casters.push_back({0.0f, i});

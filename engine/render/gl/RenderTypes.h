@@ -107,6 +107,7 @@ struct RenderStats {
     int shadowDrawCalls = 0; ///< of which in the shadow pass
     int instances = 0;       ///< mesh copies those draws drew (a shadow caster counts again)
     int culled = 0;          ///< sub-meshes skipped by frustum culling
+    int shadowCulled = 0;    ///< casters in the light's box whose shadow cannot reach the main view
     /// Program, vertex array, texture and material-value switches between draws: what a driver
     /// validates again before the next draw.
     int stateChanges = 0;
