@@ -2,9 +2,11 @@
 // started and its vehicle driving. Skipped without DISPLAY.
 //
 // Budgets: ≤ 120 draw calls per frame in every level (counted, so it holds on any machine); the
-// renderer's CPU per frame (gather + submit on the render thread, GL front end included) on
-// Level16 ≤ 50 % of the 4.9 ms it took when every sub-mesh and every shadow caster was its own
-// draw (measured on this machine under Xvfb + llvmpipe before batching); no allocation per frame.
+// render thread's CPU per frame on Level16 (gather + submit, the GL driver's work on this thread
+// included) ≤ 50 % of the 4.2–4.6 ms it took when every sub-mesh and every shadow caster was its
+// own draw (Xvfb + llvmpipe on this machine, 15 cores shared; llvmpipe shades vertices and bins
+// triangles on this thread, which a phone's GPU does not). `allocs_per_frame` counts the whole
+// frame, the game's own included; the renderer alone allocates nothing (BM_GlRender300Meshes...).
 
 #include "engine/core/World.h"
 #include "engine/input/Screen.h"
@@ -28,6 +30,8 @@ using namespace engine;
 constexpr int FIRST_LEVEL = 3; // build index of Level1
 constexpr int LEVELS = 20;
 constexpr int DRAW_BUDGET = 120;
+constexpr int LEVEL_16 = 18;
+constexpr double LEVEL_16_CPU_BEFORE_MS = 4.4; // the middle of the figures measured before batching
 
 void BM_GlRenderLevel(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
@@ -35,9 +39,7 @@ void BM_GlRenderLevel(benchmark::State& state) {
         state.SkipWithError("no DISPLAY: run under Xvfb");
         return;
     }
-    auto input = std::make_unique<ScriptedInputSource>();
-    ScriptedInputSource* scripted = input.get();
-    bench_support::BenchGameWorld g(std::move(input));
+    bench_support::BenchGameWorld g(std::make_unique<ScriptedInputSource>());
     World& world = *g.world;
     auto& presentation = world.AddSubsystem<SdlPresentation>(world);
     PresentationSettings settings;
@@ -60,7 +62,6 @@ void BM_GlRenderLevel(benchmark::State& state) {
     if (auto* manager = game::GameManager::Instance()) {
         manager->LevelStart();
     }
-    (void)scripted;
     // Let the vehicle set off and every first-use upload happen before measuring.
     for (int i = 0; i < 30; ++i) {
         presentation.PumpEvents();
@@ -100,6 +101,8 @@ void BM_GlRenderLevel(benchmark::State& state) {
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     if (maxDraws > DRAW_BUDGET) {
         state.SetLabel("over the draw budget");
+    } else if (index == LEVEL_16 && cpu / n > 0.5 * LEVEL_16_CPU_BEFORE_MS) {
+        state.SetLabel("over the renderer CPU budget");
     }
     Screen::Reset();
 }
