@@ -310,6 +310,22 @@ void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm
     }
 }
 
+GlSceneRenderer::GatherKind GlSceneRenderer::KindOf(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : _kinds) {
+        if (known == type) {
+            return kind;
+        }
+    }
+    const Component* c = &component;
+    const bool drawn = dynamic_cast<const MeshFilter*>(c) || dynamic_cast<const MeshRenderer*>(c) ||
+                       dynamic_cast<const ParticleSystem*>(c) || dynamic_cast<const Camera*>(c) ||
+                       dynamic_cast<const WorldText*>(c) || dynamic_cast<const Light*>(c);
+    const GatherKind kind = drawn ? GatherKind::Drawn : GatherKind::Other;
+    _kinds.emplace_back(type, kind); // once per component class
+    return kind;
+}
+
 void GlSceneRenderer::Gather(World& world) {
     ++_frames;
     _items.clear();
@@ -330,6 +346,10 @@ void GlSceneRenderer::Gather(World& world) {
                 continue;
             }
             Component* comp = c.get();
+            const GatherKind kind = KindOf(*comp);
+            if (kind == GatherKind::Other) {
+                continue; // most components: no cast at all
+            }
             if (auto* f = dynamic_cast<MeshFilter*>(comp)) {
                 filter = f;
             } else if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {

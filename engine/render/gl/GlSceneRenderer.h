@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +15,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class Component;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -112,6 +115,11 @@ private:
         size_t count;
         int layer;
     };
+    /// Whether a component's class is one the gather reads (a mesh filter or renderer, particles, a
+    /// camera, world text or a light), learnt once per class: most components are neither and then
+    /// cost no cast a frame.
+    enum class GatherKind : uint8_t { Other, Drawn };
+    GatherKind KindOf(const Component& component);
     /// Turns the vertices being uploaded into their unit form (centred, each axis 1 long) when the
     /// mesh can be drawn from it by a scale and an offset; false leaves them as they are.
     bool ToUnitShape(MeshPlacement& placement);
@@ -135,6 +143,7 @@ private:
     std::vector<GlSubMesh> _subMeshes;
     std::vector<const WorldText*> _worldTexts;
     std::vector<Camera*> _cameras;
+    std::vector<std::pair<const std::type_info*, GatherKind>> _kinds;
     std::vector<std::string_view> _lines;
     std::vector<Canvas*> _canvases;
     std::unordered_map<std::string, const Texture*> _sprites;
