@@ -47,7 +47,8 @@ const char* HelpText() {
                         like the level proofs' replays
   --stats FILE          write the run's figures as JSON at exit: frames, state hash, each scene
                         load's time, the frame step's median, p99 and max wall time over the
-                        level scenes' frames, and the peak resident memory
+                        level scenes' frames, the peak resident memory, and in a window the
+                        draw calls and state changes a frame
   --size WxH            window size (default 540x960)
   --gles                use an OpenGL ES 3.0 context
   --help                show this text

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/gl/RenderTypes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -60,6 +61,12 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
+/// Draw calls or state changes a frame: median and most.
+std::string CountJson(std::vector<float>& samples) {
+    Spread s = SpreadOf(samples);
+    return fmt::format(R"({{"median": {:.0f}, "max": {:.0f}}})", s.medianUs, s.maxUs);
+}
+
 std::string SpreadJson(const Spread& s) {
     return fmt::format(R"("frames": {}, "medianUs": {:.1f}, "p99Us": {:.1f}, "maxUs": {:.1f})", s.frames,
                        s.medianUs, s.p99Us, s.maxUs);
@@ -93,6 +100,8 @@ RunStats::RunStats(long expectedFrames) {
     size_t room = static_cast<size_t>(expectedFrames >= 0 ? expectedFrames : UNLIMITED_RUN_SAMPLES);
     _frameUs.reserve(room);
     _frameSceneOf.reserve(room);
+    _drawCalls.reserve(room);
+    _stateChanges.reserve(room);
     _loads.reserve(64);
     _completions.reserve(64);
 }
@@ -156,6 +165,10 @@ void RunStats::EndFrame() {
         _frameUs.push_back(
             static_cast<float>(std::chrono::duration<double, std::micro>(stepEnd - _frameStart).count()));
         _frameSceneOf.push_back(static_cast<int16_t>(std::clamp(_frameScene, -1, 32767)));
+        if (_render) {
+            _drawCalls.push_back(static_cast<float>(_render->drawCalls));
+            _stateChanges.push_back(static_cast<float>(_render->stateChanges));
+        }
     } else {
         ++_unsampled;
     }
@@ -170,14 +183,23 @@ bool RunStats::Write(const std::string& path, long frames, uint64_t stateHash, s
     for (const Load& load : _loads) {
         names.emplace(load.index, load.name);
     }
-    std::vector<float> level;
-    std::map<int, std::vector<float>> byScene;
+    std::vector<float> level, levelDraws, levelChanges;
+    std::map<int, std::vector<float>> byScene, drawsByScene, changesByScene;
+    const bool drawn = _render && _drawCalls.size() == _frameUs.size();
     for (size_t i = 0; i < _frameUs.size(); ++i) {
         int scene = _frameSceneOf[i];
         byScene[scene].push_back(_frameUs[i]);
+        if (drawn) {
+            drawsByScene[scene].push_back(_drawCalls[i]);
+            changesByScene[scene].push_back(_stateChanges[i]);
+        }
         auto name = names.find(scene);
         if (name != names.end() && IsLevelScene(name->second)) {
             level.push_back(_frameUs[i]);
+            if (drawn) {
+                levelDraws.push_back(_drawCalls[i]);
+                levelChanges.push_back(_stateChanges[i]);
+            }
         }
     }
     double peakMb = PeakResidentMb();
@@ -193,7 +215,11 @@ bool RunStats::Write(const std::string& path, long frames, uint64_t stateHash, s
                            i == 0 ? "\n    " : ",\n    ", c.sceneIndex, c.frame, c.hash);
     }
     out += _completions.empty() ? "],\n" : "\n  ],\n";
-    out += "  \"levelFrames\": {" + SpreadJson(SpreadOf(level)) + "},\n";
+    out += "  \"levelFrames\": {" + SpreadJson(SpreadOf(level));
+    if (drawn) {
+        out += ", \"drawCalls\": " + CountJson(levelDraws) + ", \"stateChanges\": " + CountJson(levelChanges);
+    }
+    out += "},\n";
     out += "  \"loads\": [";
     for (size_t i = 0; i < _loads.size(); ++i) {
         const Load& l = _loads[i];
@@ -206,9 +232,14 @@ bool RunStats::Write(const std::string& path, long frames, uint64_t stateHash, s
     bool first = true;
     for (auto& [index, samples] : byScene) {
         auto name = names.find(index);
-        out +=
-            fmt::format(R"({}{{"index": {}, "name": {}, {}}})", first ? "\n    " : ",\n    ", index,
-                        JsonString(name == names.end() ? "" : name->second), SpreadJson(SpreadOf(samples)));
+        std::string render;
+        if (drawn) {
+            render = ", \"drawCalls\": " + CountJson(drawsByScene[index]) +
+                     ", \"stateChanges\": " + CountJson(changesByScene[index]);
+        }
+        out += fmt::format(R"({}{{"index": {}, "name": {}, {}{}}})", first ? "\n    " : ",\n    ", index,
+                           JsonString(name == names.end() ? "" : name->second), SpreadJson(SpreadOf(samples)),
+                           render);
         first = false;
     }
     out += "\n  ]\n}\n";

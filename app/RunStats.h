@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+struct RenderStats;
+}
+
 namespace app {
 
 /// What `--stats FILE` writes at exit: the frame count, the state hash, each scene load's time, the
@@ -44,6 +48,10 @@ public:
     /// Writes the figures as JSON; false with `error` when the file cannot be written.
     bool Write(const std::string& path, long frames, uint64_t stateHash, std::string& error) const;
 
+    /// In a windowed run, the renderer's counters of the last drawn frame: each frame's draw calls and
+    /// state changes are then sampled too and written per scene and over the level frames.
+    void SetRenderStats(const engine::RenderStats* stats) { _render = stats; }
+
     /// True for the scenes whose frames are the game's levels ("Level12"), as opposed to the boot,
     /// loading and splash scenes and the sandboxes.
     static bool IsLevelScene(const std::string& name);
@@ -76,6 +84,9 @@ private:
     int _frameScene = -1;
     std::vector<float> _frameUs;        ///< one sample a frame
     std::vector<int16_t> _frameSceneOf; ///< the build index each sample belongs to
+    const engine::RenderStats* _render = nullptr;
+    std::vector<float> _drawCalls;    ///< one sample a frame, with _frameUs (windowed runs)
+    std::vector<float> _stateChanges; ///< likewise
     long _unsampled = 0;
     std::vector<Load> _loads;
 };

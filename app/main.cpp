@@ -230,6 +230,9 @@ int Run(int argc, char** argv) {
                             : replay            ? static_cast<long>(replay->FrameCount())
                                                 : -1;
             stats = &world.AddSubsystem<app::RunStats>(expected);
+            if (presentation) {
+                stats->SetRenderStats(&presentation->Stats());
+            }
         }
         if (replay && !presentation) {
             // Pointer positions are pixels of the screen they were recorded on: replay at that size.

@@ -239,20 +239,24 @@ void SdlPresentation::OnRender() {
 
     if (_overlay) {
         const RenderStats& stats = renderer.Stats();
-        // Four short lines rather than three long ones, sized to fit a portrait phone's width.
-        char lines[4][96];
+        // Short lines rather than long ones, sized to fit a portrait phone's width. The counts are
+        // this frame's without the overlay's own text.
+        constexpr int ROWS = 5;
+        char lines[ROWS][96];
         std::snprintf(lines[0], sizeof lines[0], "frame %.1f ms  render %.2f ms", _impl->frameMs, _renderMs);
         std::snprintf(lines[1], sizeof lines[1], "thread cpu %.2f ms  gather %.2f ms", _renderCpuMs,
                       _gatherMs);
-        std::snprintf(lines[2], sizeof lines[2], "draws %d (shadow %d)  culled %d  items %zu",
-                      stats.drawCalls, stats.shadowDrawCalls, stats.culled, scene.Items().size());
-        std::snprintf(lines[3], sizeof lines[3], "%dx%d  msaa %dx  %s", size.x, size.y, renderer.Samples(),
+        std::snprintf(lines[2], sizeof lines[2], "draws %d (shadow %d)  states %d", stats.drawCalls,
+                      stats.shadowDrawCalls, stats.stateChanges);
+        std::snprintf(lines[3], sizeof lines[3], "copies %d  tris %d  culled %d+%d  items %zu", stats.instances,
+                      stats.triangles, stats.culled, stats.shadowCulled, scene.Items().size());
+        std::snprintf(lines[4], sizeof lines[4], "%dx%d  msaa %dx  %s", size.x, size.y, renderer.Samples(),
                       _impl->platform.IsGles() ? "GLES 3" : "GL 3.3");
-        const char* const rows[4] = {lines[0], lines[1], lines[2], lines[3]};
-        const float px = OverlayTextSize(scene.Font(), rows, 4, size.x, size.y);
+        const char* const rows[ROWS] = {lines[0], lines[1], lines[2], lines[3], lines[4]};
+        const float px = OverlayTextSize(scene.Font(), rows, ROWS, size.x, size.y);
         renderer.BeginUi();
         const glm::vec4 white(1.0f), black(0.0f, 0.0f, 0.0f, 0.8f);
-        for (int row = 0; row < 4; ++row) {
+        for (int row = 0; row < ROWS; ++row) {
             renderer.UiText(scene.Font(), rows[row],
                             {OVERLAY_MARGIN, size.y - OVERLAY_MARGIN - px * (row + 1) * 1.2f}, px, white,
                             &black);

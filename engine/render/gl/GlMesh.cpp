@@ -66,6 +66,7 @@ void GlMesh::Upload(std::span<const GlVertex> vertices, std::span<const uint32_t
     }
     _boundsCenter = (lo + hi) * 0.5f;
     _boundsRadius = glm::length(hi - lo) * 0.5f;
+    _boundsHalfExtents = (hi - lo) * 0.5f;
 }
 
 int GlMesh::Draw(size_t subMesh) const {
@@ -76,6 +77,43 @@ int GlMesh::Draw(size_t subMesh) const {
     glBindVertexArray(_vao);
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * sizeof(uint32_t)));
+    return 1;
+}
+
+} // namespace engine
+
+namespace engine {
+
+int GlMesh::DrawInstanced(size_t subMesh, unsigned instanceBuffer, size_t first, int count,
+                          bool placementOnly) const {
+    if (count <= 0 || subMesh >= _subMeshes.size() || _subMeshes[subMesh].indexCount == 0) {
+        return 0;
+    }
+    const GlSubMesh& s = _subMeshes[subMesh];
+    glBindVertexArray(_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    const GLsizei stride = sizeof(GlInstance);
+    const uintptr_t base = first * sizeof(GlInstance);
+    auto attribute = [&](GLuint location, GLint size, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint column = 0; column < 4; ++column) {
+        attribute(4 + column, 4, offsetof(GlInstance, model) + column * sizeof(glm::vec4));
+    }
+    attribute(13, 3, offsetof(GlInstance, placeScale));
+    attribute(14, 3, offsetof(GlInstance, placeOffset));
+    if (!placementOnly) {
+        for (GLuint column = 0; column < 3; ++column) {
+            attribute(8 + column, 3, offsetof(GlInstance, normal) + column * sizeof(glm::vec3));
+        }
+        attribute(11, 4, offsetof(GlInstance, baseColor));
+        attribute(12, 4, offsetof(GlInstance, emission));
+    }
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(s.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<uintptr_t>(s.firstIndex) * sizeof(uint32_t)),
+                            count);
     return 1;
 }
 

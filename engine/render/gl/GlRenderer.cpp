@@ -31,6 +31,16 @@ struct Frustum {
             p /= len > 0.0f ? len : 1.0f;
         }
     }
+    /// Whether a sphere moved any distance along `direction` ever touches the frustum: a shadow caster
+    /// outside it can darken nothing the camera sees.
+    bool SeesSwept(const glm::vec3& center, float radius, const glm::vec3& direction) const {
+        for (const glm::vec4& p : planes) {
+            if (glm::dot(glm::vec3(p), center) + p.w < -radius && glm::dot(glm::vec3(p), direction) <= 0.0f) {
+                return false;
+            }
+        }
+        return true;
+    }
     bool Sees(const glm::vec3& center, float radius) const {
         for (const glm::vec4& p : planes) {
             if (glm::dot(glm::vec3(p), center) + p.w < -radius) {
@@ -45,6 +55,24 @@ float MaxScale(const glm::mat4& m) {
     return std::sqrt(
         std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
                   glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+/// The bounding sphere of an item in the world (a mesh shared in unit form is stretched back first).
+void WorldBounds(const DrawItem& item, glm::vec3& center, float& radius) {
+    const MeshPlacement& p = item.placement;
+    const glm::vec3 local = item.mesh->BoundsCenter() * p.scale + p.offset;
+    center = glm::vec3(item.model * glm::vec4(local, 1.0f));
+    const float own = p.scale == glm::vec3(1.0f) ? item.mesh->BoundsRadius()
+                                                 : glm::length(item.mesh->BoundsHalfExtents() * p.scale);
+    radius = own * MaxScale(item.model);
+}
+
+/// The model matrix of an item drawn without instancing, its unit form's stretch included.
+glm::mat4 PlacedModel(const DrawItem& item) {
+    if (item.placement.scale == glm::vec3(1.0f) && item.placement.offset == glm::vec3(0.0f)) {
+        return item.model;
+    }
+    return glm::scale(glm::translate(item.model, item.placement.offset), item.placement.scale);
 }
 
 void SetMat4(const GlShader& s, GlUniform u, const glm::mat4& m) {
@@ -73,6 +101,28 @@ void SetFloat(const GlShader& s, GlUniform u, float v) {
     }
 }
 
+/// Copies of one mesh that may share an instanced draw: the lit shader, the same sub-mesh, texture
+/// and shadow receiving (their placements and colours travel per instance).
+bool SameBatch(const DrawItem& a, const DrawItem& b) {
+    return a.material.kind == GlShaderKind::Lit && b.material.kind == GlShaderKind::Lit && a.mesh == b.mesh &&
+           a.subMesh == b.subMesh && a.material.albedo == b.material.albedo &&
+           a.receiveShadows == b.receiveShadows;
+}
+
+void FillInstance(GlInstance& out, const DrawItem& item) {
+    out.model = item.model;
+    out.placeScale = item.placement.scale;
+    out.placeOffset = item.placement.offset;
+    out.baseColor = item.material.baseColor;
+    out.emission = item.material.emission;
+    if (item.material.kind == GlShaderKind::Lit) {
+        glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
+        out.normal[0] = normal[0];
+        out.normal[1] = normal[1];
+        out.normal[2] = normal[2];
+    }
+}
+
 glm::vec3 SafeDirection(glm::vec3 d) {
     float len = glm::length(d);
     if (!(len > 1e-6f) || !std::isfinite(len)) {
@@ -89,6 +139,9 @@ GlRenderer::~GlRenderer() {
     if (_shadowFbo) {
         glDeleteFramebuffers(1, &_shadowFbo);
         glDeleteTextures(1, &_shadowTex);
+    }
+    if (_instanceVbo) {
+        glDeleteBuffers(1, &_instanceVbo);
     }
     if (_dynVao) {
         glDeleteBuffers(1, &_dynVbo);
@@ -108,7 +161,7 @@ bool GlRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::string
         const char* fs;
     };
     Program programs[] = {
-        {_lit, "Lit", gl_sources::MESH_VERTEX, gl_sources::LIT_FRAGMENT},
+        {_lit, "Lit", gl_sources::LIT_INSTANCED_VERTEX, gl_sources::LIT_FRAGMENT},
         {_unlit, "Unlit", gl_sources::MESH_VERTEX, gl_sources::UNLIT_FRAGMENT},
         {_scroll, "ScrollingTexture", gl_sources::MESH_VERTEX, gl_sources::SCROLL_FRAGMENT},
         {_fog, "VerticalFog", gl_sources::MESH_VERTEX, gl_sources::VERTICAL_FOG_FRAGMENT},
@@ -166,6 +219,7 @@ bool GlRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::string
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 
+    glGenBuffers(1, &_instanceVbo);
     glGenVertexArrays(1, &_dynVao);
     glGenBuffers(1, &_dynVbo);
     glGenBuffers(1, &_dynIbo);
@@ -222,22 +276,65 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     _shadow->Use();
+    ++_stats.stateChanges;
     SetMat4(*_shadow, GlUniform::ViewProj, _lightViewProj);
+    // Only casters inside the light's box over the shadowed stretch in front of the camera are drawn,
+    // grouped by mesh: depth alone is written, so their order cannot change the map.
     Frustum frustum(_lightViewProj);
-    for (const DrawItem& item : items) {
+    Frustum camera(mainView.projection * mainView.view);
+    _casters.clear();
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const DrawItem& item = items[i];
         if (!item.mesh || !item.castShadows || item.material.transparent ||
             !(mainView.cullingMask & (1u << (item.layer & 31)))) {
             continue;
         }
-        glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
-        if (!frustum.Sees(c, item.mesh->BoundsRadius() * MaxScale(item.model))) {
+        glm::vec3 c;
+        float radius;
+        WorldBounds(item, c, radius);
+        if (!frustum.Sees(c, radius)) {
             continue;
         }
-        SetMat4(*_shadow, GlUniform::Model, item.model);
-        int calls = item.mesh->Draw(item.subMesh);
+        if (!camera.SeesSwept(c, radius, dir)) {
+            ++_stats.shadowCulled;
+            continue;
+        }
+        _casters.push_back({0.0f, i});
+    }
+    std::sort(_casters.begin(), _casters.end(), [&](const Sorted& a, const Sorted& b) {
+        const DrawItem& x = items[a.index];
+        const DrawItem& y = items[b.index];
+        if (x.mesh != y.mesh) {
+            return x.mesh->SortId() < y.mesh->SortId();
+        }
+        return x.subMesh != y.subMesh ? x.subMesh < y.subMesh : a.index < b.index;
+    });
+    _instances.resize(_casters.size());
+    for (size_t k = 0; k < _casters.size(); ++k) {
+        const DrawItem& item = items[_casters[k].index];
+        _instances[k].model = item.model;
+        _instances[k].placeScale = item.placement.scale;
+        _instances[k].placeOffset = item.placement.offset;
+    }
+    UploadInstances();
+    for (size_t k = 0; k < _casters.size();) {
+        const DrawItem& item = items[_casters[k].index];
+        size_t end = k + 1;
+        while (end < _casters.size() && items[_casters[end].index].mesh == item.mesh &&
+               items[_casters[end].index].subMesh == item.subMesh) {
+            ++end;
+        }
+        ++_stats.stateChanges; // its vertex array
+        int calls = item.mesh->DrawInstanced(item.subMesh, _instanceVbo, k, static_cast<int>(end - k), true);
         _stats.drawCalls += calls;
         _stats.shadowDrawCalls += calls;
+        _stats.instances += static_cast<int>(end - k);
+        const int triangles = item.mesh->Triangles(item.subMesh) * static_cast<int>(end - k);
+        _stats.triangles += triangles;
+        _stats.shadowTriangles += triangles;
+        k = end;
     }
+    glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
     _target.BindForDrawing();
     _shadowsDrawn = true;
@@ -251,16 +348,38 @@ void GlRenderer::ApplyMaterial(const GlShader& s, const DrawMaterial& m, const C
     SetVec2(s, GlUniform::Speed, m.speed);
     SetFloat(s, GlUniform::BaseAlpha, m.baseAlpha);
     SetFloat(s, GlUniform::FogHeight, m.fogHeight);
-    (m.albedo ? m.albedo : &_white)->Bind(0);
+    BindTexture(m.albedo);
+}
+
+void GlRenderer::BindTexture(const GlTexture* texture) {
+    const GlTexture& t = texture ? *texture : _white;
+    if (t.Id() != _boundTexture) {
+        t.Bind(0);
+        _boundTexture = t.Id();
+        ++_stats.stateChanges;
+    }
+}
+
+void GlRenderer::UploadInstances() {
+    glBindBuffer(GL_ARRAY_BUFFER, _instanceVbo);
+    size_t bytes = std::max<size_t>(_instances.size(), 1) * sizeof(GlInstance);
+    if (bytes > _instanceVboBytes) {
+        _instanceVboBytes = std::max(bytes, _instanceVboBytes * 2);
+    }
+    // Orphan and refill, as the dynamic buffer does: the last pass's draws keep their storage.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(_instanceVboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(_instances.size() * sizeof(GlInstance)),
+                    _instances.data());
 }
 
 void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> items,
-                           std::span<const Sorted> order) {
+                           std::span<const Sorted> order, size_t instanceBase) {
     glm::mat4 viewProj = view.projection * view.view;
     const GlShader* current = nullptr;
+    const GlMesh* boundMesh = nullptr;
     int receiving = -1;
-    for (const Sorted& entry : order) {
-        const DrawItem& item = items[entry.index];
+    for (size_t k = 0; k < order.size();) {
+        const DrawItem& item = items[order[k].index];
         const GlShader* shader = item.material.kind == GlShaderKind::Unlit         ? _unlit.get()
                                  : item.material.kind == GlShaderKind::Scroll      ? _scroll.get()
                                  : item.material.kind == GlShaderKind::VerticalFog ? _fog.get()
@@ -268,6 +387,7 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
         if (shader != current) {
             current = shader;
             shader->Use();
+            ++_stats.stateChanges;
             SetMat4(*shader, GlUniform::ViewProj, viewProj);
             SetMat4(*shader, GlUniform::LightViewProj, _lightViewProj);
             SetVec3(*shader, GlUniform::LightDir, SafeDirection(_lighting.direction));
@@ -284,17 +404,39 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
         int receives = item.receiveShadows && _shadowsDrawn ? 1 : 0;
         if (receives != receiving) {
             receiving = receives;
+            ++_stats.stateChanges;
             SetVec3(*shader, GlUniform::ShadowParams,
                     glm::vec3(receives ? _lighting.shadowStrength : 0.0f,
                               1.0f / static_cast<float>(_shadowSize), 0.0006f));
         }
-        SetMat4(*shader, GlUniform::Model, item.model);
+        if (item.mesh != boundMesh) {
+            boundMesh = item.mesh;
+            ++_stats.stateChanges;
+        }
+        if (item.material.kind == GlShaderKind::Lit) {
+            size_t end = k + 1;
+            while (end < order.size() && SameBatch(item, items[order[end].index])) {
+                ++end;
+            }
+            BindTexture(item.material.albedo);
+            const int count = static_cast<int>(end - k);
+            _stats.drawCalls += item.mesh->DrawInstanced(item.subMesh, _instanceVbo, instanceBase + k, count, false);
+            _stats.instances += count;
+            _stats.triangles += item.mesh->Triangles(item.subMesh) * count;
+            k = end;
+            continue;
+        }
+        SetMat4(*shader, GlUniform::Model, PlacedModel(item));
         if (int loc = shader->Location(GlUniform::NormalMatrix); loc >= 0) {
             glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(item.model)));
             glUniformMatrix3fv(loc, 1, GL_FALSE, glm::value_ptr(normal));
         }
         ApplyMaterial(*shader, item.material, view);
+        ++_stats.stateChanges; // its material values
         _stats.drawCalls += item.mesh->Draw(item.subMesh);
+        ++_stats.instances;
+        _stats.triangles += item.mesh->Triangles(item.subMesh);
+        ++k;
     }
 }
 
@@ -331,19 +473,75 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
         if (!item.mesh || !(view.cullingMask & (1u << (item.layer & 31)))) {
             continue;
         }
-        glm::vec3 c = glm::vec3(item.model * glm::vec4(item.mesh->BoundsCenter(), 1.0f));
-        if (!frustum.Sees(c, item.mesh->BoundsRadius() * MaxScale(item.model))) {
+        glm::vec3 c;
+        float radius;
+        WorldBounds(item, c, radius);
+        if (!frustum.Sees(c, radius)) {
             ++_stats.culled;
             continue;
         }
         float depth = (view.view * glm::vec4(c, 1.0f)).z;
         (item.material.transparent ? _transparent : _opaque).push_back({depth, i});
     }
-    // Opaque front to back (early depth rejection), transparent back to front (correct blending).
-    std::sort(_opaque.begin(), _opaque.end(),
-              [](const Sorted& a, const Sorted& b) { return a.depth < b.depth; });
-    std::sort(_transparent.begin(), _transparent.end(),
-              [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+    // Opaque by state first (so copies of a mesh become one draw), then front to back within it for
+    // early depth rejection; transparent back to front (correct blending), ties in list order.
+    std::sort(_opaque.begin(), _opaque.end(), [&](const Sorted& a, const Sorted& b) {
+        const DrawItem& x = items[a.index];
+        const DrawItem& y = items[b.index];
+        if (x.material.kind != y.material.kind) {
+            return x.material.kind < y.material.kind;
+        }
+        const unsigned tx = (x.material.albedo ? x.material.albedo : &_white)->Id();
+        const unsigned ty = (y.material.albedo ? y.material.albedo : &_white)->Id();
+        if (tx != ty) {
+            return tx < ty;
+        }
+        if (x.mesh != y.mesh) {
+            return x.mesh->SortId() < y.mesh->SortId();
+        }
+        if (x.subMesh != y.subMesh) {
+            return x.subMesh < y.subMesh;
+        }
+        if (x.receiveShadows != y.receiveShadows) {
+            return x.receiveShadows < y.receiveShadows;
+        }
+        return a.depth != b.depth ? a.depth < b.depth : a.index < b.index;
+    });
+    // Runs of one mesh are drawn after the meshes drawn alone (each kept in depth order): a small
+    // repeated piece laid flush on a big one of its own (a ramp's deck on the road) stays on top, as it
+    // did when the far one was drawn last.
+    _runs.clear();
+    for (size_t k = 0; k < _opaque.size();) {
+        size_t end = k + 1;
+        while (end < _opaque.size() && SameBatch(items[_opaque[k].index], items[_opaque[end].index])) {
+            ++end;
+        }
+        _runs.push_back({static_cast<uint32_t>(k), static_cast<uint32_t>(end - k), _opaque[k].depth});
+        k = end;
+    }
+    std::sort(_runs.begin(), _runs.end(), [](const Run& a, const Run& b) {
+        if ((a.count > 1) != (b.count > 1)) {
+            return a.count == 1;
+        }
+        return a.depth != b.depth ? a.depth < b.depth : a.first < b.first;
+    });
+    _runOrder.clear();
+    for (const Run& run : _runs) {
+        _runOrder.insert(_runOrder.end(), _opaque.begin() + run.first, _opaque.begin() + run.first + run.count);
+    }
+    _opaque.swap(_runOrder);
+    std::sort(_transparent.begin(), _transparent.end(), [](const Sorted& a, const Sorted& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.index < b.index;
+    });
+    _instances.resize(_opaque.size() + _transparent.size());
+    for (size_t k = 0; k < _opaque.size(); ++k) {
+        FillInstance(_instances[k], items[_opaque[k].index]);
+    }
+    for (size_t k = 0; k < _transparent.size(); ++k) {
+        FillInstance(_instances[_opaque.size() + k], items[_transparent[k].index]);
+    }
+    UploadInstances();
+    _boundTexture = 0;
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -356,12 +554,13 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
     glDepthMask(GL_TRUE);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, _shadowTex);
-    DrawItems(view, items, _opaque);
+    DrawItems(view, items, _opaque, 0);
     glDisable(GL_CULL_FACE); // effects are often single quads seen from either side
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(view, items, _transparent);
+    DrawItems(view, items, _transparent, _opaque.size());
+    glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -415,6 +614,7 @@ void GlRenderer::RenderParticles(const CameraView& view, std::span<const Billboa
     UploadDynamic(_scratchVertices, _scratchIndices);
     UseUnlit(view, glm::mat4(1.0f), true);
     _particleTexture.Bind(0);
+    _stats.stateChanges += 3; // program, texture, vertex array
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -541,6 +741,7 @@ void GlRenderer::EndUi() {
     glViewport(0, 0, size.x, size.y);
     UploadDynamic(_uiVertices, _uiIndices);
     _ui->Use();
+    _stats.stateChanges += 2; // program, vertex array
     SetMat4(*_ui, GlUniform::ViewProj, glm::ortho(0.0f, float(size.x), 0.0f, float(size.y), -1.0f, 1.0f));
     SetVec4(*_ui, GlUniform::BaseColor, glm::vec4(1.0f));
     glDisable(GL_DEPTH_TEST);
@@ -553,6 +754,7 @@ void GlRenderer::EndUi() {
         SetVec4(*_ui, GlUniform::Fill, c.fill);
         SetFloat(*_ui, GlUniform::Progress, c.progress);
         SetFloat(*_ui, GlUniform::Dissolve, c.dissolve);
+        ++_stats.stateChanges; // its texture and effect values
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(static_cast<uintptr_t>(c.firstIndex) * sizeof(uint32_t)));
         ++_stats.drawCalls;
@@ -573,6 +775,7 @@ void GlRenderer::RenderWorldText(const CameraView& view, const GlFont& font,
     UseUnlit(view, model, true);
     SetFloat(*_unlit, GlUniform::TextMode, 1.0f);
     font.Atlas().Bind(0);
+    _stats.stateChanges += 3; // program, texture, vertex array
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);

@@ -19,7 +19,10 @@ class GlFont;
 /// The forward renderer. A frame is: BeginFrame, the shadow pass of the main camera, one
 /// RenderView (+ particles, lines) per camera in depth order, the UI canvas between BeginUi and
 /// EndUi, then EndFrame, which resolves the multisampled target and copies it to the window.
-/// Each visible sub-mesh costs one draw call; the shadow pass adds one per shadow caster.
+/// Lit sub-meshes are sorted by state (texture, mesh, whether they receive shadows) before depth, and
+/// each run of copies of one mesh is one instanced draw whatever their placements and colours; the
+/// shadow pass draws each caster mesh once, instanced. Transparent items keep their back-to-front
+/// order (neighbours in it that share a mesh and texture still share a draw).
 class GlRenderer {
 public:
     GlRenderer();
@@ -88,7 +91,12 @@ private:
     };
     void ApplyMaterial(const GlShader& shader, const DrawMaterial& m, const CameraView& view);
     void UseUnlit(const CameraView& view, const glm::mat4& model, bool fogged);
-    void DrawItems(const CameraView& view, std::span<const DrawItem> items, std::span<const Sorted> order);
+    /// Draws `order`; its instance records start at `instanceBase` of the uploaded instance buffer.
+    void DrawItems(const CameraView& view, std::span<const DrawItem> items, std::span<const Sorted> order,
+                   size_t instanceBase);
+    /// Uploads `_instances` into the instance buffer (orphaning the last frame's storage).
+    void UploadInstances();
+    void BindTexture(const GlTexture* texture);
     void UploadDynamic(std::span<const GlVertex> vertices, std::span<const uint32_t> indices);
 
     bool _gles = false;
@@ -105,6 +113,19 @@ private:
     glm::mat4 _lightViewProj{1.0f};
     GlLighting _lighting;
     RenderStats _stats;
+
+    unsigned _instanceVbo = 0;
+    size_t _instanceVboBytes = 0;
+    std::vector<GlInstance> _instances;
+    std::vector<Sorted> _casters;
+    struct Run {
+        uint32_t first;
+        uint32_t count;
+        float depth; ///< of its nearest member
+    };
+    std::vector<Run> _runs;
+    std::vector<Sorted> _runOrder;
+    unsigned _boundTexture = 0; ///< on unit 0 during a mesh pass (0: unknown)
 
     unsigned _dynVao = 0, _dynVbo = 0, _dynIbo = 0;
     size_t _dynVboBytes = 0, _dynIboBytes = 0;

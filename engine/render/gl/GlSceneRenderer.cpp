@@ -57,6 +57,15 @@ glm::vec4 ColorOr(const MeshRenderer& r, int slot, int id, const glm::vec4& fall
     return p && Finite(p->value) ? p->value : fallback;
 }
 
+/// 64-bit FNV-1a over raw bytes, continued from `h`.
+uint64_t HashBytes(uint64_t h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) {
+        h = (h ^ p[i]) * 0x100000001b3ull;
+    }
+    return h;
+}
+
 float FloatOr(const MeshRenderer& r, int slot, int id, float fallback) {
     const ShaderProperty* p = r.ResolveProperty(slot, id);
     return p && std::isfinite(p->value.x) ? p->value.x : fallback;
@@ -75,23 +84,27 @@ bool GlSceneRenderer::Init(bool gles, int msaaSamples, int shadowMapSize, std::s
     return _font.Load(GlFont::DEFAULT_PATH, 48.0f, error);
 }
 
-const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
+const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh, const MeshPlacement** placement) {
+    if (placement) {
+        *placement = nullptr;
+    }
     if (!mesh || mesh->Vertices().empty()) {
         return nullptr;
     }
     MeshEntry& e = _meshes[mesh.get()];
     if (e.gpu && e.revision == mesh->Revision()) {
+        if (placement && e.placed) {
+            *placement = &e.placement;
+        }
         return e.gpu.get();
     }
     std::string error;
     if (!mesh->Validate(error)) {
         return nullptr; // a broken mesh is not drawn (its builder already reported it)
     }
+    const bool firstSight = !e.gpu;
     e.mesh = mesh;
     e.revision = mesh->Revision();
-    if (!e.gpu) {
-        e.gpu = std::make_unique<GlMesh>();
-    }
     const auto& pos = mesh->Vertices();
     const auto& nrm = mesh->Normals();
     const auto& uvs = mesh->Uvs();
@@ -111,8 +124,103 @@ const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh) {
         _subMeshes.push_back({static_cast<uint32_t>(_indices.size()), static_cast<uint32_t>(idx.size())});
         _indices.insert(_indices.end(), idx.begin(), idx.end());
     }
+    uint64_t content = 0;
+    e.placed = false;
+    if (firstSight) {
+        e.placed = ToUnitShape(e.placement);
+        content = HashBytes(e.placed ? 0x84222325cbf29ce4ull : 0xcbf29ce484222325ull, nullptr, 0);
+        for (const GlVertex& v : _vertices) {
+            content = HashBytes(content, &v.position, sizeof v.position);
+            content = HashBytes(content, &v.normal, sizeof v.normal);
+            content = HashBytes(content, &v.uv, sizeof v.uv);
+            content = HashBytes(content, &v.color, sizeof v.color);
+        }
+        content = HashBytes(content, _indices.data(), _indices.size() * sizeof(uint32_t));
+        content = HashBytes(content, _subMeshes.data(), _subMeshes.size() * sizeof(GlSubMesh));
+        if (auto it = _meshesByContent.find(content); it != _meshesByContent.end()) {
+            if (std::shared_ptr<GlMesh> same = it->second.lock()) {
+                e.gpu = std::move(same);
+                if (placement && e.placed) {
+                    *placement = &e.placement;
+                }
+                return e.gpu.get();
+            }
+        }
+    }
+    if (e.listed) {
+        // Its content changes: no later mesh may be given this copy for the old content.
+        if (auto it = _meshesByContent.find(e.content); it != _meshesByContent.end() && it->second.lock() == e.gpu) {
+            _meshesByContent.erase(it);
+        }
+        e.listed = false;
+    }
+    if (!e.gpu || e.gpu.use_count() > 1) {
+        // A copy shared with other meshes stays theirs when this one changes.
+        e.gpu = std::make_shared<GlMesh>();
+    }
     e.gpu->Upload(_vertices, _indices, _subMeshes);
+    if (firstSight) {
+        _meshesByContent[content] = e.gpu;
+        e.content = content;
+        e.listed = true;
+    }
+    if (placement && e.placed) {
+        *placement = &e.placement;
+    }
     return e.gpu.get();
+}
+
+bool GlSceneRenderer::ToUnitShape(MeshPlacement& placement) {
+    if (_vertices.empty()) {
+        return false;
+    }
+    glm::vec3 lo = _vertices[0].position, hi = lo;
+    for (const GlVertex& v : _vertices) {
+        lo = glm::min(lo, v.position);
+        hi = glm::max(hi, v.position);
+    }
+    const glm::vec3 center = (lo + hi) * 0.5f;
+    glm::vec3 extent = hi - lo;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!std::isfinite(extent[axis]) || !std::isfinite(center[axis])) {
+            return false;
+        }
+        if (!(extent[axis] > 1e-6f)) {
+            extent[axis] = 1.0f; // a flat axis keeps its place and is not scaled
+        }
+    }
+    // Stretching the unit shape back turns its normals by the inverse scale: only a normal that lies
+    // in axes stretched alike (a box's faces, a round cylinder's sides) keeps its direction, so a
+    // mesh with any other normal (a cone's sides, a squashed sphere) keeps its own vertices.
+    auto same = [](float a, float b) { return std::abs(a - b) <= 1e-6f * std::max(a, b); };
+    for (const GlVertex& v : _vertices) {
+        float ratio = -1.0f;
+        for (int axis = 0; axis < 3; ++axis) {
+            if (std::abs(v.normal[axis]) > 1e-6f) {
+                if (ratio >= 0.0f && !same(ratio, extent[axis])) {
+                    return false;
+                }
+                ratio = extent[axis];
+            }
+        }
+    }
+    // The unit form must give back every vertex bit for bit (with or without a fused multiply-add),
+    // so that surfaces laid exactly on one another keep their depth order.
+    for (const GlVertex& v : _vertices) {
+        for (int axis = 0; axis < 3; ++axis) {
+            const float p = v.position[axis];
+            const float q = (p - center[axis]) / extent[axis];
+            if (q * extent[axis] + center[axis] != p || std::fma(q, extent[axis], center[axis]) != p) {
+                return false;
+            }
+        }
+    }
+    for (GlVertex& v : _vertices) {
+        v.position = (v.position - center) / extent;
+    }
+    placement.scale = extent;
+    placement.offset = center;
+    return true;
 }
 
 const GlTexture* GlSceneRenderer::TextureFor(const Texture* texture) {
@@ -144,9 +252,13 @@ void GlSceneRenderer::ReleaseUnused(bool textures) {
     for (auto it = _meshes.begin(); it != _meshes.end();) {
         it = it->second.mesh.use_count() <= 1 ? _meshes.erase(it) : std::next(it);
     }
+    for (auto it = _meshesByContent.begin(); it != _meshesByContent.end();) {
+        it = it->second.expired() ? _meshesByContent.erase(it) : std::next(it);
+    }
 }
 
-void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm::mat4& model, int layer) {
+void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm::mat4& model, int layer,
+                                  const MeshPlacement* placement) {
     const PropertyIds& ids = Ids();
     size_t slots = std::min(mesh.SubMeshCount(), static_cast<size_t>(std::max(r.MaterialCount(), 1)));
     for (size_t s = 0; s < slots; ++s) {
@@ -156,6 +268,9 @@ void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm
         item.mesh = &mesh;
         item.subMesh = static_cast<uint32_t>(s);
         item.model = model;
+        if (placement) {
+            item.placement = *placement;
+        }
         item.layer = layer;
         item.castShadows = r.CastShadows();
         item.receiveShadows = r.ReceiveShadows();
@@ -195,6 +310,22 @@ void GlSceneRenderer::AddRenderer(MeshRenderer& r, const GlMesh& mesh, const glm
     }
 }
 
+GlSceneRenderer::GatherKind GlSceneRenderer::KindOf(const Component& component) {
+    const std::type_info* type = &typeid(component);
+    for (const auto& [known, kind] : _kinds) {
+        if (known == type) {
+            return kind;
+        }
+    }
+    const Component* c = &component;
+    const bool drawn = dynamic_cast<const MeshFilter*>(c) || dynamic_cast<const MeshRenderer*>(c) ||
+                       dynamic_cast<const ParticleSystem*>(c) || dynamic_cast<const Camera*>(c) ||
+                       dynamic_cast<const WorldText*>(c) || dynamic_cast<const Light*>(c);
+    const GatherKind kind = drawn ? GatherKind::Drawn : GatherKind::Other;
+    _kinds.emplace_back(type, kind); // once per component class
+    return kind;
+}
+
 void GlSceneRenderer::Gather(World& world) {
     ++_frames;
     _items.clear();
@@ -215,6 +346,10 @@ void GlSceneRenderer::Gather(World& world) {
                 continue;
             }
             Component* comp = c.get();
+            const GatherKind kind = KindOf(*comp);
+            if (kind == GatherKind::Other) {
+                continue; // most components: no cast at all
+            }
             if (auto* f = dynamic_cast<MeshFilter*>(comp)) {
                 filter = f;
             } else if (auto* r = dynamic_cast<MeshRenderer*>(comp)) {
@@ -243,8 +378,10 @@ void GlSceneRenderer::Gather(World& world) {
             }
         }
         if (filter && renderer) {
-            if (const GlMesh* mesh = MeshFor(filter->SharedMesh())) {
-                AddRenderer(*renderer, *mesh, object.GetTransform().LocalToWorldMatrix(), object.Layer());
+            const MeshPlacement* placement = nullptr;
+            if (const GlMesh* mesh = MeshFor(filter->SharedMesh(), &placement)) {
+                AddRenderer(*renderer, *mesh, object.GetTransform().LocalToWorldMatrix(), object.Layer(),
+                            placement);
             }
         }
     });

@@ -5,6 +5,8 @@
 
 #include <memory>
 #include <string>
+#include <typeinfo>
+#include <utility>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -13,6 +15,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class Component;
 class Material;
 class Mesh;
 class MeshRenderer;
@@ -23,7 +26,9 @@ class WorldText;
 /// Turns a world's components into the renderer's draw lists: every MeshFilter + MeshRenderer
 /// (one item per sub-mesh and material slot, with property blocks resolved), the directional
 /// Light, the active GlLighting, and ParticleSystem particles. Meshes and textures are uploaded
-/// once and again only when their revision changes. Steady-state frames allocate nothing.
+/// once and again only when their revision changes. Meshes with the same vertices and indices
+/// (primitives of one size built by each filter, a prefab's copies) share one GPU mesh, so the
+/// renderer can draw them as instances of it. Steady-state frames allocate nothing.
 class GlSceneRenderer {
 public:
     GlSceneRenderer();
@@ -75,8 +80,14 @@ public:
 
     /// The GPU copy of a texture asset (uploaded on first use and when it changes), or null.
     const GlTexture* TextureFor(const Texture* texture);
-    /// Uploads the mesh if needed and returns its GPU copy, or null for an empty mesh.
-    const GlMesh* MeshFor(const std::shared_ptr<Mesh>& mesh);
+    /// Uploads the mesh if needed and returns its GPU copy, or null for an empty mesh. A mesh seen
+    /// for the first time with the same content as one already uploaded gets that one's copy; a mesh
+    /// that changes afterwards gets its own. A shape that is the same as another but for a stretch
+    /// along the axes (boxes, planes and round cylinders of any size) is uploaded in its unit form
+    /// and shared; `placement` (when given) is then set to the stretch and offset that place the
+    /// unit form exactly where the mesh's own vertices are (null: the GPU copy has the mesh's
+    /// vertices).
+    const GlMesh* MeshFor(const std::shared_ptr<Mesh>& mesh, const MeshPlacement** placement = nullptr);
     /// Forgets textures (assets may be released with the scenes) and meshes nobody else holds.
     void ReleaseUnused(bool textures);
 
@@ -89,7 +100,11 @@ private:
     struct MeshEntry {
         std::shared_ptr<Mesh> mesh; // held so that its address cannot be reused while cached
         uint32_t revision = 0;
-        std::unique_ptr<GlMesh> gpu;
+        std::shared_ptr<GlMesh> gpu;
+        uint64_t content = 0;    ///< the hash `gpu` is listed under for sharing
+        bool listed = false;
+        bool placed = false;         ///< `gpu` holds the unit form, placed by `placement`
+        MeshPlacement placement;
     };
     struct TextureEntry {
         uint32_t revision = 0;
@@ -100,13 +115,24 @@ private:
         size_t count;
         int layer;
     };
-    void AddRenderer(MeshRenderer& renderer, const GlMesh& mesh, const glm::mat4& model, int layer);
+    /// Whether a component's class is one the gather reads (a mesh filter or renderer, particles, a
+    /// camera, world text or a light), learnt once per class: most components are neither and then
+    /// cost no cast a frame.
+    enum class GatherKind : uint8_t { Other, Drawn };
+    GatherKind KindOf(const Component& component);
+    /// Turns the vertices being uploaded into their unit form (centred, each axis 1 long) when the
+    /// mesh can be drawn from it by a scale and an offset; false leaves them as they are.
+    bool ToUnitShape(MeshPlacement& placement);
+    void AddRenderer(MeshRenderer& renderer, const GlMesh& mesh, const glm::mat4& model, int layer,
+                     const MeshPlacement* placement);
     void DrawCanvas(World& world, Canvas& canvas);
     void DrawWorldText(const CameraView& view, const WorldText& text);
 
     GlRenderer _renderer;
     GlFont _font;
     std::unordered_map<const Mesh*, MeshEntry> _meshes;
+    /// Uploaded meshes by a hash of their vertices, indices and sub-meshes.
+    std::unordered_map<uint64_t, std::weak_ptr<GlMesh>> _meshesByContent;
     std::unordered_map<const Texture*, TextureEntry> _textures;
     std::vector<DrawItem> _items;
     std::vector<BillboardParticle> _particles;
@@ -117,6 +143,7 @@ private:
     std::vector<GlSubMesh> _subMeshes;
     std::vector<const WorldText*> _worldTexts;
     std::vector<Camera*> _cameras;
+    std::vector<std::pair<const std::type_info*, GatherKind>> _kinds;
     std::vector<std::string_view> _lines;
     std::vector<Canvas*> _canvases;
     std::unordered_map<std::string, const Texture*> _sprites;

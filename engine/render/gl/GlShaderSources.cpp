@@ -27,6 +27,50 @@ void main() {
 }
 )";
 
+// Lit meshes are drawn instanced: each instance brings its placement, its normal matrix and its
+// material colours as attributes (locations 4–14), so every copy of a mesh with the same texture
+// goes in one draw whatever its colour and size. A mesh shared in its unit form is stretched back
+// by aPlaceScale and aPlaceOffset first (giving its own vertices exactly). `flat` keeps the colours
+// exactly as given.
+const char* const LIT_INSTANCED_VERTEX = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 8) in vec3 aNormal0;
+layout(location = 9) in vec3 aNormal1;
+layout(location = 10) in vec3 aNormal2;
+layout(location = 11) in vec4 aBaseColor;
+layout(location = 12) in vec4 aEmission;
+layout(location = 13) in vec3 aPlaceScale;
+layout(location = 14) in vec3 aPlaceOffset;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadowPos;
+flat out vec4 vBaseColor;
+flat out vec4 vEmission;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition * aPlaceScale + aPlaceOffset, 1.0);
+    vWorldPos = world.xyz;
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+    vUv = aUv;
+    vColor = aColor;
+    vBaseColor = aBaseColor;
+    vEmission = aEmission;
+    vShadowPos = uLightViewProj * world;
+    gl_Position = uViewProj * world;
+}
+)";
+
 // Distance fog shared by the world shaders: x = start, y = end, z = 1 when on.
 #define FOG_FUNCTION                                                                                         \
     "uniform vec3 uCameraPos;\n"                                                                             \
@@ -44,10 +88,10 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadowPos;
+flat in vec4 vBaseColor;
+flat in vec4 vEmission;
 layout(location = 0) out vec4 oColor;
-uniform vec4 uBaseColor;
 uniform sampler2D uAlbedoMap;
-uniform vec4 uEmission;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -72,11 +116,11 @@ float ShadowFactor(float ndl) {
     return mix(1.0, lit * 0.25, uShadowParams.x);
 }
 void main() {
-    vec4 albedo = uBaseColor * texture(uAlbedoMap, vUv) * vColor;
+    vec4 albedo = vBaseColor * texture(uAlbedoMap, vUv) * vColor;
     vec3 n = normalize(vNormal);
     float ndl = max(dot(n, -uLightDir), 0.0);
     float shadow = ndl > 0.0 ? ShadowFactor(ndl) : 1.0;
-    vec3 color = albedo.rgb * (uAmbient + uLightColor * (ndl * shadow)) + uEmission.rgb;
+    vec3 color = albedo.rgb * (uAmbient + uLightColor * (ndl * shadow)) + vEmission.rgb;
     oColor = vec4(ApplyFog(color, vWorldPos), albedo.a);
 }
 )";
@@ -161,12 +205,19 @@ void main() {
 }
 )";
 
+// Shadow casters are drawn instanced with the lit meshes' instance layout (only the placement).
 const char* const SHADOW_VERTEX = R"(
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
+layout(location = 4) in vec4 aModel0;
+layout(location = 5) in vec4 aModel1;
+layout(location = 6) in vec4 aModel2;
+layout(location = 7) in vec4 aModel3;
+layout(location = 13) in vec3 aPlaceScale;
+layout(location = 14) in vec3 aPlaceOffset;
 uniform mat4 uViewProj;
 void main() {
-    gl_Position = uViewProj * (uModel * vec4(aPosition, 1.0));
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    gl_Position = uViewProj * (model * vec4(aPosition * aPlaceScale + aPlaceOffset, 1.0));
 }
 )";
 

@@ -4,6 +4,7 @@ namespace engine::gl_sources {
 
 /// GLSL bodies (no version line) in the subset shared by GLSL 3.30 core and GLSL ES 3.00.
 extern const char* const MESH_VERTEX;
+extern const char* const LIT_INSTANCED_VERTEX;
 extern const char* const LIT_FRAGMENT;
 extern const char* const UNLIT_FRAGMENT;
 extern const char* const SCROLL_FRAGMENT;

@@ -30,12 +30,20 @@ struct DrawMaterial {
     bool transparent = false;          ///< drawn in the sorted, blended pass
 };
 
+/// Where a mesh uploaded in its unit form puts its vertices: each one at `scale` × it + `offset`
+/// (then `model` places the result), which gives back the mesh's own vertices exactly.
+struct MeshPlacement {
+    glm::vec3 scale{1.0f};
+    glm::vec3 offset{0.0f};
+};
+
 /// One sub-mesh of a visible renderer with its material.
 struct DrawItem {
     const GlMesh* mesh = nullptr;
     uint32_t subMesh = 0;
     DrawMaterial material;
     glm::mat4 model{1.0f};
+    MeshPlacement placement; ///< of the mesh's vertices (the identity unless it is shared in unit form)
     int layer = 0; ///< 0–31, tested against the camera's culling mask
     bool castShadows = true;
     bool receiveShadows = true;
@@ -97,8 +105,14 @@ struct UiQuad {
 struct RenderStats {
     int drawCalls = 0;       ///< every draw call, the shadow pass included
     int shadowDrawCalls = 0; ///< of which in the shadow pass
+    int instances = 0;       ///< mesh copies those draws drew (a shadow caster counts again)
     int culled = 0;          ///< sub-meshes skipped by frustum culling
-    int triangles = 0;
+    int shadowCulled = 0;    ///< casters in the light's box whose shadow cannot reach the main view
+    /// Program, vertex array, texture and material-value switches between draws: what a driver
+    /// validates again before the next draw.
+    int stateChanges = 0;
+    int triangles = 0;       ///< triangles submitted, every copy and the shadow pass included
+    int shadowTriangles = 0; ///< of which in the shadow pass
 };
 
 } // namespace engine

@@ -336,6 +336,91 @@ TEST_P(RenderTest, SmallSceneHasItsColoursWhereExpected) {
     EXPECT_LT(shadowed.g, lit.g - 0.08f) << "no shadow behind the box";
 }
 
+// Boxes of two sizes in two colours are one mesh drawn as instances: one draw in the view and one
+// in the shadow pass, each box keeping its own size and colour. Cones of two heights cannot be
+// stretched from one another (their sides' normals would turn) and stay two meshes. A box that
+// changes after it was shared gets its own copy and leaves its twin alone.
+TEST_P(RenderTest, CopiesOfAMeshAreOneDrawAndKeepTheirSizesAndColours) {
+    Material groundMat, red, blue, coneMat;
+    groundMat.SetColor("_BaseColor", {0.35f, 0.75f, 0.35f, 1.0f});
+    red.SetColor("_BaseColor", {0.9f, 0.1f, 0.1f, 1.0f});
+    blue.SetColor("_BaseColor", {0.1f, 0.1f, 0.9f, 1.0f});
+    coneMat.SetColor("_BaseColor", {0.95f, 0.85f, 0.1f, 1.0f});
+    AddMesh("Ground", Mesh::Plane({40.0f, 40.0f}), groundMat, {0.0f, 0.0f, 0.0f})
+        ->GetComponent<MeshRenderer>()
+        ->SetCastShadows(false);
+    struct BoxCase {
+        float x;
+        float height;
+        Material* material;
+    };
+    const BoxCase boxes[] = {{-2.4f, 2.0f, &red}, {-0.8f, 0.8f, &blue}, {0.8f, 2.0f, &blue}, {2.4f, 0.8f, &red}};
+    // The first box's mesh is held here too, to be changed in place later.
+    auto firstMesh = std::make_shared<Mesh>(Mesh::Box({0.8f, boxes[0].height, 0.8f}));
+    for (const BoxCase& b : boxes) {
+        GameObject* box =
+            AddMesh("Box", Mesh::Box({0.8f, b.height, 0.8f}), *b.material, {b.x, b.height * 0.5f, 0.0f});
+        if (&b == &boxes[0]) {
+            box->GetComponent<MeshFilter>()->SetMesh(firstMesh);
+        }
+    }
+
+    GameObject* sun = world->CreateObject("Sun");
+    sun->GetTransform().LookAt(glm::vec3(0.4f, -1.0f, 0.6f));
+    sun->AddComponent<Light>();
+    GameObject* eye = world->CreateObject("Main Camera");
+    eye->SetTag("MainCamera");
+    eye->GetTransform().SetPosition({0.0f, 3.0f, -12.0f});
+    eye->GetTransform().LookAt({0.0f, 1.0f, 0.0f});
+    Camera* camera = eye->AddComponent<Camera>();
+    camera->SetClearFlags(CameraClearFlags::SolidColor);
+    camera->SetClearColor({0.45f, 0.70f, 0.95f, 1.0f});
+
+    Frames(2);
+    const RenderStats& stats = presentation->Stats();
+    EXPECT_EQ(stats.shadowDrawCalls, 1) << "the four boxes cast in one draw";
+    EXPECT_EQ(stats.drawCalls, 1 + 2) << "the ground, then the four boxes in one draw";
+    EXPECT_EQ(stats.instances, 4 + 1 + 4);
+
+    Picture pic;
+    ASSERT_TRUE(presentation->ReadPixels(pic.rgba, pic.size));
+    const glm::ivec2 size = pic.size;
+    const CameraView view = GlSceneRenderer::ViewOf(*camera);
+    for (const BoxCase& b : boxes) {
+        const bool isRed = b.material == &red;
+        glm::vec3 face = pic.Mean(Project(view, {b.x, 0.4f, -0.4f}, size), 1);
+        EXPECT_GT(isRed ? face.r : face.b, 2.0f * (isRed ? face.b : face.r)) << "box at x " << b.x;
+        // Above the short boxes, where the tall ones still are.
+        glm::vec3 high = pic.Mean(Project(view, {b.x, 1.7f, -0.4f}, size), 1);
+        const bool boxThere = isRed ? high.r > 2.0f * high.b : high.b > 2.0f * high.r && high.b > high.g + 0.2f;
+        EXPECT_EQ(boxThere, b.height > 1.7f) << "box at x " << b.x << " is not its own height";
+    }
+
+    // Two cones of other heights: two meshes.
+    AddMesh("LowCone", Mesh::Cone(0.6f, 0.8f), coneMat, {-1.5f, 0.4f, -3.0f});
+    AddMesh("TallCone", Mesh::Cone(0.6f, 2.0f), coneMat, {1.5f, 1.0f, -3.0f});
+    Frames(1);
+    EXPECT_EQ(stats.drawCalls, 1 + 2 + 2 + 2);
+    ASSERT_TRUE(presentation->ReadPixels(pic.rgba, pic.size));
+    glm::vec3 tip = pic.Mean(Project(view, {1.5f, 1.2f, -3.0f}, size), 1);
+    EXPECT_GT(tip.g, tip.b + 0.3f) << "the tall cone's top is missing";
+    glm::vec3 overLow = pic.Mean(Project(view, {-1.5f, 1.2f, -3.0f}, size), 1);
+    EXPECT_LT(overLow.g, overLow.b + 0.1f) << "the low cone is drawn as tall as the other";
+
+    // The first box widens in place: the others, drawn from the same unit box, keep their width.
+    std::vector<glm::vec3> wider = firstMesh->Vertices();
+    for (glm::vec3& v : wider) {
+        v.x *= 2.0f;
+    }
+    firstMesh->SetVertices(wider);
+    Frames(1);
+    ASSERT_TRUE(presentation->ReadPixels(pic.rgba, pic.size));
+    glm::vec3 widened = pic.Mean(Project(view, {-3.0f, 1.0f, -0.4f}, size), 1);
+    EXPECT_GT(widened.r, 2.0f * widened.b) << "the changed box did not widen";
+    glm::vec3 beside = pic.Mean(Project(view, {3.0f, 0.4f, -0.4f}, size), 1);
+    EXPECT_LT(beside.r, 2.0f * beside.b) << "its twin widened with it";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderTest, ::testing::Values(GlContext::Gl33, GlContext::Gles3),
                          [](const auto& info) { return info.param == GlContext::Gles3 ? "Gles3" : "Gl33"; });
 
