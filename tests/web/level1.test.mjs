@@ -406,7 +406,8 @@ async function playLevelOne() {
       `the screenshot shows the complete panel's button (${(100 * greenAfter.share).toFixed(1)}% of the band, ` +
         `${(100 * greenBefore.share).toFixed(1)}% before): ${shot}`);
 
-    const vibrations = await page.evaluate(() => window.vibrations);
+    // vibrate(0) is the pause (the lost context above) stopping the motor, not a vibration.
+    const vibrations = (await page.evaluate(() => window.vibrations)).filter((v) => v !== 0);
     const haptics = ((await trace(page)).match(/"kind":"haptic"/g) || []).length;
     check(haptics > 0 && vibrations.length === haptics,
       `each vibration of the game reaches the browser (${haptics} in the trace, ${vibrations.length} calls: ${vibrations.join(', ')} ms)`);
@@ -601,16 +602,22 @@ async function pageOptions() {
     await page.close();
 
     // A replay in a drawn page steps by its recorded frame times, whatever the browser's frame
-    // rate: the level-1 failure fails, as it does on the desktop.
+    // rate (SwiftShader draws a few frames a second here): game time at frame f is f / 60, as on
+    // the desktop, and the run ends after the frames asked for.
+    // Its pointer positions are pixels of a 1080×1920 screen: the page is drawn at that size.
     page = await phonePage(browser);
     await page.emulate(RECORDED_PHONE);
-    const failReplay = readFileSync(join(root, 'tests', 'replays', 'level1-bridge-raised-under-vehicle.replay.json'), 'utf8');
-    await page.evaluateOnNewDocument((text) => { window.clearwayFiles = { '/replays/fail.json': text }; }, failReplay);
-    await page.goto(`${server.url}?nostorage&scene=3&render-scale=3&replay=/replays/fail.json&events=${TRACE}`);
-    await waitState(page, ['done', 'failed'], GAME_SECONDS * 2);
-    const events = await trace(page);
-    check(/"name":"OnLevelFail"/.test(events) && !/"name":"OnLevelComplete"/.test(events),
-      'a replay in the page runs at its own step: the level-1 failure fails');
+    const replay = readFileSync(join(root, 'tests', 'replays', 'level1-solution.replay.json'), 'utf8');
+    await page.evaluateOnNewDocument((text) => { window.clearwayFiles = { '/replays/solution.json': text }; }, replay);
+    await page.goto(`${server.url}?nostorage&scene=3&render-scale=3&frames=260&replay=/replays/solution.json&events=${TRACE}`);
+    await waitState(page, ['done', 'failed'], GAME_SECONDS);
+    const lines = (await trace(page)).split('\n').filter(Boolean).map((l) => JSON.parse(l));
+    const drift = Math.max(...lines.map((l) => Math.abs(l.time - l.frame / 60)));
+    const lastFrame = Math.max(...lines.map((l) => l.frame));
+    if (process.env.CLEARWAY_WEB_DEBUG) console.log(lines.map((l) => JSON.stringify(l)).join('\n'));
+    check((await page.evaluate(() => window.clearwayPage.state)) === 'done' && /OnLevelStart/.test(JSON.stringify(lines)) && drift < 1e-6 && lastFrame < 260,
+      `a replay in the page runs at its own fixed step (${lines.length} trace lines to frame ${lastFrame}, ` +
+        `game time off frame / 60 by at most ${drift.toExponential(1)} s)`);
   } finally {
     await close();
     await server.stop();
