@@ -16,15 +16,20 @@
 #include "engine/trace/Trace.h"
 #include "game/effects/CMFlyOver.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <emscripten/emscripten.h>
 #include <fmt/core.h>
 #include <memory>
+#include <string>
 
 namespace {
 
 /// Where the page mounts the browser's persistent storage.
 constexpr const char* PERSISTENT_PREFS_DIR = "/persist/Clearway";
+/// Canvas pixels per CSS pixel in hundredths (150: 1.5×); 0 or absent: chosen from the device
+/// and the frame times.
+constexpr const char* RENDER_SCALE_PREF = "WebRenderScale";
 
 /// The page's own counters, read through clearway_stats().
 enum Stat {
@@ -38,6 +43,10 @@ enum Stat {
     STAT_LAST_FRAME_MS,
     STAT_LAST_RENDER_MS,
     STAT_DRAW_CALLS,
+    STAT_RENDER_SCALE, ///< canvas pixels per CSS pixel
+    STAT_MSAA,         ///< samples per pixel
+    STAT_SHADOW_MAP,   ///< shadow map texels per side
+    STAT_REBUILDS,     ///< renderers made anew (a restored context, a lower quality)
     STAT_COUNT
 };
 
@@ -52,6 +61,29 @@ struct WebApp {
     double frameTime = 1.0 / 60.0;
     long limit = -1;
 };
+
+bool IsInteger(const std::string& s) {
+    if (s.empty() || s.size() > 11) {
+        return false;
+    }
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) {
+        return false;
+    }
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            return false;
+        }
+    }
+    long long v = std::stoll(s);
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+/// "scenes/sandbox/RunnerSandbox.scene.json" → "RunnerSandbox".
+std::string SceneName(const std::string& file) {
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    return name.substr(0, name.find('.'));
+}
 
 WebApp* g_app = nullptr;
 
@@ -76,6 +108,12 @@ EM_JS(void, clearway_page_done, (), {
     }
 });
 
+// ?render-scale=N from the page's address (0 when it has none or says auto).
+EM_JS(double, clearway_page_render_scale, (), {
+    var scale = Number(Module['clearwayRenderScale']);
+    return isFinite(scale) && scale > 0 ? scale : 0;
+});
+
 EM_JS(void, clearway_page_ready, (), {
     if (Module['clearwayReady']) {
         Module['clearwayReady']();
@@ -96,9 +134,11 @@ void Frame() {
         return;
     }
     double start = emscripten_get_now();
-    // After a pause the first frame is a normal step, not the whole time away.
-    double dt =
-        (app.stats[STAT_FRAMES] > 0 && !app.wasPaused) ? (start - app.lastStart) / 1000.0 : 1.0 / 60.0;
+    // After a pause the first frame is a normal step, not the whole time away. A replay steps by
+    // its recorded frame times whatever the browser's frame rate, so it ends as it does natively.
+    double dt = app.replay                                       ? app.replay->NextFrameTime()
+                : (app.stats[STAT_FRAMES] > 0 && !app.wasPaused) ? (start - app.lastStart) / 1000.0
+                                                                 : 1.0 / 60.0;
     if (app.stats[STAT_FRAMES] > 0 && !app.wasPaused) {
         app.stats[STAT_SUM_INTERVAL_MS] += start - app.lastStart;
     }
@@ -127,6 +167,19 @@ void Frame() {
     s[STAT_COUNTED] += 1;
     s[STAT_STORAGE_FLUSHES] = app.storage->Flushes();
     s[STAT_DRAW_CALLS] = app.presentation->Stats().drawCalls;
+    s[STAT_RENDER_SCALE] = app.presentation->RenderScale();
+    s[STAT_MSAA] = app.presentation->MsaaSamples();
+    s[STAT_SHADOW_MAP] = app.presentation->ShadowMapSize();
+    s[STAT_REBUILDS] = app.presentation->Rebuilds();
+    if (app.limit >= 0 && s[STAT_FRAMES] >= static_cast<double>(app.limit)) {
+        // ?frames=N or the replay's last frame: the run is over, as the desktop's would be.
+        emscripten_cancel_main_loop();
+        app.storage->FlushIfChanged();
+        std::fflush(nullptr);
+        fmt::print("clearway: frames={} scene={} hash={:016x}\n", static_cast<long>(s[STAT_FRAMES]),
+                   app.world->ActiveSceneIndex(), app.world->StateHash());
+        clearway_page_done();
+    }
 }
 
 } // namespace
@@ -204,6 +257,13 @@ int Run(int argc, char** argv) {
         clearway_page_fail("clearway: could not keep a copy of the saved progress; nothing was cleared");
         return 1;
     }
+    for (auto& [key, value] : options.prefs) {
+        if (IsInteger(value)) {
+            prefs.SetInt(key, std::stoi(value));
+        } else {
+            prefs.SetString(key, value);
+        }
+    }
     prefs.Save();
     // After Preferences, so that its end-of-frame save comes first and the flush carries it.
     app.storage = &world.AddSubsystem<engine::WebStorage>();
@@ -213,6 +273,11 @@ int Run(int argc, char** argv) {
         app.presentation = &world.AddSubsystem<engine::WebPresentation>(world);
         engine::WebPresentationSettings present;
         present.input = replay == nullptr;
+        // The page's ?render-scale for one visit, else the setting, else chosen as frames go.
+        present.renderScale = clearway_page_render_scale();
+        if (present.renderScale <= 0.0) {
+            present.renderScale = prefs.GetInt(RENDER_SCALE_PREF, 0) / 100.0;
+        }
         if (!app.presentation->Open(present, error)) {
             clearway_page_fail(error.c_str());
             return 2;
@@ -226,13 +291,27 @@ int Run(int argc, char** argv) {
             fmt::format("clearway: cannot read the build list in '{}'", options.assetsDir).c_str());
         return 1;
     }
-    if (options.scene >= static_cast<int>(world.BuildList().size())) {
-        clearway_page_fail(fmt::format("clearway: scene {} is not in the build list", options.scene).c_str());
+    int startScene = options.scene;
+    if (!options.sceneName.empty()) {
+        startScene = -1;
+        for (size_t i = 0; i < world.BuildList().size() && startScene < 0; ++i) {
+            if (SceneName(world.BuildList()[i]) == options.sceneName) {
+                startScene = static_cast<int>(i);
+            }
+        }
+        if (startScene < 0) {
+            clearway_page_fail(
+                fmt::format("clearway: scene '{}' is not in the build list", options.sceneName).c_str());
+            return 2;
+        }
+    }
+    if (startScene >= static_cast<int>(world.BuildList().size())) {
+        clearway_page_fail(fmt::format("clearway: scene {} is not in the build list", startScene).c_str());
         return 2;
     }
-    if (!world.LoadSceneImmediate(options.scene)) {
+    if (!world.LoadSceneImmediate(startScene)) {
         clearway_page_fail(
-            fmt::format("clearway: scene {} did not load: {}", options.scene, world.LastLoadError()).c_str());
+            fmt::format("clearway: scene {} did not load: {}", startScene, world.LastLoadError()).c_str());
         return 1;
     }
     app.replay = replay;

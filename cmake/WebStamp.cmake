@@ -1,13 +1,27 @@
-# Writes the build's identity (a hash of the files the service worker caches) into sw.js in SITE.
+# Writes the site's manifest of the files the page and the service worker cache (each one's size
+# and SHA-256, so that a damaged copy is noticed before it is stored or used) into files.json, and
+# the build's identity (a hash of those files) and the same manifest into sw.js, all in SITE.
+set(names index.html page.js page.css manifest.webmanifest icon-192.png icon-512.png clearway.js clearway.wasm
+  clearway.data)
 set(ids "")
-foreach(name index.html page.js page.css manifest.webmanifest clearway.js clearway.wasm clearway.data)
-  if(EXISTS "${SITE}/${name}")
-    file(SHA256 "${SITE}/${name}" hash)
-    string(APPEND ids "${hash}")
+set(entries "")
+foreach(name ${names})
+  if(NOT EXISTS "${SITE}/${name}")
+    message(FATAL_ERROR "web site: '${SITE}/${name}' is missing")
   endif()
+  file(SHA256 "${SITE}/${name}" hash)
+  file(SIZE "${SITE}/${name}" size)
+  string(APPEND ids "${hash}")
+  if(entries)
+    string(APPEND entries ",")
+  endif()
+  string(APPEND entries "\n    \"${name}\": { \"size\": ${size}, \"sha256\": \"${hash}\" }")
 endforeach()
 string(SHA256 id "${ids}")
 string(SUBSTRING "${id}" 0 16 id)
+set(manifest "{\n  \"build\": \"${id}\",\n  \"files\": {${entries}\n  }\n}")
+file(WRITE "${SITE}/files.json" "${manifest}\n")
 file(READ "${SITE}/sw.js" worker)
 string(REPLACE "@CLEARWAY_BUILD_ID@" "${id}" worker "${worker}")
+string(REPLACE "@CLEARWAY_FILES@" "${manifest}" worker "${worker}")
 file(WRITE "${SITE}/sw.js" "${worker}")

@@ -58,6 +58,12 @@ Module['preRun'].push(function () {
   };
 
   FS.mkdir('/persist');
+  if (Module['clearwayNoStorage']) {
+    // ?nostorage: a run that must not touch (or be touched by) what the browser has kept.
+    storage.lastError = 'the page was opened with ?nostorage';
+    report();
+    return;
+  }
   var hasIndexedDb = false;
   try {
     hasIndexedDb = typeof indexedDB !== 'undefined' && indexedDB !== null;

@@ -88,6 +88,25 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) 
     return EM_FALSE;
 }
 
+// The page shows what happened: the game cannot draw a message without its context.
+// clang-format off
+EM_JS(void, clearway_page_context, (int lost), {
+    if (Module['clearwayContext']) {
+        Module['clearwayContext'](lost !== 0);
+    }
+});
+// clang-format on
+
+EM_BOOL OnContextLost(int, const void*, void* user) {
+    static_cast<WebPlatform*>(user)->SetContextLost(true);
+    return EM_TRUE; // the default would be never to restore it
+}
+
+EM_BOOL OnContextRestored(int, const void*, void* user) {
+    static_cast<WebPlatform*>(user)->SetContextLost(false);
+    return EM_TRUE;
+}
+
 EM_BOOL OnBlur(int, const EmscriptenFocusEvent*, void* user) {
     static_cast<WebPlatform*>(user)->Push({Kind::Blur, 0, glm::vec2(0.0f)});
     return EM_FALSE;
@@ -112,6 +131,9 @@ void HookEvents(const char* canvas, WebPlatform* platform) {
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, platform, EM_TRUE, key);
     emscripten_set_visibilitychange_callback(platform, EM_TRUE, on ? &OnVisibility : nullptr);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, platform, EM_TRUE, on ? &OnBlur : nullptr);
+    emscripten_set_webglcontextlost_callback(canvas, platform, EM_TRUE, on ? &OnContextLost : nullptr);
+    emscripten_set_webglcontextrestored_callback(canvas, platform, EM_TRUE,
+                                                 on ? &OnContextRestored : nullptr);
 }
 
 } // namespace
@@ -130,11 +152,50 @@ void WebPlatform::Push(const WebInputEvent& event) {
     _impl->input.Push(event);
 }
 
-bool WebPlatform::Open(const WebPlatformSettings& settings, std::string& error) {
-    Close();
-    _impl->canvas = settings.canvas;
-    const char* canvas = _impl->canvas.c_str();
+void WebPlatform::SetContextLost(bool lost) {
+    if (lost == _contextLost) {
+        return;
+    }
+    _contextLost = lost;
+    if (!lost) {
+        _restored = true;
+    }
+    clearway_page_context(lost ? 1 : 0);
+}
 
+bool WebPlatform::ContextLost() const {
+    return _contextLost || (_impl->context > 0 && emscripten_is_webgl_context_lost(_impl->context));
+}
+
+bool WebPlatform::TakeRestored() {
+    bool restored = _restored;
+    _restored = false;
+    return restored;
+}
+
+bool WebPlatform::RecreateContext(std::string& error) {
+    if (_impl->context > 0) {
+        emscripten_webgl_destroy_context(_impl->context);
+        _impl->context = 0;
+    }
+    if (!CreateContext(error)) {
+        return false;
+    }
+    // Destroying the old handle removed every event handler on the canvas (touch and mouse
+    // included): without this the game would draw again but no longer feel a finger.
+    HookEvents(_impl->canvas.c_str(), this);
+    return true;
+}
+
+void WebPlatform::SetRenderScale(double scale) {
+    _renderScale = scale;
+    if (_impl->open) {
+        QuerySize();
+    }
+}
+
+bool WebPlatform::CreateContext(std::string& error) {
+    const char* canvas = _impl->canvas.c_str();
     EmscriptenWebGLContextAttributes attributes;
     emscripten_webgl_init_context_attributes(&attributes);
     attributes.majorVersion = 2;
@@ -149,8 +210,8 @@ bool WebPlatform::Open(const WebPlatformSettings& settings, std::string& error) 
     attributes.enableExtensionsByDefault = EM_TRUE;
     _impl->context = emscripten_webgl_create_context(canvas, &attributes);
     if (_impl->context <= 0) {
-        error = fmt::format("this browser cannot create a WebGL 2 context on '{}' (error {})",
-                            settings.canvas, static_cast<int>(_impl->context));
+        error = fmt::format("this browser cannot create a WebGL 2 context on '{}' (error {})", _impl->canvas,
+                            static_cast<int>(_impl->context));
         _impl->context = 0;
         return false;
     }
@@ -158,7 +219,16 @@ bool WebPlatform::Open(const WebPlatformSettings& settings, std::string& error) 
     const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     _glDescription = fmt::format("{} ({})", version ? version : "?", renderer ? renderer : "?");
+    return true;
+}
 
+bool WebPlatform::Open(const WebPlatformSettings& settings, std::string& error) {
+    Close();
+    _impl->canvas = settings.canvas;
+    const char* canvas = _impl->canvas.c_str();
+    if (!CreateContext(error)) {
+        return false;
+    }
     HookEvents(canvas, this);
     EmscriptenVisibilityChangeEvent visibility;
     if (emscripten_get_visibility_status(&visibility) == EMSCRIPTEN_RESULT_SUCCESS) {
@@ -184,15 +254,16 @@ void WebPlatform::Close() {
 }
 
 void WebPlatform::QuerySize() {
-    // The canvas fills its CSS box; its backing store is that box in device pixels, so the picture
-    // is sharp on a phone's high-density screen.
+    // The canvas fills its CSS box; its backing store is that box at the render scale (the device
+    // pixel ratio unless told otherwise), so the picture is as sharp as the device can afford.
     double cssWidth = 0.0, cssHeight = 0.0;
     emscripten_get_element_css_size(_impl->canvas.c_str(), &cssWidth, &cssHeight);
     double ratio = emscripten_get_device_pixel_ratio();
+    double scale = _renderScale > 0.0 ? _renderScale : ratio;
     glm::ivec2 css(std::max(1, static_cast<int>(cssWidth + 0.5)),
                    std::max(1, static_cast<int>(cssHeight + 0.5)));
-    glm::ivec2 drawable(std::max(1, static_cast<int>(cssWidth * ratio + 0.5)),
-                        std::max(1, static_cast<int>(cssHeight * ratio + 0.5)));
+    glm::ivec2 drawable(std::max(1, static_cast<int>(cssWidth * scale + 0.5)),
+                        std::max(1, static_cast<int>(cssHeight * scale + 0.5)));
     _pixelRatio = ratio;
     _cssSize = css;
     if (drawable != _drawableSize) {

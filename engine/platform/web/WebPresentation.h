@@ -14,16 +14,22 @@ struct RenderStats;
 /// How the web presentation opens.
 struct WebPresentationSettings {
     WebPlatformSettings platform;
-    int msaaSamples = 4;      ///< clamped to what the browser offers (1 = off)
-    int shadowMapSize = 2048; ///< texels per side
-    bool audio = true;        ///< open Web Audio (else the silent backend stays)
-    bool haptics = true;      ///< vibrate through the browser where it can
-    bool input = true;        ///< feed the input system from the page (off: a replay feeds it)
+    int msaaSamples = 4;      ///< clamped to what the browser offers (1 = off); the most used
+    int shadowMapSize = 2048; ///< texels per side; the most used
+    /// Canvas pixels per CSS pixel: 0 chooses it from the device pixel ratio and the frame times
+    /// (WebRenderScale), a number pins it (and keeps full multisampling and shadows).
+    double renderScale = 0.0;
+    bool audio = true;   ///< open Web Audio (else the silent backend stays)
+    bool haptics = true; ///< vibrate through the browser where it can
+    bool input = true;   ///< feed the input system from the page (off: a replay feeds it)
 };
 
 /// The presentation of a world in a web page: the canvas and its input, the OpenGL renderer on
 /// WebGL 2 (the GLES 3 shader path), OpenAL audio on Web Audio and the browser's vibration. The
 /// page's main loop calls PumpEvents before each World::Frame; the world draws through OnRender.
+/// A lost context pauses the game; once the browser restores it, the renderer is made anew (its
+/// shaders, buffers and framebuffers, and the meshes and textures again from the loaded assets),
+/// as it is when the render scale steps down.
 class WebPresentation : public Subsystem {
 public:
     explicit WebPresentation(World& world);
@@ -40,6 +46,12 @@ public:
     const RenderStats& Stats() const;
     /// Milliseconds the last OnRender took (our renderer and the WebGL calls it made).
     double RenderMilliseconds() const { return _renderMs; }
+    /// Canvas pixels per CSS pixel, multisampling and shadow map size now.
+    double RenderScale() const;
+    int MsaaSamples() const;
+    int ShadowMapSize() const;
+    /// Times the renderer was made anew (a restored context, a step of the render scale).
+    int Rebuilds() const { return _rebuilds; }
     WebPlatform& Platform();
 
     void OnRender() override;
@@ -48,10 +60,14 @@ public:
 private:
     struct Impl;
     void ApplyPause(bool paused);
+    bool Rebuild(std::string& error);
     World& _world;
     std::unique_ptr<Impl> _impl;
     bool _pausedApplied = false;
+    bool _focusLostApplied = false;
     double _renderMs = 0.0;
+    double _lastRenderStart = 0.0;
+    int _rebuilds = 0;
 };
 
 } // namespace engine
