@@ -248,8 +248,9 @@ void SdlPresentation::OnRender() {
                       _gatherMs);
         std::snprintf(lines[2], sizeof lines[2], "draws %d (shadow %d)  states %d", stats.drawCalls,
                       stats.shadowDrawCalls, stats.stateChanges);
-        std::snprintf(lines[3], sizeof lines[3], "copies %d  tris %d  culled %d+%d  items %zu", stats.instances,
-                      stats.triangles, stats.culled, stats.shadowCulled, scene.Items().size());
+        std::snprintf(lines[3], sizeof lines[3], "copies %d  tris %d  culled %d+%d  items %zu",
+                      stats.instances, stats.triangles, stats.culled, stats.shadowCulled,
+                      scene.Items().size());
         std::snprintf(lines[4], sizeof lines[4], "%dx%d  msaa %dx  %s", size.x, size.y, renderer.Samples(),
                       _impl->platform.IsGles() ? "GLES 3" : "GL 3.3");
         const char* const rows[ROWS] = {lines[0], lines[1], lines[2], lines[3], lines[4]};

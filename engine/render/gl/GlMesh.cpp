@@ -96,7 +96,8 @@ int GlMesh::DrawInstanced(size_t subMesh, unsigned instanceBuffer, size_t first,
     const uintptr_t base = first * sizeof(GlInstance);
     auto attribute = [&](GLuint location, GLint size, size_t offset) {
         glEnableVertexAttribArray(location);
-        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(base + offset));
+        glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(base + offset));
         glVertexAttribDivisor(location, 1);
     };
     for (GLuint column = 0; column < 4; ++column) {

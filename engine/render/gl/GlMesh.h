@@ -52,7 +52,8 @@ public:
     /// `instanceBuffer` starting at record `first` (GL 3.3 and ES 3.0 have no base instance, so the
     /// attributes are pointed there). `placementOnly` sets up only the placement (the shadow pass).
     /// Returns the number of draw calls made.
-    int DrawInstanced(size_t subMesh, unsigned instanceBuffer, size_t first, int count, bool placementOnly) const;
+    int DrawInstanced(size_t subMesh, unsigned instanceBuffer, size_t first, int count,
+                      bool placementOnly) const;
     /// A name for sorting draws by mesh, the same from run to run.
     unsigned SortId() const { return _vao; }
     size_t SubMeshCount() const { return _subMeshes.size(); }

@@ -420,7 +420,8 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
             }
             BindTexture(item.material.albedo);
             const int count = static_cast<int>(end - k);
-            _stats.drawCalls += item.mesh->DrawInstanced(item.subMesh, _instanceVbo, instanceBase + k, count, false);
+            _stats.drawCalls +=
+                item.mesh->DrawInstanced(item.subMesh, _instanceVbo, instanceBase + k, count, false);
             _stats.instances += count;
             _stats.triangles += item.mesh->Triangles(item.subMesh) * count;
             k = end;
@@ -527,7 +528,8 @@ void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> it
     });
     _runOrder.clear();
     for (const Run& run : _runs) {
-        _runOrder.insert(_runOrder.end(), _opaque.begin() + run.first, _opaque.begin() + run.first + run.count);
+        _runOrder.insert(_runOrder.end(), _opaque.begin() + run.first,
+                         _opaque.begin() + run.first + run.count);
     }
     _opaque.swap(_runOrder);
     std::sort(_transparent.begin(), _transparent.end(), [](const Sorted& a, const Sorted& b) {

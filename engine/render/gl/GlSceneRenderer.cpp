@@ -149,7 +149,8 @@ const GlMesh* GlSceneRenderer::MeshFor(const std::shared_ptr<Mesh>& mesh, const 
     }
     if (e.listed) {
         // Its content changes: no later mesh may be given this copy for the old content.
-        if (auto it = _meshesByContent.find(e.content); it != _meshesByContent.end() && it->second.lock() == e.gpu) {
+        if (auto it = _meshesByContent.find(e.content);
+            it != _meshesByContent.end() && it->second.lock() == e.gpu) {
             _meshesByContent.erase(it);
         }
         e.listed = false;

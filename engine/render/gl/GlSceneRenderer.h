@@ -5,10 +5,10 @@
 
 #include <memory>
 #include <string>
-#include <typeinfo>
-#include <utility>
 #include <string_view>
+#include <typeinfo>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -101,9 +101,9 @@ private:
         std::shared_ptr<Mesh> mesh; // held so that its address cannot be reused while cached
         uint32_t revision = 0;
         std::shared_ptr<GlMesh> gpu;
-        uint64_t content = 0;    ///< the hash `gpu` is listed under for sharing
+        uint64_t content = 0; ///< the hash `gpu` is listed under for sharing
         bool listed = false;
-        bool placed = false;         ///< `gpu` holds the unit form, placed by `placement`
+        bool placed = false; ///< `gpu` holds the unit form, placed by `placement`
         MeshPlacement placement;
     };
     struct TextureEntry {

@@ -44,7 +44,7 @@ struct DrawItem {
     DrawMaterial material;
     glm::mat4 model{1.0f};
     MeshPlacement placement; ///< of the mesh's vertices (the identity unless it is shared in unit form)
-    int layer = 0; ///< 0–31, tested against the camera's culling mask
+    int layer = 0;           ///< 0–31, tested against the camera's culling mask
     bool castShadows = true;
     bool receiveShadows = true;
 };

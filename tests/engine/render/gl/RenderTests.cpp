@@ -354,7 +354,8 @@ TEST_P(RenderTest, CopiesOfAMeshAreOneDrawAndKeepTheirSizesAndColours) {
         float height;
         Material* material;
     };
-    const BoxCase boxes[] = {{-2.4f, 2.0f, &red}, {-0.8f, 0.8f, &blue}, {0.8f, 2.0f, &blue}, {2.4f, 0.8f, &red}};
+    const BoxCase boxes[] = {
+        {-2.4f, 2.0f, &red}, {-0.8f, 0.8f, &blue}, {0.8f, 2.0f, &blue}, {2.4f, 0.8f, &red}};
     // The first box's mesh is held here too, to be changed in place later.
     auto firstMesh = std::make_shared<Mesh>(Mesh::Box({0.8f, boxes[0].height, 0.8f}));
     for (const BoxCase& b : boxes) {
@@ -392,7 +393,8 @@ TEST_P(RenderTest, CopiesOfAMeshAreOneDrawAndKeepTheirSizesAndColours) {
         EXPECT_GT(isRed ? face.r : face.b, 2.0f * (isRed ? face.b : face.r)) << "box at x " << b.x;
         // Above the short boxes, where the tall ones still are.
         glm::vec3 high = pic.Mean(Project(view, {b.x, 1.7f, -0.4f}, size), 1);
-        const bool boxThere = isRed ? high.r > 2.0f * high.b : high.b > 2.0f * high.r && high.b > high.g + 0.2f;
+        const bool boxThere =
+            isRed ? high.r > 2.0f * high.b : high.b > 2.0f * high.r && high.b > high.g + 0.2f;
         EXPECT_EQ(boxThere, b.height > 1.7f) << "box at x " << b.x << " is not its own height";
     }
 
