@@ -29,7 +29,9 @@ CampaignTotals CampaignTotals::Read() {
     for (int i = 0; i < totals.levels; ++i) {
         const LevelRecord record = LevelRecords::Get(first + i);
         totals.stars += record.stars;
-        totals.levelsFinished += record.Finished() ? 1 : 0;
+        // The ending follows the campaign's last level, so every level was played through; one
+        // without stars was finished before stars were kept.
+        totals.levelsFinished += record.Finished() || LevelRecords::IsUnlocked(first + i) ? 1 : 0;
     }
     return totals;
 }

@@ -19,6 +19,8 @@ struct CampaignTotals {
     int score = 0;
     int stars = 0;
     int maxStars = 0;
+    /// Levels with stars, and those the campaign has played through without (a store from before
+    /// stars were kept).
     int levelsFinished = 0;
     int levels = 0;
     /// The totals of the running world's store and build.

@@ -229,7 +229,7 @@ TEST_F(ProgressTest, TheLastLevelOpensTheEndingWhoseContinueStartsRoundTwo) {
     StepSeconds(2.0);
     EXPECT_EQ(TextOf("Canvas/Score"), "SCORE  3,020");
     EXPECT_EQ(TextOf("Canvas/Stars"), "STARS  8 / 60");
-    EXPECT_EQ(TextOf("Canvas/Levels"), "LEVELS  3 / 20");
+    EXPECT_EQ(TextOf("Canvas/Levels"), "LEVELS  20 / 20") << "all played through, 3 of them with stars";
     ASSERT_TRUE(Shown("Canvas/ContinueButton"));
     const auto* button = Find("Canvas/ContinueButton")->GetComponent<RectTransform>();
     Tap((button->ScreenMin() + button->ScreenMax()) * 0.5f);
