@@ -3,6 +3,7 @@
 #include "engine/content/JsonValue.h"
 
 #include <charconv>
+#include <cstdint>
 #include <fmt/core.h>
 #include <string_view>
 
@@ -217,6 +218,28 @@ std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error
         }
     }
     return o;
+}
+
+bool IsInteger(const std::string& s) {
+    if (s.empty() || s.size() > 11) {
+        return false;
+    }
+    size_t i = s[0] == '-' ? 1 : 0;
+    if (i == s.size()) {
+        return false;
+    }
+    for (; i < s.size(); ++i) {
+        if (s[i] < '0' || s[i] > '9') {
+            return false;
+        }
+    }
+    long long v = std::stoll(s);
+    return v >= INT32_MIN && v <= INT32_MAX;
+}
+
+std::string SceneName(const std::string& file) {
+    std::string name = file.substr(file.find_last_of('/') + 1);
+    return name.substr(0, name.find('.'));
 }
 
 } // namespace app

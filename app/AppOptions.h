@@ -43,5 +43,9 @@ struct AppOptions {
 std::optional<AppOptions> ParseOptions(int argc, char** argv, std::string& error);
 /// The --help text.
 const char* HelpText();
+/// True for a whole number that fits 32 bits ("-12"; not "", "-", "1e3" or "99999999999").
+bool IsInteger(const std::string& s);
+/// A scene's name from its file: "scenes/sandbox/RunnerSandbox.scene.json" → "RunnerSandbox".
+std::string SceneName(const std::string& file);
 
 } // namespace app

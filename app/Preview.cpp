@@ -67,11 +67,7 @@ int ResolvePreviewScene(engine::World& world, const std::string& scene, std::str
     if (at != list.end()) {
         return static_cast<int>(at - list.begin());
     }
-    std::vector<std::string> scenes = list;
-    int sandboxStart = world.SandboxStartIndex();
-    scenes.insert(scenes.begin() + sandboxStart, file);
-    world.SetBuildList(std::move(scenes), sandboxStart + 1);
-    return sandboxStart;
+    return world.InsertAsLastLevel(file);
 }
 
 bool StartLevelForPreview(engine::World& world, double frameTime) {

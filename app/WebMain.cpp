@@ -62,29 +62,6 @@ struct WebApp {
     long limit = -1;
 };
 
-bool IsInteger(const std::string& s) {
-    if (s.empty() || s.size() > 11) {
-        return false;
-    }
-    size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size()) {
-        return false;
-    }
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') {
-            return false;
-        }
-    }
-    long long v = std::stoll(s);
-    return v >= INT32_MIN && v <= INT32_MAX;
-}
-
-/// "scenes/sandbox/RunnerSandbox.scene.json" → "RunnerSandbox".
-std::string SceneName(const std::string& file) {
-    std::string name = file.substr(file.find_last_of('/') + 1);
-    return name.substr(0, name.find('.'));
-}
-
 WebApp* g_app = nullptr;
 
 EM_JS(void, clearway_page_fail, (const char* message), {
@@ -258,7 +235,7 @@ int Run(int argc, char** argv) {
         return 1;
     }
     for (auto& [key, value] : options.prefs) {
-        if (IsInteger(value)) {
+        if (app::IsInteger(value)) {
             prefs.SetInt(key, std::stoi(value));
         } else {
             prefs.SetString(key, value);
@@ -295,7 +272,7 @@ int Run(int argc, char** argv) {
     if (!options.sceneName.empty()) {
         startScene = -1;
         for (size_t i = 0; i < world.BuildList().size() && startScene < 0; ++i) {
-            if (SceneName(world.BuildList()[i]) == options.sceneName) {
+            if (app::SceneName(world.BuildList()[i]) == options.sceneName) {
                 startScene = static_cast<int>(i);
             }
         }

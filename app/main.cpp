@@ -41,29 +41,6 @@ void OnSignal(int) {
     g_quit = true;
 }
 
-bool IsInteger(const std::string& s) {
-    if (s.empty() || s.size() > 11) {
-        return false;
-    }
-    size_t i = s[0] == '-' ? 1 : 0;
-    if (i == s.size()) {
-        return false;
-    }
-    for (; i < s.size(); ++i) {
-        if (s[i] < '0' || s[i] > '9') {
-            return false;
-        }
-    }
-    long long v = std::stoll(s);
-    return v >= INT32_MIN && v <= INT32_MAX;
-}
-
-/// "scenes/sandbox/RunnerSandbox.scene.json" → "RunnerSandbox".
-std::string SceneName(const std::string& file) {
-    std::string name = file.substr(file.find_last_of('/') + 1);
-    return name.substr(0, name.find('.'));
-}
-
 } // namespace
 
 namespace {
@@ -85,7 +62,7 @@ int Run(int argc, char** argv) {
         if (world.LoadBuildList()) {
             fmt::print("\nScenes in {}/build.json (--scene N):\n", options.assetsDir);
             for (size_t i = 0; i < world.BuildList().size(); ++i) {
-                fmt::print("  {:>3}  {}{}\n", i, SceneName(world.BuildList()[i]),
+                fmt::print("  {:>3}  {}{}\n", i, app::SceneName(world.BuildList()[i]),
                            world.IsSandbox(static_cast<int>(i)) ? "  (sandbox)" : "");
             }
         }
@@ -191,7 +168,7 @@ int Run(int argc, char** argv) {
             return 1;
         }
         for (auto& [key, value] : options.prefs) {
-            if (IsInteger(value)) {
+            if (app::IsInteger(value)) {
                 prefs.SetInt(key, std::stoi(value));
             } else {
                 prefs.SetString(key, value);
@@ -274,7 +251,7 @@ int Run(int argc, char** argv) {
             startScene = -1;
             std::string names;
             for (size_t i = 0; i < world.BuildList().size(); ++i) {
-                std::string name = SceneName(world.BuildList()[i]);
+                std::string name = app::SceneName(world.BuildList()[i]);
                 names += (names.empty() ? "" : ", ") + name;
                 if (name == options.sceneName && startScene < 0) {
                     startScene = static_cast<int>(i);

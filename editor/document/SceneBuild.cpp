@@ -29,20 +29,11 @@ ScratchFolder::~ScratchFolder() {
 int LoadSceneText(engine::World& world, const std::string& scenePath, const std::string& text,
                   std::string& error) {
     world.Assets().SetUnsavedText(scenePath, text);
-    std::vector<std::string> scenes;
-    int sandboxStart = -1;
-    if (world.LoadBuildList()) {
-        scenes = world.BuildList();
-        sandboxStart = world.SandboxStartIndex();
-    } else {
+    if (!world.LoadBuildList()) {
+        world.SetBuildList({});
         world.LoadProjectSettings();
     }
-    auto at = std::find(scenes.begin(), scenes.end(), scenePath);
-    int index = static_cast<int>(at - scenes.begin());
-    if (at == scenes.end()) {
-        scenes.push_back(scenePath);
-    }
-    world.SetBuildList(std::move(scenes), sandboxStart);
+    const int index = world.AddToBuildList(scenePath);
     try {
         if (!world.LoadSceneImmediate(index)) {
             error = world.LastLoadError().empty() ? scenePath + ": the scene did not load"

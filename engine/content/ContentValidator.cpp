@@ -433,8 +433,12 @@ ContentValidation ValidateContent(const std::string& assetsDir) {
     return result;
 }
 
-ContentValidation ValidateSceneText(const std::string& assetsDir, const std::string& scenePath,
-                                    const std::string& text) {
+namespace {
+
+/// One scene checked as the game would load it, against the real build list; `text` stands in for
+/// the file's own when given (an editor's unsaved edit).
+ContentValidation ValidateOneScene(const std::string& assetsDir, const std::string& scenePath,
+                                   const std::string* text) {
     ContentValidation result;
     std::vector<std::string> buildList;
     int sandboxStart = 0;
@@ -452,34 +456,21 @@ ContentValidation ValidateSceneText(const std::string& assetsDir, const std::str
     result.buildListSize = buildList.size();
     ScratchPrefsDir prefs;
     AssetDatabase assets(assetsDir);
-    CheckScene(assets, scenePath, buildList, sandboxStart, prefs.Path(), result, &text);
+    CheckScene(assets, scenePath, buildList, sandboxStart, prefs.Path(), result, text);
     result.scenes = 1;
     result.problems = GroupNestedProblems(std::move(result.problems));
     return result;
 }
 
+} // namespace
+
+ContentValidation ValidateSceneText(const std::string& assetsDir, const std::string& scenePath,
+                                    const std::string& text) {
+    return ValidateOneScene(assetsDir, scenePath, &text);
+}
+
 ContentValidation ValidateScene(const std::string& assetsDir, const std::string& scenePath) {
-    ContentValidation result;
-    std::vector<std::string> buildList;
-    int sandboxStart = 0;
-    {
-        ProblemSink sink;
-        ScopedLogSink scoped(&sink);
-        World::Settings settings;
-        settings.assetsDir = assetsDir;
-        World world(settings);
-        if (world.LoadBuildList()) {
-            buildList = world.BuildList();
-            sandboxStart = world.SandboxStartIndex();
-        }
-    }
-    result.buildListSize = buildList.size();
-    ScratchPrefsDir prefs;
-    AssetDatabase assets(assetsDir);
-    CheckScene(assets, scenePath, buildList, sandboxStart, prefs.Path(), result);
-    result.scenes = 1;
-    result.problems = GroupNestedProblems(std::move(result.problems));
-    return result;
+    return ValidateOneScene(assetsDir, scenePath, nullptr);
 }
 
 } // namespace engine

@@ -93,8 +93,9 @@ void* JsonTree::Allocate(size_t bytes) {
     if (_used + bytes > _capacity) {
         size_t size = std::max<size_t>(bytes, 64 * 1024);
         // Not zeroed: every byte handed out is written before it is read, and clearing a block for a
-        // small file cost more than parsing it.
-        _blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        // small file cost more than parsing it. (`new char[n]` rather than make_unique_for_overwrite,
+        // which the browser build's standard library lacks.)
+        _blocks.push_back(std::unique_ptr<char[]>(new char[size]));
         _used = 0;
         _capacity = size;
     }

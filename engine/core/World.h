@@ -113,7 +113,31 @@ public:
     }
     /// True when that build index is one of the named menu scenes.
     bool IsMenuScene(int buildIndex) const {
-        return buildIndex >= _menuStart && buildIndex < static_cast<int>(_buildList.size());
+        return std::any_of(_menus.begin(), _menus.end(),
+                           [&](const auto& menu) { return menu.second == buildIndex; });
+    }
+    /// Lists a scene file as the last level, before the sandboxes (a level being made, previewed
+    /// before it is listed); the sandboxes and menus move up by one. Returns its build index.
+    int InsertAsLastLevel(const std::string& file) {
+        const int index = _sandboxStart;
+        _buildList.insert(_buildList.begin() + index, file);
+        ++_sandboxStart;
+        ++_menuStart;
+        for (auto& menu : _menus) {
+            ++menu.second;
+        }
+        return index;
+    }
+    /// The build index of a scene file, added at the end of the build list when it is not listed (a
+    /// scene being made is previewed or edited before it is); the level, sandbox and menu ranges
+    /// stay as they were.
+    int AddToBuildList(const std::string& file) {
+        const auto at = std::find(_buildList.begin(), _buildList.end(), file);
+        if (at != _buildList.end()) {
+            return static_cast<int>(at - _buildList.begin());
+        }
+        _buildList.push_back(file);
+        return static_cast<int>(_buildList.size()) - 1;
     }
     /// Reads assets/project.json (the project's layer names; optional) and assets/build.json;
     /// false (and an error logged) when either is broken or the build list is missing.

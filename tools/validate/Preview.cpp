@@ -57,20 +57,11 @@ bool PreviewScene(const std::string& assetsDir, const std::string& scene, const 
         cleanup();
         return false;
     }
-    std::vector<std::string> scenes;
-    int sandboxStart = -1;
-    if (world.LoadBuildList()) {
-        scenes = world.BuildList();
-        sandboxStart = world.SandboxStartIndex();
-    } else {
+    if (!world.LoadBuildList()) {
+        world.SetBuildList({});
         world.LoadProjectSettings();
     }
-    auto at = std::find(scenes.begin(), scenes.end(), file);
-    int index = static_cast<int>(at - scenes.begin());
-    if (at == scenes.end()) {
-        scenes.push_back(file);
-    }
-    world.SetBuildList(std::move(scenes), sandboxStart);
+    const int index = world.AddToBuildList(file);
     if (!world.LoadSceneImmediate(index)) {
         error = world.LastLoadError();
         cleanup();

@@ -150,6 +150,15 @@ TEST(BuildListTest, NamedMenusFollowTheSandboxesAndAreNeitherLevelsNorSandboxes)
     EXPECT_FALSE(world.IsSandbox(3));
     EXPECT_TRUE(world.IsMenuScene(3));
     EXPECT_FALSE(world.IsMenuScene(2));
+    // A scene being made joins as the last level or at the end; the menus keep their names.
+    EXPECT_EQ(world.InsertAsLastLevel("scenes/New.scene.json"), 2);
+    EXPECT_EQ(world.SandboxStartIndex(), 3);
+    EXPECT_EQ(world.MenuSceneIndex("map"), 4);
+    EXPECT_TRUE(world.IsSandbox(3));
+    EXPECT_EQ(world.AddToBuildList("scenes/Other.scene.json"), 5);
+    EXPECT_EQ(world.AddToBuildList("scenes/New.scene.json"), 2) << "already listed";
+    EXPECT_FALSE(world.IsMenuScene(5));
+    EXPECT_FALSE(world.IsSandbox(5));
 
     for (const auto& [json, message] :
          {std::pair{R"({"scenes": ["scenes/A"], "menus": ["scenes/Map"]})",
