@@ -2,10 +2,13 @@
 // started and its vehicle driving. Skipped without DISPLAY.
 //
 // Budgets: ≤ 120 draw calls per frame in every level (counted, so it holds on any machine); the
-// render thread's CPU per frame on Level16 (gather + submit, the GL driver's work on this thread
-// included) ≤ 50 % of the 4.2–4.6 ms it took when every sub-mesh and every shadow caster was its
-// own draw (Xvfb + llvmpipe on this machine, 15 cores shared; llvmpipe shades vertices and bins
-// triangles on this thread, which a phone's GPU does not). `allocs_per_frame` counts the whole
+// renderer's CPU per frame on Level16 (`renderer_cpu_ms`: this thread's CPU time in gather and
+// submit, the GL driver's front end for those calls included, the resolve and present left out)
+// ≤ 50 % of what the renderer that drew every sub-mesh and every shadow caster alone took (Xvfb +
+// llvmpipe on this machine, 15 cores shared; llvmpipe shades vertices and bins triangles on this
+// thread, which a phone's GPU does not). The machine's load moves these figures by 15 %, so the
+// ratio is taken by bench/render-compare.py, which runs an old and a new build in turns; the label
+// here compares with the old build's figure taken that way. `allocs_per_frame` counts the whole
 // frame, the game's own included; the renderer alone allocates nothing (BM_GlRender300Meshes...).
 
 #include "engine/core/World.h"
@@ -31,7 +34,7 @@ constexpr int FIRST_LEVEL = 3; // build index of Level1
 constexpr int LEVELS = 20;
 constexpr int DRAW_BUDGET = 120;
 constexpr int LEVEL_16 = 18;
-constexpr double LEVEL_16_CPU_BEFORE_MS = 4.4; // the middle of the figures measured before batching
+constexpr double LEVEL_16_CPU_BEFORE_MS = 4.2; // gather + submit before batching (render-compare.py)
 
 void BM_GlRenderLevel(benchmark::State& state) {
     const char* display = std::getenv("DISPLAY");
@@ -67,7 +70,7 @@ void BM_GlRenderLevel(benchmark::State& state) {
         presentation.PumpEvents();
         world.Frame(1.0 / 60.0);
     }
-    double gather = 0.0, cpu = 0.0;
+    double gather = 0.0, cpu = 0.0, gatherCpu = 0.0, submitCpu = 0.0;
     int maxDraws = 0, maxShadow = 0, maxChanges = 0, triangles = 0, shadowTriangles = 0;
     uint64_t allocations = 0;
     const int scene = world.ActiveSceneIndex();
@@ -78,6 +81,8 @@ void BM_GlRenderLevel(benchmark::State& state) {
         allocations += scope.Count();
         gather += presentation.GatherMilliseconds();
         cpu += presentation.RenderThreadCpuMilliseconds();
+        gatherCpu += presentation.GatherCpuMilliseconds();
+        submitCpu += presentation.SubmitCpuMilliseconds();
         const RenderStats& s = presentation.Stats();
         maxDraws = std::max(maxDraws, s.drawCalls);
         maxShadow = std::max(maxShadow, s.shadowDrawCalls);
@@ -98,10 +103,13 @@ void BM_GlRenderLevel(benchmark::State& state) {
     state.counters["shadow_triangles"] = shadowTriangles;
     state.counters["gather_ms"] = gather / n;
     state.counters["render_thread_cpu_ms"] = cpu / n;
+    state.counters["gather_cpu_ms"] = gatherCpu / n;
+    state.counters["submit_cpu_ms"] = submitCpu / n;
+    state.counters["renderer_cpu_ms"] = (gatherCpu + submitCpu) / n;
     state.counters["allocs_per_frame"] = static_cast<double>(allocations) / n;
     if (maxDraws > DRAW_BUDGET) {
         state.SetLabel("over the draw budget");
-    } else if (index == LEVEL_16 && cpu / n > 0.5 * LEVEL_16_CPU_BEFORE_MS) {
+    } else if (index == LEVEL_16 && (gatherCpu + submitCpu) / n > 0.5 * LEVEL_16_CPU_BEFORE_MS) {
         state.SetLabel("over the renderer CPU budget");
     }
     Screen::Reset();

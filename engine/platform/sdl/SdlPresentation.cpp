@@ -226,6 +226,8 @@ void SdlPresentation::OnRender() {
     GlRenderer& renderer = scene.Renderer();
     scene.Gather(_world);
     _gatherMs = MillisecondsSince(start);
+    const double cpuGathered = ThreadCpuMilliseconds();
+    _gatherCpuMs = cpuGathered - cpuStart;
 
     glm::ivec2 size = _impl->platform.DrawableSize();
     renderer.BeginFrame(size, static_cast<float>(_world.Time().time));
@@ -236,6 +238,7 @@ void SdlPresentation::OnRender() {
         }
     });
     scene.DrawCanvases(_world);
+    _submitCpuMs = ThreadCpuMilliseconds() - cpuGathered;
 
     if (_overlay) {
         const RenderStats& stats = renderer.Stats();

@@ -72,6 +72,13 @@ public:
     /// CPU time of this thread in the last OnRender: our renderer and the GL driver's work on it
     /// (not the driver's own rasterizer threads).
     double RenderThreadCpuMilliseconds() const { return _renderCpuMs; }
+    /// This thread's CPU time in the last OnRender's two steps of our renderer: turning the scene
+    /// into draw items (gather) and issuing them (submit: every camera's passes and the canvases,
+    /// the driver's front end for those calls included). The overlay, the multisample resolve,
+    /// the copy to the window and the present are left out: they cost the same however the
+    /// scene is drawn.
+    double GatherCpuMilliseconds() const { return _gatherCpuMs; }
+    double SubmitCpuMilliseconds() const { return _submitCpuMs; }
     /// Turns drawing off and on (the game runs the same either way); a replay that only wants the
     /// picture of its last frame skips drawing the frames before it.
     void SetDrawing(bool drawing) { _drawing = drawing; }
@@ -99,6 +106,8 @@ private:
     double _gatherMs = 0.0;
     double _renderMs = 0.0;
     double _renderCpuMs = 0.0;
+    double _gatherCpuMs = 0.0;
+    double _submitCpuMs = 0.0;
     std::function<void()> _afterDraw;
 };
 

@@ -239,7 +239,18 @@ void GlRenderer::BeginFrame(glm::ivec2 drawableSize, float time) {
     _time = std::isfinite(time) ? time : 0.0f;
     _stats = RenderStats{};
     _shadowsDrawn = false;
+    // The clear waits for the first draw into the target: cleared here, before the shadow pass,
+    // it would make a software driver finish a frame of nothing but the clear when the shadow
+    // map is bound, and wake its rasterizer threads for it.
+    _targetCleared = false;
+}
+
+void GlRenderer::UseFrameTarget() {
     _target.BindForDrawing();
+    if (_targetCleared) {
+        return;
+    }
+    _targetCleared = true;
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
@@ -336,7 +347,7 @@ void GlRenderer::RenderShadows(const CameraView& mainView, std::span<const DrawI
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
-    _target.BindForDrawing();
+    UseFrameTarget();
     _shadowsDrawn = true;
 }
 
@@ -442,6 +453,9 @@ void GlRenderer::DrawItems(const CameraView& view, std::span<const DrawItem> ite
 }
 
 void GlRenderer::RenderView(const CameraView& view, std::span<const DrawItem> items) {
+    if (!_targetCleared) {
+        UseFrameTarget();
+    }
     glm::ivec2 size = _target.Size();
     glm::vec4 r = glm::clamp(view.viewport, glm::vec4(0.0f), glm::vec4(1.0f));
     int x = static_cast<int>(std::lround(r.x * size.x));
@@ -591,6 +605,9 @@ void GlRenderer::RenderParticles(const CameraView& view, std::span<const Billboa
     if (particles.empty() || !(view.cullingMask & (1u << (layer & 31)))) {
         return;
     }
+    if (!_targetCleared) {
+        UseFrameTarget();
+    }
     glm::mat4 camWorld = glm::inverse(view.view);
     glm::vec3 right = glm::vec3(camWorld[0]), up = glm::vec3(camWorld[1]);
     glm::vec3 toCamera = -glm::vec3(camWorld[2]);
@@ -650,6 +667,9 @@ void GlRenderer::RenderLines(const CameraView& view, std::span<const glm::vec3> 
                              const glm::vec4& color) {
     if (points.size() < 2) {
         return;
+    }
+    if (!_targetCleared) {
+        UseFrameTarget();
     }
     _scratchVertices.clear();
     _scratchIndices.clear();
@@ -739,6 +759,9 @@ void GlRenderer::EndUi() {
     if (_uiCommands.empty()) {
         return;
     }
+    if (!_targetCleared) {
+        UseFrameTarget();
+    }
     glm::ivec2 size = _target.Size();
     glViewport(0, 0, size.x, size.y);
     UploadDynamic(_uiVertices, _uiIndices);
@@ -773,6 +796,9 @@ void GlRenderer::RenderWorldText(const CameraView& view, const GlFont& font,
     if (indices.empty() || !font.IsLoaded() || !(view.cullingMask & (1u << (layer & 31)))) {
         return;
     }
+    if (!_targetCleared) {
+        UseFrameTarget();
+    }
     UploadDynamic(vertices, indices);
     UseUnlit(view, model, true);
     SetFloat(*_unlit, GlUniform::TextMode, 1.0f);
@@ -792,6 +818,9 @@ void GlRenderer::RenderWorldText(const CameraView& view, const GlFont& font,
 }
 
 void GlRenderer::EndFrame(glm::ivec2 windowDrawableSize) {
+    if (!_targetCleared) {
+        UseFrameTarget();
+    }
     _target.Resolve();
     _target.BlitToWindow(glm::max(windowDrawableSize, glm::ivec2(1)));
     _frameDrawn = true;

@@ -98,6 +98,8 @@ private:
     void UploadInstances();
     void BindTexture(const GlTexture* texture);
     void UploadDynamic(std::span<const GlVertex> vertices, std::span<const uint32_t> indices);
+    /// Binds the frame's target, clearing it first if nothing has drawn into it yet this frame.
+    void UseFrameTarget();
 
     bool _gles = false;
     float _time = 0.0f;
@@ -110,6 +112,7 @@ private:
     unsigned _shadowTex = 0;
     int _shadowSize = 2048;
     bool _shadowsDrawn = false;
+    bool _targetCleared = false;
     glm::mat4 _lightViewProj{1.0f};
     GlLighting _lighting;
     RenderStats _stats;
