@@ -1,5 +1,6 @@
 #include "app/EditorApp.h"
 
+#include "document/InspectorModel.h"
 #include "document/SceneBuild.h"
 
 #include "engine/EngineSubsystems.h"
@@ -110,6 +111,11 @@ struct EditorApp::Impl {
     std::unique_ptr<engine::World> world;
     engine::SdlPresentation* presentation = nullptr;
     std::unique_ptr<SceneEditor> editor;
+    // The inspector's pickers and prefab values, for the editor it was made for (a reload makes a
+    // new one, and with it the prefab and asset files are read again).
+    std::unique_ptr<InspectorModel> inspectorModel;
+    const SceneEditor* inspected = nullptr;
+    std::string pickFilter;
     std::unique_ptr<engine::SceneSource> source;
     std::string openError;            ///< the file could not be read as JSON: nothing to save over it
     std::vector<std::string> skipped; ///< root objects left out of the view because they do not load
@@ -703,6 +709,48 @@ struct EditorApp::Impl {
         }
     }
 
+    InspectorModel& Inspected() {
+        if (!inspectorModel || inspected != editor.get()) {
+            inspectorModel = std::make_unique<InspectorModel>(*editor);
+            inspected = editor.get();
+        }
+        return *inspectorModel;
+    }
+
+    /// Beside a reference or asset field: a list of what it can take, narrowed by what is typed
+    /// in its search box. True with `out` the chosen value as the file writes it.
+    bool PickValue(const std::string& id, const Picker& picker, std::string& out) {
+        if (picker.from == PickFrom::None) {
+            return false;
+        }
+        ImGui::SameLine();
+        ImGui::SetNextItemWidth(ImGui::GetFrameHeight() * 2.5f);
+        bool picked = false;
+        if (ImGui::BeginCombo(("##pick" + id).c_str(), "pick", ImGuiComboFlags_HeightLarge)) {
+            if (ImGui::IsWindowAppearing()) {
+                pickFilter.clear();
+                ImGui::SetKeyboardFocusHere();
+            }
+            char buffer[128];
+            std::snprintf(buffer, sizeof buffer, "%s", pickFilter.c_str());
+            if (ImGui::InputText("search", buffer, sizeof buffer)) {
+                pickFilter = buffer;
+            }
+            std::vector<Choice> choices = Inspected().Choices(picker, pickFilter);
+            if (choices.empty()) {
+                ImGui::TextDisabled("nothing of type %s", picker.type.c_str());
+            }
+            for (const Choice& c : choices) {
+                if (ImGui::Selectable(c.label.c_str())) {
+                    out = c.json;
+                    picked = true;
+                }
+            }
+            ImGui::EndCombo();
+        }
+        return picked;
+    }
+
     void ComponentFields(const std::string& type, const EditValue* authored,
                          const std::string& targetPrefix) {
         const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(type);
@@ -715,11 +763,13 @@ struct EditorApp::Impl {
             std::string label = fmt::format("{}##{}{}", field.name, targetPrefix, type);
             std::string current = value ? value->Write() : "";
             std::string entered;
-            if (EditJson(label.c_str(), current, entered)) {
+            bool typed = EditJson(label.c_str(), current, entered);
+            bool hovered = ImGui::IsItemHovered();
+            if (PickValue(label, PickerFor(field), entered) || typed) {
                 std::string s = selected;
                 Do([&] { editor->SetField(s, targetPrefix + type + "." + field.name, entered); });
             }
-            if (ImGui::IsItemHovered()) {
+            if (hovered) {
                 ImGui::SetTooltip("%s%s%s%s", field.access->Describe().c_str(),
                                   field.hasRange ? fmt::format(", {} to {}", field.min, field.max).c_str()
                                                  : "",
@@ -752,29 +802,43 @@ struct EditorApp::Impl {
             static char value[512] = "";
             ImGui::InputText("key", key, sizeof key);
             ImGui::InputText("value", value, sizeof value);
+            std::string picked;
+            if (PickValue("new override", PickerForKey(key), picked)) {
+                std::snprintf(value, sizeof value, "%s", picked.c_str());
+            }
             if (ImGui::Button("set override")) {
                 std::string s = selected, k = key, v = value;
                 Do([&] { editor->SetField(s, k, v); });
             }
         }
-        if (const EditValue* set = o.Find("set")) {
+        if (std::vector<OverrideRow> rows = Inspected().OverridesOf(selected); !rows.empty()) {
             ImGui::Separator();
             ImGui::Text("overrides");
-            for (size_t i = 0; i < set->Size(); ++i) {
-                std::string key = set->KeyAt(i);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const OverrideRow& row = rows[i];
                 ImGui::PushID(static_cast<int>(i));
                 if (ImGui::SmallButton("revert")) {
-                    std::string s = selected;
+                    std::string s = selected, key = row.key;
                     Do([&] { editor->RevertOverride(s, key); });
                     ImGui::PopID();
                     return;
                 }
                 ImGui::SameLine();
                 std::string entered;
-                if (EditJson(key.c_str(), set->At(i).Write(), entered)) {
-                    std::string s = selected;
+                bool typed = EditJson(row.key.c_str(), row.value, entered);
+                if (PickValue(row.key, PickerForKey(row.key), entered) || typed) {
+                    std::string s = selected, key = row.key;
                     Do([&] { editor->SetField(s, key, entered); });
                 }
+                // What reverting gives back, so an override can be told from the prefab's value.
+                ImGui::Indent();
+                std::string own = row.prefabSets ? row.prefabValue : "(default)";
+                ImGui::TextDisabled("prefab: %s", own.size() > 120 ? (own.substr(0, 117) + "...").c_str()
+                                                                   : own.c_str());
+                if (own.size() > 120 && ImGui::IsItemHovered()) {
+                    ImGui::SetTooltip("%s", own.c_str());
+                }
+                ImGui::Unindent();
                 ImGui::PopID();
             }
         }
