@@ -717,14 +717,13 @@ struct EditorApp::Impl {
         return *inspectorModel;
     }
 
-    /// Beside a reference or asset field: a list of what it can take, narrowed by what is typed
+    /// Before a reference or asset field: a list of what it can take, narrowed by what is typed
     /// in its search box. True with `out` the chosen value as the file writes it.
     bool PickValue(const std::string& id, const Picker& picker, std::string& out) {
         if (picker.from == PickFrom::None) {
             return false;
         }
-        ImGui::SameLine();
-        ImGui::SetNextItemWidth(ImGui::GetFrameHeight() * 2.5f);
+        ImGui::SetNextItemWidth(ImGui::GetFrameHeight() * 3.2f);
         bool picked = false;
         if (ImGui::BeginCombo(("##pick" + id).c_str(), "pick", ImGuiComboFlags_HeightLarge)) {
             if (ImGui::IsWindowAppearing()) {
@@ -748,6 +747,7 @@ struct EditorApp::Impl {
             }
             ImGui::EndCombo();
         }
+        ImGui::SameLine();
         return picked;
     }
 
@@ -763,9 +763,10 @@ struct EditorApp::Impl {
             std::string label = fmt::format("{}##{}{}", field.name, targetPrefix, type);
             std::string current = value ? value->Write() : "";
             std::string entered;
+            bool picked = PickValue(label, PickerFor(field), entered);
             bool typed = EditJson(label.c_str(), current, entered);
             bool hovered = ImGui::IsItemHovered();
-            if (PickValue(label, PickerFor(field), entered) || typed) {
+            if (picked || typed) {
                 std::string s = selected;
                 Do([&] { editor->SetField(s, targetPrefix + type + "." + field.name, entered); });
             }
@@ -801,11 +802,11 @@ struct EditorApp::Impl {
             static char key[256] = ":Type._field";
             static char value[512] = "";
             ImGui::InputText("key", key, sizeof key);
-            ImGui::InputText("value", value, sizeof value);
             std::string picked;
             if (PickValue("new override", PickerForKey(key), picked)) {
                 std::snprintf(value, sizeof value, "%s", picked.c_str());
             }
+            ImGui::InputText("value", value, sizeof value);
             if (ImGui::Button("set override")) {
                 std::string s = selected, k = key, v = value;
                 Do([&] { editor->SetField(s, k, v); });
@@ -825,8 +826,9 @@ struct EditorApp::Impl {
                 }
                 ImGui::SameLine();
                 std::string entered;
+                bool picked = PickValue(row.key, PickerForKey(row.key), entered);
                 bool typed = EditJson(row.key.c_str(), row.value, entered);
-                if (PickValue(row.key, PickerForKey(row.key), entered) || typed) {
+                if (picked || typed) {
                     std::string s = selected, key = row.key;
                     Do([&] { editor->SetField(s, key, entered); });
                 }
