@@ -455,7 +455,7 @@ struct EditorApp::Impl {
         const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         const ImU32 colours[3] = {IM_COL32(235, 70, 60, 255), IM_COL32(90, 220, 80, 255),
                                   IM_COL32(70, 130, 255, 255)};
-        ImVec2 o, ends[3];
+        ImVec2 o, ends[3], boxes[3];
         if (!ToWindow(origin, o)) {
             return;
         }
@@ -463,6 +463,13 @@ struct EditorApp::Impl {
             ToWindow(origin + axes[a] * size, ends[a]);
             draw->AddLine(o, ends[a], colours[a], dragHandle == a ? 5.0f : 3.0f);
             draw->AddCircleFilled(ends[a], 5.0f, colours[a]);
+            // Each axis's scale handle, a square part way along it (Shift on the axis does the same).
+            ToWindow(origin + axes[a] * size * 0.6f, boxes[a]);
+            float half = dragHandle == a && dragScale ? 6.0f : 4.5f;
+            draw->AddRectFilled(ImVec2(boxes[a].x - half, boxes[a].y - half),
+                                ImVec2(boxes[a].x + half, boxes[a].y + half), colours[a]);
+            draw->AddRect(ImVec2(boxes[a].x - half, boxes[a].y - half),
+                          ImVec2(boxes[a].x + half, boxes[a].y + half), IM_COL32(255, 255, 255, 200));
         }
         // The turning ring about +Y.
         ImVec2 ring[48];
@@ -496,6 +503,12 @@ struct EditorApp::Impl {
                     dragHandle = 4;
                     dragPoint = i;
                     dragValue = points[i];
+                }
+            }
+            for (int a = 0; a < 3 && dragHandle < 0; ++a) {
+                if (std::fabs(mouse.x - boxes[a].x) < 7.0f && std::fabs(mouse.y - boxes[a].y) < 7.0f) {
+                    dragHandle = a;
+                    dragScale = true;
                 }
             }
             for (int a = 0; a < 3 && dragHandle < 0; ++a) {
