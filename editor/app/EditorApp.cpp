@@ -282,7 +282,8 @@ struct EditorApp::Impl {
             EmptyView(*world, editor->Document().ScenePath());
         }
         findings = editor->Validate();
-        lastCheckMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        lastCheckMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         Rebuild();
     }
 
@@ -814,8 +815,8 @@ struct EditorApp::Impl {
                 // What reverting gives back, so an override can be told from the prefab's value.
                 ImGui::Indent();
                 std::string own = row.prefabSets ? row.prefabValue : "(default)";
-                ImGui::TextDisabled("prefab: %s", own.size() > 120 ? (own.substr(0, 117) + "...").c_str()
-                                                                   : own.c_str());
+                ImGui::TextDisabled("prefab: %s",
+                                    own.size() > 120 ? (own.substr(0, 117) + "...").c_str() : own.c_str());
                 if (own.size() > 120 && ImGui::IsItemHovered()) {
                     ImGui::SetTooltip("%s", own.c_str());
                 }

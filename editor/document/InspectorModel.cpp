@@ -213,7 +213,8 @@ const std::vector<std::pair<std::string, std::string>>& InspectorModel::AssetFil
             std::string type;
             try {
                 EditValue asset = EditValue::Parse(ReadText(it->path()));
-                if (const EditValue* t = asset.IsObject() ? asset.Find("type") : nullptr; t && t->IsString()) {
+                if (const EditValue* t = asset.IsObject() ? asset.Find("type") : nullptr;
+                    t && t->IsString()) {
                     type = t->AsString();
                 }
             } catch (const JsonSyntaxError&) {

@@ -71,13 +71,12 @@ TEST(InspectorModelTest, AnOverrideKeyPicksAsItsFieldDoes) {
         const char* key;
         PickFrom from;
     };
-    for (const Case& c : {Case{"Vehicles:VehicleManager._vehicleClassToUse", PickFrom::Asset},
-                          Case{":PlayerPathFollower._path", PickFrom::Object},
-                          Case{"PlayerPathFollower._path", PickFrom::Object},
-                          Case{":SplinePath._points", PickFrom::None},
-                          Case{":NoSuchType._path", PickFrom::None},
-                          Case{":PlayerPathFollower._noSuchField", PickFrom::None},
-                          Case{"no dot", PickFrom::None}}) {
+    for (const Case& c :
+         {Case{"Vehicles:VehicleManager._vehicleClassToUse", PickFrom::Asset},
+          Case{":PlayerPathFollower._path", PickFrom::Object},
+          Case{"PlayerPathFollower._path", PickFrom::Object}, Case{":SplinePath._points", PickFrom::None},
+          Case{":NoSuchType._path", PickFrom::None}, Case{":PlayerPathFollower._noSuchField", PickFrom::None},
+          Case{"no dot", PickFrom::None}}) {
         EXPECT_EQ(PickerForKey(c.key).from, c.from) << c.key;
     }
 }
@@ -101,7 +100,8 @@ TEST(InspectorModelTest, AReferencePickerListsTheSceneObjectsThatCarryTheTypeFil
     // What the picker gives is what the file takes: set it and the level still checks clean.
     std::string ambulance = ObjectNamed(editor, "Ambulance");
     ASSERT_FALSE(ambulance.empty());
-    auto road = std::find_if(typed.begin(), typed.end(), [](const Choice& c) { return c.label == "Road/Path"; });
+    auto road =
+        std::find_if(typed.begin(), typed.end(), [](const Choice& c) { return c.label == "Road/Path"; });
     ASSERT_NE(road, typed.end());
     EXPECT_EQ(road->json, "{\"ref\": \"Road/Path\"}");
     editor.SetField(ambulance, ":PlayerPathFollower._path", road->json);
@@ -182,10 +182,11 @@ TEST(InspectorModelTest, APrefabsValueIsFoundThroughNestedInstances) {
     const EditValue* dim = model.PrefabValue("prefabs/ui/HUD", "Dashboard2D:ControlDimmer._dimFactor");
     ASSERT_TRUE(dim);
     EXPECT_EQ(dim->Write(), "0.35");
-    const EditValue* cap = model.PrefabValue("prefabs/ui/HUD", "Dashboard2D/PushButton2D/Cap:RectTransform._pivot");
+    const EditValue* cap =
+        model.PrefabValue("prefabs/ui/HUD", "Dashboard2D/PushButton2D/Cap:RectTransform._pivot");
     EXPECT_TRUE(cap);
-    for (const char* missing : {"Dashboard2D:ControlDimmer._noSuchField", "NoSuchChild:Image._color",
-                                "not a key", ":Image"}) {
+    for (const char* missing :
+         {"Dashboard2D:ControlDimmer._noSuchField", "NoSuchChild:Image._color", "not a key", ":Image"}) {
         EXPECT_FALSE(model.PrefabValue("prefabs/ui/HUD", missing)) << missing;
     }
     EXPECT_FALSE(model.PrefabValue("prefabs/no/SuchPrefab", ":Image._color"));

@@ -409,7 +409,8 @@ TEST(SceneEditorTest, TheWindowsCheckBesideItsViewFindsWhatASeparateCheckFinds) 
     view.AddSubsystem<engine::Preferences>(prefs.Path());
     SceneEditor editor = OpenShipped("scenes/Level2.scene.json");
     std::string error;
-    ASSERT_GE(LoadSceneText(view, editor.Document().ScenePath(), editor.Document().Text(), error), 0) << error;
+    ASSERT_GE(LoadSceneText(view, editor.Document().ScenePath(), editor.Document().Text(), error), 0)
+        << error;
     std::vector<Finding> beside = editor.Validate();
     EXPECT_FALSE(beside.empty()) << "the view's managers no longer clash with the check's: EmptyView may go";
 
@@ -426,6 +427,7 @@ TEST(SceneEditorTest, TheWindowsCheckBesideItsViewFindsWhatASeparateCheckFinds) 
     EXPECT_EQ(broken[0].pointer, bridge) << broken[0].text;
     editor.Undo();
     EXPECT_TRUE(editor.Validate().empty());
-    ASSERT_GE(LoadSceneText(view, editor.Document().ScenePath(), editor.Document().Text(), error), 0) << error;
+    ASSERT_GE(LoadSceneText(view, editor.Document().ScenePath(), editor.Document().Text(), error), 0)
+        << error;
     EXPECT_GT(kept.Hits(), 0u);
 }
