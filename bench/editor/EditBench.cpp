@@ -99,7 +99,9 @@ void BM_EditorEditCheckAndRebuildInProcess(benchmark::State& state) {
     float z = 10;
     size_t findings = 0;
     for (auto _ : state) {
-        editor.Move(coin, {0, 1, z += 0.5f});
+        // Back and forth over the same stretch, so that every check is of a level that still fits.
+        z = z >= 30.0f ? 10.0f : z + 0.5f;
+        editor.Move(coin, {0, 1, z});
         edit::EmptyView(view.world, LARGEST);
         findings = editor.Validate().size();
         if (edit::LoadSceneText(view.world, LARGEST, editor.Document().Text(), error) < 0) {
