@@ -1,5 +1,6 @@
 #include "app/EditorApp.h"
 
+#include "document/InspectorModel.h"
 #include "document/SceneBuild.h"
 
 #include "engine/EngineSubsystems.h"
@@ -9,6 +10,7 @@
 #include "engine/content/ContentLoader.h"
 #include "engine/content/ContentValidator.h"
 #include "engine/content/SceneSource.h"
+#include "engine/content/SharedContentCache.h"
 #include "engine/content/TypeRegistry.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -110,6 +112,11 @@ struct EditorApp::Impl {
     std::unique_ptr<engine::World> world;
     engine::SdlPresentation* presentation = nullptr;
     std::unique_ptr<SceneEditor> editor;
+    // The inspector's pickers and prefab values, for the editor it was made for (a reload makes a
+    // new one, and with it the prefab and asset files are read again).
+    std::unique_ptr<InspectorModel> inspectorModel;
+    const SceneEditor* inspected = nullptr;
+    std::string pickFilter;
     std::unique_ptr<engine::SceneSource> source;
     std::string openError;            ///< the file could not be read as JSON: nothing to save over it
     std::vector<std::string> skipped; ///< root objects left out of the view because they do not load
@@ -128,12 +135,10 @@ struct EditorApp::Impl {
     std::string kitFilter;
     std::vector<std::string> kit;
 
-    // Findings, checked in a child process while the window goes on.
-    std::mutex findingsMutex;
+    // Findings of the level as it stands, checked after every edit. The content the checks build
+    // from is read once and kept (a reload of the scene reads it again).
+    std::unique_ptr<engine::SharedContentCache> keptContent = std::make_unique<engine::SharedContentCache>();
     std::vector<Finding> findings;
-    std::thread checker;
-    std::atomic<bool> checking{false};
-    bool checkAgain = false;
     double lastCheckMs = 0.0;
     bool saveAsk = false;
     std::vector<Finding> saveFindings;
@@ -268,44 +273,18 @@ struct EditorApp::Impl {
         }
     }
 
-    void StartCheck() {
-        if (checking) {
-            checkAgain = true;
-            return;
+    // The view built again and the level checked, on the window's thread, after each edit: with
+    // the prefabs, data assets and images the level is built from kept between checks, the edit,
+    // the check and the view take about 13 ms on the largest level (bench/editor), inside a frame.
+    void RebuildAndCheck() {
+        auto start = std::chrono::steady_clock::now();
+        if (world->ActiveScene()) {
+            EmptyView(*world, editor->Document().ScenePath());
         }
-        if (checker.joinable()) {
-            checker.join();
-        }
-        checking = true;
-        checkAgain = false;
-        std::string textFile = prefsDir.Path() + "/check.scene.json";
-        std::ofstream(textFile, std::ios::binary) << editor->Document().Text();
-        std::string command = fmt::format("'{}' --check '{}' '{}' '{}' 2>&1", options.self,
-                                          editor->Document().ScenePath(), textFile, options.assets);
-        std::string display = Display();
-        checker = std::thread([this, command, display] {
-            auto start = std::chrono::steady_clock::now();
-            std::vector<std::string> lines;
-            if (FILE* pipe = popen(command.c_str(), "r")) {
-                char buffer[4096];
-                std::string line;
-                while (fgets(buffer, sizeof buffer, pipe)) {
-                    line += buffer;
-                    if (!line.empty() && line.back() == '\n') {
-                        line.pop_back();
-                        lines.push_back(line);
-                        line.clear();
-                    }
-                }
-                pclose(pipe);
-            }
-            std::vector<Finding> found = ToFindings(lines, display);
-            std::lock_guard<std::mutex> lock(findingsMutex);
-            findings = std::move(found);
-            lastCheckMs =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            checking = false;
-        });
+        findings = editor->Validate();
+        lastCheckMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        Rebuild();
     }
 
     /// Runs an edit command; a refused one shows its reason in the status line.
@@ -317,8 +296,7 @@ struct EditorApp::Impl {
             status = e.what();
             return;
         }
-        Rebuild();
-        StartCheck();
+        RebuildAndCheck();
     }
 
     void Save(bool evenIfInvalid) {
@@ -326,13 +304,8 @@ struct EditorApp::Impl {
             status = "not saved: the file on disk could not be read, and saving would replace it";
             return;
         }
-        std::vector<Finding> current;
-        {
-            std::lock_guard<std::mutex> lock(findingsMutex);
-            current = findings;
-        }
-        if (!current.empty() && !evenIfInvalid) {
-            saveFindings = current;
+        if (!findings.empty() && !evenIfInvalid) {
+            saveFindings = findings;
             saveAsk = true;
             return;
         }
@@ -483,7 +456,7 @@ struct EditorApp::Impl {
         const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
         const ImU32 colours[3] = {IM_COL32(235, 70, 60, 255), IM_COL32(90, 220, 80, 255),
                                   IM_COL32(70, 130, 255, 255)};
-        ImVec2 o, ends[3];
+        ImVec2 o, ends[3], boxes[3];
         if (!ToWindow(origin, o)) {
             return;
         }
@@ -491,6 +464,13 @@ struct EditorApp::Impl {
             ToWindow(origin + axes[a] * size, ends[a]);
             draw->AddLine(o, ends[a], colours[a], dragHandle == a ? 5.0f : 3.0f);
             draw->AddCircleFilled(ends[a], 5.0f, colours[a]);
+            // Each axis's scale handle, a square part way along it (Shift on the axis does the same).
+            ToWindow(origin + axes[a] * size * 0.6f, boxes[a]);
+            float half = dragHandle == a && dragScale ? 6.0f : 4.5f;
+            draw->AddRectFilled(ImVec2(boxes[a].x - half, boxes[a].y - half),
+                                ImVec2(boxes[a].x + half, boxes[a].y + half), colours[a]);
+            draw->AddRect(ImVec2(boxes[a].x - half, boxes[a].y - half),
+                          ImVec2(boxes[a].x + half, boxes[a].y + half), IM_COL32(255, 255, 255, 200));
         }
         // The turning ring about +Y.
         ImVec2 ring[48];
@@ -524,6 +504,12 @@ struct EditorApp::Impl {
                     dragHandle = 4;
                     dragPoint = i;
                     dragValue = points[i];
+                }
+            }
+            for (int a = 0; a < 3 && dragHandle < 0; ++a) {
+                if (std::fabs(mouse.x - boxes[a].x) < 7.0f && std::fabs(mouse.y - boxes[a].y) < 7.0f) {
+                    dragHandle = a;
+                    dragScale = true;
                 }
             }
             for (int a = 0; a < 3 && dragHandle < 0; ++a) {
@@ -703,6 +689,48 @@ struct EditorApp::Impl {
         }
     }
 
+    InspectorModel& Inspected() {
+        if (!inspectorModel || inspected != editor.get()) {
+            inspectorModel = std::make_unique<InspectorModel>(*editor);
+            inspected = editor.get();
+        }
+        return *inspectorModel;
+    }
+
+    /// Before a reference or asset field: a list of what it can take, narrowed by what is typed
+    /// in its search box. True with `out` the chosen value as the file writes it.
+    bool PickValue(const std::string& id, const Picker& picker, std::string& out) {
+        if (picker.from == PickFrom::None) {
+            return false;
+        }
+        ImGui::SetNextItemWidth(ImGui::GetFrameHeight() * 3.2f);
+        bool picked = false;
+        if (ImGui::BeginCombo(("##pick" + id).c_str(), "pick", ImGuiComboFlags_HeightLarge)) {
+            if (ImGui::IsWindowAppearing()) {
+                pickFilter.clear();
+                ImGui::SetKeyboardFocusHere();
+            }
+            char buffer[128];
+            std::snprintf(buffer, sizeof buffer, "%s", pickFilter.c_str());
+            if (ImGui::InputText("search", buffer, sizeof buffer)) {
+                pickFilter = buffer;
+            }
+            std::vector<Choice> choices = Inspected().Choices(picker, pickFilter);
+            if (choices.empty()) {
+                ImGui::TextDisabled("nothing of type %s", picker.type.c_str());
+            }
+            for (const Choice& c : choices) {
+                if (ImGui::Selectable(c.label.c_str())) {
+                    out = c.json;
+                    picked = true;
+                }
+            }
+            ImGui::EndCombo();
+        }
+        ImGui::SameLine();
+        return picked;
+    }
+
     void ComponentFields(const std::string& type, const EditValue* authored,
                          const std::string& targetPrefix) {
         const engine::TypeInfo* info = engine::TypeRegistry::Instance().Find(type);
@@ -715,11 +743,14 @@ struct EditorApp::Impl {
             std::string label = fmt::format("{}##{}{}", field.name, targetPrefix, type);
             std::string current = value ? value->Write() : "";
             std::string entered;
-            if (EditJson(label.c_str(), current, entered)) {
+            bool picked = PickValue(label, PickerFor(field), entered);
+            bool typed = EditJson(label.c_str(), current, entered);
+            bool hovered = ImGui::IsItemHovered();
+            if (picked || typed) {
                 std::string s = selected;
                 Do([&] { editor->SetField(s, targetPrefix + type + "." + field.name, entered); });
             }
-            if (ImGui::IsItemHovered()) {
+            if (hovered) {
                 ImGui::SetTooltip("%s%s%s%s", field.access->Describe().c_str(),
                                   field.hasRange ? fmt::format(", {} to {}", field.min, field.max).c_str()
                                                  : "",
@@ -751,30 +782,45 @@ struct EditorApp::Impl {
             static char key[256] = ":Type._field";
             static char value[512] = "";
             ImGui::InputText("key", key, sizeof key);
+            std::string picked;
+            if (PickValue("new override", PickerForKey(key), picked)) {
+                std::snprintf(value, sizeof value, "%s", picked.c_str());
+            }
             ImGui::InputText("value", value, sizeof value);
             if (ImGui::Button("set override")) {
                 std::string s = selected, k = key, v = value;
                 Do([&] { editor->SetField(s, k, v); });
             }
         }
-        if (const EditValue* set = o.Find("set")) {
+        if (std::vector<OverrideRow> rows = Inspected().OverridesOf(selected); !rows.empty()) {
             ImGui::Separator();
             ImGui::Text("overrides");
-            for (size_t i = 0; i < set->Size(); ++i) {
-                std::string key = set->KeyAt(i);
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const OverrideRow& row = rows[i];
                 ImGui::PushID(static_cast<int>(i));
                 if (ImGui::SmallButton("revert")) {
-                    std::string s = selected;
+                    std::string s = selected, key = row.key;
                     Do([&] { editor->RevertOverride(s, key); });
                     ImGui::PopID();
                     return;
                 }
                 ImGui::SameLine();
                 std::string entered;
-                if (EditJson(key.c_str(), set->At(i).Write(), entered)) {
-                    std::string s = selected;
+                bool picked = PickValue(row.key, PickerForKey(row.key), entered);
+                bool typed = EditJson(row.key.c_str(), row.value, entered);
+                if (picked || typed) {
+                    std::string s = selected, key = row.key;
                     Do([&] { editor->SetField(s, key, entered); });
                 }
+                // What reverting gives back, so an override can be told from the prefab's value.
+                ImGui::Indent();
+                std::string own = row.prefabSets ? row.prefabValue : "(default)";
+                ImGui::TextDisabled("prefab: %s",
+                                    own.size() > 120 ? (own.substr(0, 117) + "...").c_str() : own.c_str());
+                if (own.size() > 120 && ImGui::IsItemHovered()) {
+                    ImGui::SetTooltip("%s", own.c_str());
+                }
+                ImGui::Unindent();
                 ImGui::PopID();
             }
         }
@@ -830,7 +876,6 @@ struct EditorApp::Impl {
     }
 
     void Findings() {
-        std::lock_guard<std::mutex> lock(findingsMutex);
         if (!openError.empty()) {
             ImGui::PushStyleColor(ImGuiCol_Text, ImVec4(1, 0.4f, 0.4f, 1));
             ImGui::TextWrapped("%s", openError.c_str());
@@ -841,9 +886,7 @@ struct EditorApp::Impl {
             ImGui::TextWrapped("left out of the view: %s", s.c_str());
             ImGui::PopStyleColor();
         }
-        if (checking) {
-            ImGui::TextDisabled("checking...");
-        } else if (findings.empty()) {
+        if (findings.empty()) {
             ImGui::TextColored(ImVec4(0.4f, 1, 0.5f, 1), "no findings (%.0f ms)", lastCheckMs);
         }
         for (size_t i = 0; i < findings.size(); ++i) {
@@ -879,16 +922,14 @@ struct EditorApp::Impl {
         ImGui::BeginDisabled(!editor->CanUndo());
         if (ImGui::Button("undo")) {
             editor->Undo();
-            Rebuild();
-            StartCheck();
+            RebuildAndCheck();
         }
         ImGui::EndDisabled();
         ImGui::SameLine();
         ImGui::BeginDisabled(!editor->CanRedo());
         if (ImGui::Button("redo")) {
             editor->Redo();
-            Rebuild();
-            StartCheck();
+            RebuildAndCheck();
         }
         ImGui::EndDisabled();
         ImGui::SameLine();
@@ -956,11 +997,14 @@ struct EditorApp::Impl {
             if (ImGui::Button("reload it (drops unsaved edits)")) {
                 std::string error;
                 if (editor->Document().Reload(error)) {
+                    // What changed outside may be a prefab or an asset too: read them all again.
+                    keptContent.reset();
+                    keptContent = std::make_unique<engine::SharedContentCache>();
+                    inspectorModel.reset();
                     editor = std::make_unique<SceneEditor>(
                         SceneDocument::Open(options.assets, editor->Document().ScenePath(), error));
                     selected.clear();
-                    Rebuild();
-                    StartCheck();
+                    RebuildAndCheck();
                 } else {
                     status = error;
                 }
@@ -1042,12 +1086,10 @@ struct EditorApp::Impl {
                 Save(false);
             }
             if (PressedCtrl(SDL_SCANCODE_Z) && editor->Undo()) {
-                Rebuild();
-                StartCheck();
+                RebuildAndCheck();
             }
             if (PressedCtrl(SDL_SCANCODE_Y) && editor->Redo()) {
-                Rebuild();
-                StartCheck();
+                RebuildAndCheck();
             }
             if (Pressed(SDL_SCANCODE_F12)) {
                 pictureWanted = true;
@@ -1121,11 +1163,7 @@ EditorApp::EditorApp(EditorOptions options) : _impl(std::make_unique<Impl>()) {
     _impl->orbit = _impl->options.orbit;
 }
 
-EditorApp::~EditorApp() {
-    if (_impl->checker.joinable()) {
-        _impl->checker.join();
-    }
-}
+EditorApp::~EditorApp() = default;
 
 int EditorApp::Run() {
     Impl& m = *_impl;
@@ -1220,7 +1258,7 @@ int EditorApp::Run() {
         }
     });
 
-    m.Rebuild();
+    m.RebuildAndCheck();
     if (!m.options.select.empty()) {
         std::function<std::string(const std::string&)> find = [&](const std::string& parent) -> std::string {
             for (const std::string& p : m.editor->ChildrenOf(parent)) {
@@ -1235,7 +1273,6 @@ int EditorApp::Run() {
         };
         m.selected = find("");
     }
-    m.StartCheck();
     if (m.options.play) {
         m.Play();
     }
@@ -1254,11 +1291,6 @@ int EditorApp::Run() {
         double dt = std::chrono::duration<double>(now - last).count();
         m.frameMs = dt * 1000.0;
         last = now;
-        // A scripted run (a picture) waits for the findings so that they show in it.
-        if (m.options.frames > 0 && m.frame + 2 >= m.options.frames && m.checking) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            continue;
-        }
         if (m.playing) {
             world.Frame(m.options.frames > 0 ? 1.0 / 60.0 : dt);
         } else {
@@ -1268,18 +1300,12 @@ int EditorApp::Run() {
         if (!m.playing && m.frame % 60 == 30 && m.editor->Document().ChangedOnDisk()) {
             m.reloadAsk = true;
         }
-        if (!m.checking && m.checkAgain) {
-            m.StartCheck();
-        }
         ++m.frame;
         if (m.options.frames > 0 && m.frame >= m.options.frames) {
             break;
         }
     }
     m.Stop(); // a session closed while playing keeps its recording
-    if (m.checker.joinable()) {
-        m.checker.join();
-    }
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
     ImGui::DestroyContext();

@@ -7,11 +7,8 @@
 
 #include <glm/glm.hpp>
 
-#include <atomic>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace engine {

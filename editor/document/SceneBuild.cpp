@@ -47,4 +47,9 @@ int LoadSceneText(engine::World& world, const std::string& scenePath, const std:
     return index;
 }
 
+void EmptyView(engine::World& world, const std::string& scenePath) {
+    std::string error;
+    LoadSceneText(world, scenePath, "{\"objects\": []}", error);
+}
+
 } // namespace edit

@@ -30,4 +30,9 @@ private:
 int LoadSceneText(engine::World& world, const std::string& scenePath, const std::string& text,
                   std::string& error);
 
+/// Loads an empty scene in place of the one `world` shows. The level's managers are process-wide
+/// singletons, so a check that builds the level in its own world beside a view still holding them
+/// would find each of them twice: the window empties its view, checks, and builds it again.
+void EmptyView(engine::World& world, const std::string& scenePath);
+
 } // namespace edit

@@ -8,7 +8,20 @@
 #include "engine/log/Log.h"
 #include "engine/math/Random.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace engine {
+
+namespace {
+/// The worlds alive, oldest first. A world made beside another (the editor checks a level in its
+/// own world while its view's world goes on) becomes current; when it goes, the one before is
+/// current again rather than none, whichever order they are destroyed in.
+std::vector<World*>& LiveWorlds() {
+    static std::vector<World*> worlds;
+    return worlds;
+}
+} // namespace
 
 World::World(Settings settings)
     : _settings(std::move(settings)),
@@ -19,6 +32,7 @@ World::World(Settings settings)
         Log::Warning("a second World was created; it replaces the current one");
     }
     s_current = this;
+    LiveWorlds().push_back(this);
     Random::Seed(_settings.randomSeed);
 }
 
@@ -39,8 +53,10 @@ World::~World() {
     if (_ownAssets) {
         _ownAssets->Clear();
     }
+    std::vector<World*>& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     if (s_current == this) {
-        s_current = nullptr;
+        s_current = live.empty() ? nullptr : live.back();
     }
 }
 

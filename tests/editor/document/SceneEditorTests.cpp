@@ -1,4 +1,10 @@
+#include "document/SceneBuild.h"
 #include "document/SceneEditor.h"
+
+#include "engine/EngineSubsystems.h"
+#include "engine/content/SharedContentCache.h"
+#include "engine/core/World.h"
+#include "engine/prefs/Preferences.h"
 
 #include "support/RunProcess.h"
 
@@ -390,3 +396,38 @@ TEST(SceneEditorTest, ALevelBuiltFromAnEmptySceneValidatesAndPlaysItsRecordedSol
 }
 
 } // namespace
+
+TEST(SceneEditorTest, TheWindowsCheckBesideItsViewFindsWhatASeparateCheckFinds) {
+    // The window checks in its own process, the level's content kept from one edit to the next, with
+    // the level built in its view: the check must see neither the view's managers nor stale content.
+    engine::SharedContentCache kept;
+    ScratchFolder prefs;
+    engine::World::Settings settings;
+    settings.assetsDir = CLEARWAY_ASSETS_DIR;
+    engine::World view(settings);
+    engine::EngineSubsystems::AddTo(view);
+    view.AddSubsystem<engine::Preferences>(prefs.Path());
+    SceneEditor editor = OpenShipped("scenes/Level2.scene.json");
+    std::string error;
+    ASSERT_GE(LoadSceneText(view, editor.Document().ScenePath(), editor.Document().Text(), error), 0)
+        << error;
+    std::vector<Finding> beside = editor.Validate();
+    EXPECT_FALSE(beside.empty()) << "the view's managers no longer clash with the check's: EmptyView may go";
+
+    EmptyView(view, editor.Document().ScenePath());
+    for (const Finding& f : editor.Validate()) {
+        ADD_FAILURE() << f.text;
+    }
+    // An edit that breaks the level is found with the content kept, and its undo is clean again.
+    std::string bridge = ObjectNamed(editor, "RiverBridge");
+    ASSERT_FALSE(bridge.empty());
+    editor.SetField(bridge, ":BridgeStateManager._initialState", "\"Ajar\"");
+    std::vector<Finding> broken = editor.Validate();
+    ASSERT_FALSE(broken.empty());
+    EXPECT_EQ(broken[0].pointer, bridge) << broken[0].text;
+    editor.Undo();
+    EXPECT_TRUE(editor.Validate().empty());
+    ASSERT_GE(LoadSceneText(view, editor.Document().ScenePath(), editor.Document().Text(), error), 0)
+        << error;
+    EXPECT_GT(kept.Hits(), 0u);
+}

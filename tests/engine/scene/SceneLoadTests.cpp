@@ -210,3 +210,21 @@ TEST(BuildListTest, EmptyListsAndEntriesThatAreNotScenesAreRefusedWithTheirPlace
 }
 
 } // namespace
+
+TEST(WorldTest, AWorldMadeBesideAnotherHandsBackCurrentWhenItGoes) {
+    // The editor checks a level in a world of its own while its view's world goes on: once the
+    // check's world is gone, the view's tweens, routines and scene loads must still find theirs.
+    World::Settings settings;
+    auto view = std::make_unique<World>(settings);
+    {
+        World check(settings);
+        EXPECT_EQ(World::Current(), &check);
+    }
+    EXPECT_EQ(World::Current(), view.get());
+    // Gone out of the order they were made in: the one left is current, never a destroyed one.
+    auto second = std::make_unique<World>(settings);
+    view.reset();
+    EXPECT_EQ(World::Current(), second.get());
+    second.reset();
+    EXPECT_EQ(World::Current(), nullptr);
+}
