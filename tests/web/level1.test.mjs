@@ -664,7 +664,7 @@ async function leverAndWheel() {
         await sleep((blocks[3].wait * 1000) / 60);
         await drag(page, blocks[3].points.map(cssOf));
       }
-      const complete = await waitForEvent(page, 'OnLevelComplete', 30_000);
+      const complete = await waitForEvent(page, 'OnLevelComplete');
       const events = await trace(page);
       if (process.env.CLEARWAY_WEB_DEBUG) writeFileSync(join(out, `web-level${level}.jsonl`), events);
       check(complete && !/"name":"OnLevelFail"/.test(events), `level ${level}: played by touch to the end, it is complete`);
