@@ -30,6 +30,10 @@ target_compile_definitions(clearway-web PRIVATE FMT_HEADER_ONLY=1)
 # exception handling: emscripten's JavaScript-based kind routes every call that may throw through
 # JavaScript and made a frame many times slower.
 target_compile_options(clearway-web PRIVATE -fwasm-exceptions)
+# Every source parsed the same standard, maths and (header-only) formatting headers again; built
+# once and shared, a clean build compiles in far less time (it is part of every ./scripts/test run).
+target_precompile_headers(clearway-web PRIVATE <algorithm> <cmath> <cstdint> <functional> <memory> <string>
+  <string_view> <vector> <glm/glm.hpp> <glm/gtc/quaternion.hpp> <fmt/core.h> <fmt/format.h>)
 target_link_libraries(clearway-web PRIVATE
   ${BULLET_BUILD_DIR}/BulletDynamics/libBulletDynamics.a
   ${BULLET_BUILD_DIR}/BulletCollision/libBulletCollision.a

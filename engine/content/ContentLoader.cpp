@@ -11,6 +11,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/ObjectBuilder.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/log/Log.h"
 
 #include <algorithm>
@@ -148,9 +149,8 @@ public:
         float f[4] = {0, 0, 0, 1};
         size_t n = ReadFloats(f, 3, 4);
         if (n == 3) {
-            glm::vec3 r = glm::radians(glm::vec3(f[0], f[1], f[2]));
-            v = glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-                glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+            // The transform's own conversion, so content turns the same on every platform.
+            v = Transform::EulerToQuat(glm::vec3(f[0], f[1], f[2]));
         } else {
             glm::quat q(f[3], f[0], f[1], f[2]);
             float len = glm::length(q);

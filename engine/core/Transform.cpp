@@ -24,8 +24,15 @@ float Wrap360(float degrees) {
 
 glm::quat Transform::EulerToQuat(const glm::vec3& degrees) {
     glm::vec3 r = glm::radians(degrees);
-    return glm::angleAxis(r.y, glm::vec3(0, 1, 0)) * glm::angleAxis(r.x, glm::vec3(1, 0, 0)) *
-           glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    // The half-angle sine and cosine in double, rounded to float once: the C libraries' float sinf
+    // and cosf differ by an ulp between the desktop and the browser for some angles, which turned a
+    // scene's sun or a bank a hair differently there and made the state hashes disagree. The double
+    // versions are exact to well under a float's ulp in both.
+    auto turn = [](float radians, const glm::vec3& axis) {
+        double half = 0.5 * static_cast<double>(radians);
+        return glm::quat(static_cast<float>(std::cos(half)), axis * static_cast<float>(std::sin(half)));
+    };
+    return turn(r.y, glm::vec3(0, 1, 0)) * turn(r.x, glm::vec3(1, 0, 0)) * turn(r.z, glm::vec3(0, 0, 1));
 }
 
 glm::vec3 Transform::QuatToEuler(const glm::quat& q) {

@@ -234,18 +234,28 @@ async function runFrames(page, n = 1) {
   }, { timeout: 30_000, polling: 'raf' }, at + n);
 }
 
-// A finger's drag through `points` (CSS pixels), one point per game frame, as a recording moves.
+const sleep = (ms) => new Promise((r) => setTimeout(r, Math.max(0, ms)));
+
+// A finger's drag through `points` (CSS pixels) at the recording's own pace: point i at i / 60 s
+// after the touch starts, whatever the page's frame rate. The page plays on real time, and a
+// machine the wheel drives moves by frame time in every frame its wheel turns: one point per page
+// frame (about 30 ms apart under SwiftShader) turned the crane for twice the recorded time and set
+// the vehicle down past its mark. A page frame may see several points; only its last counts.
 async function drag(page, points) {
   const client = await page.target().createCDPSession();
   const touch = (type, [x, y]) =>
     client.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y, id: 1 }] });
-  await touch('touchStart', points[0]);
-  await runFrames(page);
-  for (const point of points.slice(1)) {
-    await touch('touchMove', point);
-    await runFrames(page);
+  // Sent without waiting for each answer: Chromium answers a touch only once a frame has taken
+  // it, which would hold the finger to one point a frame again. The channel keeps their order.
+  const sent = [touch('touchStart', points[0])];
+  const start = performance.now();
+  for (let i = 1; i < points.length; i++) {
+    await sleep(start + (i * 1000) / 60 - performance.now());
+    sent.push(touch('touchMove', points[i]));
   }
-  await touch('touchEnd', points[points.length - 1]);
+  await sleep(start + (points.length * 1000) / 60 - performance.now());
+  sent.push(touch('touchEnd', points[points.length - 1]));
+  await Promise.all(sent);
   await runFrames(page);
   await client.detach();
 }
@@ -646,24 +656,18 @@ async function leverAndWheel() {
       } else {
         await drag(page, blocks[1].points.map(cssOf));
         check(await waitForEvent(page, 'OnCranePickedUp', 20_000), 'level 6: the button makes the crane pick the vehicle up');
-        await runFrames(page, blocks[2].wait);
+        await sleep((blocks[2].wait * 1000) / 60);
         await drag(page, blocks[2].points.map(cssOf));
         const events = await trace(page);
         check(/OnSteeringWheelTouched/.test(events) && /OnSteeringWheelRotated/.test(events) && /OnSteeringWheelReleased/.test(events),
           'level 6: the wheel turns under a finger dragged round it');
-        await runFrames(page, blocks[3].wait);
+        await sleep((blocks[3].wait * 1000) / 60);
         await drag(page, blocks[3].points.map(cssOf));
       }
-      if (level === 4) {
-        const complete = await waitForEvent(page, 'OnLevelComplete');
-        const failed = /"name":"OnLevelFail"/.test(await trace(page));
-        check(complete && !failed, 'level 4: played by touch to the end, it is complete');
-      } else {
-        // Not asked to complete: with the page's frames far apart under software GL, the recorded
-        // finger path (one move a frame) has set the ambulance down short of the far side, and
-        // the level restarted. The carry itself is proven by the replay tests.
-        await waitForEvent(page, 'OnPushButtonPressed', 5_000);
-      }
+      const complete = await waitForEvent(page, 'OnLevelComplete');
+      const events = await trace(page);
+      if (process.env.CLEARWAY_WEB_DEBUG) writeFileSync(join(out, `web-level${level}.jsonl`), events);
+      check(complete && !/"name":"OnLevelFail"/.test(events), `level ${level}: played by touch to the end, it is complete`);
       await page.screenshot({ path: join(out, `web-level${level}.png`) });
       await page.close();
     }

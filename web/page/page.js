@@ -199,7 +199,13 @@
 
   // Downloads the game's files, each checked against the manifest; a damaged one is fetched once
   // more past every cache, and still damaged it is an error the player can retry.
-  function download(manifest, onProgress) {
+  // The fetches start at once, alongside the manifest's: on a phone's link each round trip is
+  // 100-200 ms, and the first visit's critical path is the large files, not the small manifest.
+  function download(manifestReady, onProgress) {
+    var manifest = { files: {} };
+    manifestReady.then(function (m) {
+      manifest = m;
+    }, function () {});
     var totals = {};
     var loaded = {};
     function report() {
@@ -222,7 +228,8 @@
           totals[name] = total || (manifest.files[name] || {}).size || 0;
           report();
         };
-        return fetchFile(name, 'default', onBytes).then(function (file) {
+        return Promise.all([fetchFile(name, 'default', onBytes), manifestReady]).then(function (got) {
+          var file = got[0];
           return intact(manifest, name, file.buffer).then(function (ok) {
             if (ok) {
               return file;
@@ -295,15 +302,16 @@
     fill.style.width = '0';
     page.state = 'loading';
     var manifest = null;
-    fetchManifest()
-      .then(function (m) {
-        manifest = m;
-        return download(manifest, function (got, all) {
-          var share = all > 0 ? Math.min(1, got / all) : 0;
-          fill.style.width = Math.round(share * 100) + '%';
-          loadingText.textContent = all > 0 ? 'Loading… ' + Math.round(share * 100) + '%' : 'Loading…';
-        });
-      })
+    var manifestReady = fetchManifest().then(function (m) {
+      manifest = m;
+      return m;
+    });
+    preloadScript();
+    download(manifestReady, function (got, all) {
+      var share = all > 0 ? Math.min(1, got / all) : 0;
+      fill.style.width = Math.round(share * 100) + '%';
+      loadingText.textContent = all > 0 ? 'Loading… ' + Math.round(share * 100) + '%' : 'Loading…';
+    })
       .then(function (files) {
         fill.style.width = '100%';
         page.build = manifest.build;
@@ -314,6 +322,21 @@
         page.state = 'download-failed';
         showMessage('The game could not be downloaded (' + error.message + '). Check the connection and try again.', true);
       });
+  }
+
+  // The game's script is asked for with the large files, not after them: the <script> that runs
+  // it later takes the preloaded response (one request, not a round trip more at the end).
+  var preloaded = false;
+  function preloadScript() {
+    if (preloaded) {
+      return;
+    }
+    preloaded = true;
+    var link = document.createElement('link');
+    link.rel = 'preload';
+    link.as = 'script';
+    link.href = 'clearway.js';
+    document.head.appendChild(link);
   }
 
   function run(wasm, data) {

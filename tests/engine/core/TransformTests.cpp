@@ -38,6 +38,19 @@ TEST_F(TransformTest, EulerAnglesApplyZThenXThenYAndReadBackInRange) {
     }
 }
 
+// The same angles must give the same bits on the desktop and in the browser, whose C libraries'
+// float sines differ by an ulp for some angles: level 4's sun, [38, -55, 0], turned a last bit
+// apart and the two builds' state hashes disagreed. These are the correctly rounded values.
+TEST_F(TransformTest, EulerAnglesGiveTheSameBitsOnEveryPlatform) {
+    GameObject* sun = world->CreateObject("Sun");
+    sun->GetTransform().SetLocalEulerAngles({38, -55, 0});
+    glm::quat q = sun->GetTransform().LocalRotation();
+    EXPECT_EQ(q.w, 0x1.ad6828p-1f);
+    EXPECT_EQ(q.x, 0x1.27b698p-2f);
+    EXPECT_EQ(q.y, -0x1.bf11f4p-2f);
+    EXPECT_EQ(q.z, 0x1.33e08ep-3f);
+}
+
 TEST_F(TransformTest, ParentingKeepsWorldOrLocalPlacementAsAsked) {
     GameObject* parent = world->CreateObject("p");
     parent->GetTransform().SetPosition({10, 0, 0});
