@@ -92,21 +92,6 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     if (boxes.empty() || collectables.empty()) {
         return;
     }
-    // Only the collectables' triggers matter: asking for their layers alone keeps a query from
-    // testing the box against every road mesh it rests on.
-    engine::LayerMask collectableLayers;
-    for (Collectable* c : collectables) {
-        std::vector<engine::Collider*> colliders;
-        c->GetGameObject().GetComponentsInChildren(colliders, true);
-        for (engine::Collider* collider : colliders) {
-            if (collider->IsTrigger()) {
-                collectableLayers.value |= 1u << collider->GetGameObject().Layer();
-            }
-        }
-    }
-    for (VehicleBox& box : boxes) {
-        box.meets.value &= collectableLayers.value;
-    }
     std::vector<bool> reached(collectables.size(), false);
     std::vector<bool> hasBody(collectables.size(), false);
     for (size_t j = 0; j < collectables.size(); ++j) {
@@ -119,6 +104,7 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
     for (const VehicleBox& box : boxes) {
         vehicleReach = std::max(vehicleReach, glm::length(box.center) + glm::length(box.halfExtents));
     }
+    engine::LayerMask collectableLayers;
     std::vector<glm::vec3> centers(collectables.size());
     std::vector<float> reach(collectables.size(), 0.0f);
     for (size_t j = 0; j < collectables.size(); ++j) {
@@ -132,7 +118,15 @@ void CheckCollectablesInReach(SceneCheckContext& ctx) {
         }
         for (const engine::Collider* c : triggers) {
             reach[j] = std::max(reach[j], ShapeReach(*c, centers[j]));
+            if (c->IsTrigger()) {
+                collectableLayers.value |= 1u << c->GetGameObject().Layer();
+            }
         }
+    }
+    // Only the collectables' triggers matter: asking for their layers alone keeps a query from
+    // testing the box against every road mesh it rests on.
+    for (VehicleBox& box : boxes) {
+        box.meets.value &= collectableLayers.value;
     }
     auto anyNear = [&](const glm::vec3& position) {
         for (size_t j = 0; j < collectables.size(); ++j) {

@@ -24,20 +24,6 @@ std::string App(const std::string& args) {
     return ShellQuote(CLEARWAY_APP_PATH) + " --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) + " " + args;
 }
 
-/// Width and height from a PNG's header (0, 0 when it is not a PNG).
-std::pair<uint32_t, uint32_t> PngSize(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    unsigned char h[24] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') {
-        return {0, 0};
-    }
-    auto be = [&](int at) {
-        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
-    };
-    return {be(16), be(20)};
-}
-
 TEST(WindowedAppTest, WithoutADisplayExitsTwoAndNamesHeadless) {
     TempDir dir;
     ProcessResult r = RunProcess("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " +

@@ -10,20 +10,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// Width and height from a PNG's header (0, 0 when it is not one).
-std::pair<uint32_t, uint32_t> PngSize(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char h[24] = {};
-    in.read(reinterpret_cast<char*>(h), sizeof h);
-    if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') {
-        return {0, 0};
-    }
-    auto be = [&](int at) {
-        return uint32_t(h[at]) << 24 | uint32_t(h[at + 1]) << 16 | uint32_t(h[at + 2]) << 8 | h[at + 3];
-    };
-    return {be(16), be(20)};
-}
-
 TEST(EditorWindowTest, OpensALevelWithItsPanelsAndFindingsAndTakesAPicture) {
 #ifndef CLEARWAY_EDIT_PATH
     GTEST_SKIP() << "clearway-edit was not built (no libimgui-dev): run scripts/bootstrap";
@@ -38,7 +24,7 @@ TEST(EditorWindowTest, OpensALevelWithItsPanelsAndFindingsAndTakesAPicture) {
         ShellQuote(CLEARWAY_EDIT_PATH) + " Level2 --assets " + ShellQuote(CLEARWAY_ASSETS_DIR) +
         " --orbit --select RiverBridge --size 1280x800 --frames 12 --screenshot " + ShellQuote(out.string()));
     ASSERT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(PngSize(out), std::make_pair(1280u, 800u)) << r.output;
+    EXPECT_EQ(PngSize(out.string()), std::make_pair(1280u, 800u)) << r.output;
     // A bare frame of the level compresses far smaller than one with four panels of text over it.
     EXPECT_GT(fs::file_size(out), 60000u);
     fs::remove(out);
